@@ -1,0 +1,76 @@
+// Start and loop of the menu edition: every game begins with the difficulty
+// menu, whose choice sets the pace.
+#include "core/game.h"
+#include "resources/resource.h"
+
+namespace {
+
+// How long the loop rests between two frames of the menu.
+constexpr DWORD MENU_FRAME_MILLISECONDS = 30;
+// Moves per second added by each step down the menu.
+constexpr int PACE_STEP = 5;
+
+} // namespace
+
+Game::Game(HWND mainWindow, HINSTANCE moduleInstance)
+    : window(mainWindow), instance(moduleInstance) {}
+
+void Game::newGame() {
+  canvas.attach(window);
+  snake.setBitmap(loadBitmap(instance, BMP_SNAKE));
+  snake.setHead(0, 0);
+  snake.clearTrail();
+  restartClock();
+  statusBand.load(canvas, instance);
+  for (int slot = 0; slot < FRUIT_KINDS; ++slot) {
+    fruitSprites[slot].setBitmap(
+        loadBitmap(instance, static_cast<UINT>(BMP_STRAWBERRY + slot)));
+  }
+  // After the fruit pictures, so the food borrows a live one.
+  RECT field;
+  placeFood(*StatusBand::playfield(&field, window));
+  inMenu = true;
+  menu.reset(canvas, instance);
+  menu.addItem(L"Easy");
+  menu.addItem(L"Medium");
+  menu.addItem(L"Hard");
+}
+
+int Game::run() {
+  for (;;) {
+    MSG message;
+    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        return static_cast<int>(message.wParam);
+      }
+      if (message.message == WM_KEYDOWN) {
+        // Keys of one phase never reach the other's receiver.
+        const UINT key = static_cast<UINT>(message.wParam);
+        if (inMenu) {
+          menu.handleKey(key);
+        } else {
+          snake.steer(key);
+        }
+      }
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+
+    if (inMenu) {
+      RECT client = {0, 0, 0, 0};
+      GetClientRect(window, &client);
+      menu.draw(client, canvas);
+      if (menu.isChosen()) {
+        inMenu = false;
+        pace = (menu.selection() + 1) * PACE_STEP;
+        GetClientRect(window, &client);
+        canvas.fill(BLACK_BRUSH, client);
+      }
+      canvas.present();
+      Sleep(MENU_FRAME_MILLISECONDS);
+    } else if (moveDue(pace)) {
+      // The play phase never rests: it polls the queue and the clock.
+      playMove();
+    }
+  }
+}

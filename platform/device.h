@@ -1,0 +1,92 @@
+// Control of the device itself, for the start-up code, the tests and the
+// tools: options, start and stop, scripted input, screenshots and the live
+// object counts. The game never includes this header.
+#pragma once
+
+#include "platform/winapi.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace device {
+
+// One line of an input script.
+struct ScriptEvent {
+  enum class Type { Key, Down, Up, Tap, Screenshot };
+  uint32_t at = 0; // milliseconds since the program started
+  Type type = Type::Key;
+  UINT key = 0;     // Key, Down, Up: a virtual-key code
+  int x = 0, y = 0; // Tap: a screen pixel
+  std::string path; // Screenshot: a PNG file
+};
+
+struct Options {
+  int screenWidth = 240;
+  int screenHeight = 320;
+  int zoom = 0; // desktop window zoom; 0 picks the largest that fits, up to 3
+  bool headless = true;
+  bool realtime = false;      // a headless run on the real clock
+  uint32_t uptime = 3600000;  // tick count at power-on
+  std::optional<uint32_t> until; // bound on a run; headless has a default
+  std::vector<ScriptEvent> script; // input, and --screenshot-at, by time
+  std::string screenshotAtExit;
+  std::string tracePath;
+  std::string deviceName; // a shared device (single instance across runs)
+};
+
+// The bound of a headless run without --until.
+constexpr uint32_t kDefaultUntil = 600000;
+
+// Parses the device's options (argv[0] is the program). On a bad option or
+// script returns false and sets error to one line naming it.
+bool parseOptions(int argc, const char *const *argv, Options &out,
+                  std::string &error, bool &help);
+std::string helpText(const char *program);
+
+// Parses an input script; error names the line number and what is wrong.
+bool parseScript(std::string_view text, std::vector<ScriptEvent> &out,
+                 std::string &error);
+
+// Starts a device, stopping any that runs. Without a call, the first API call
+// starts a private headless device with the default options.
+void start(const Options &options);
+// Stops the running device and frees everything it holds.
+void stop();
+
+struct Counts {
+  int gdiObjects;     // bitmaps, brushes, pens, fonts (not stock objects)
+  int deviceContexts; // window and memory DCs
+  int windows;        // the program's windows (not the device's own bars)
+  int resources;      // loaded icons, menus and resource handles
+};
+Counts counts();
+
+// Makes a module of a compiled .res image (not copied: it must outlive the
+// device). The program's own module is the one GetModuleHandleW(0) returns.
+HINSTANCE addModule(const void *resData, size_t size, bool programModule);
+
+// The virtual or real milliseconds since the program started.
+uint32_t elapsed();
+
+// Input, delivered as the scripts deliver it, at the current time.
+void pressKey(UINT key);
+void keyDown(UINT key);
+void keyUp(UINT key);
+void tap(int x, int y);
+// Adds a scripted event for later (its time counts from the program start).
+void schedule(const ScriptEvent &event);
+
+// The screen: 0x00RRGGBB pixels.
+int screenWidth();
+int screenHeight();
+uint32_t screenPixel(int x, int y);
+bool saveScreenshot(const std::string &path);
+
+// Called by the start-up code when WinMain has returned: saves the exit
+// screenshot that was asked for.
+void finishRun();
+
+} // namespace device

@@ -1,0 +1,41 @@
+// What the device needs of the machine it runs on: a clock, a way to let
+// time pass, input, and a place to show the screen. Two backends: headless
+// (virtual clock, scripted input, screenshots) and SDL (a desktop window).
+#pragma once
+
+#include "platform/device.h"
+#include "platform/gdi/surface.h"
+#include "platform/winapi.h"
+
+#include <cstdint>
+
+namespace device {
+
+// Where the backends deliver input; the window manager implements it.
+class InputSink {
+public:
+  virtual ~InputSink() = default;
+  virtual void key(UINT vk, bool down) = 0;
+  virtual void tap(int x, int y) = 0; // a stylus press and release
+  virtual void close() = 0;           // the desktop window was closed
+};
+
+class Backend {
+public:
+  virtual ~Backend() = default;
+  // Milliseconds since power-on: GetTickCount.
+  virtual uint32_t now() = 0;
+  // Called by Sleep: lets ms pass, delivering the input that falls due.
+  virtual void sleep(uint32_t ms) = 0;
+  // Called when PeekMessageW found nothing: delivers due input; lets at most
+  // one millisecond pass.
+  virtual void idle() = 0;
+  // Called when a blocking wait found nothing: returns once input arrived.
+  virtual void wait() = 0;
+  // Called at each poll point after the screen changed: shows it.
+  virtual void show(const Surface &screen) = 0;
+  // Adds an input event for later (device::schedule, the tests' way in).
+  virtual void schedule(const ScriptEvent &event) = 0;
+};
+
+} // namespace device

@@ -1,0 +1,54 @@
+// The device's control functions for the start-up code, tests and tools.
+#include "platform/device.h"
+
+#include "platform/device/backend.h"
+#include "platform/device/device.h"
+#include "platform/user/window_manager.h"
+
+#include <cstdio>
+
+namespace device {
+
+void start(const Options &options) { Device::start(options); }
+
+void stop() { Device::stop(); }
+
+Counts counts() {
+  Device &d = Device::get();
+  const HandleTable &h = d.handles();
+  int windows = 0;
+  for (Window *w : h.all<Window>())
+    if (!w->deviceOwned())
+      ++windows;
+  return Counts{h.count(Kind::Bitmap) + h.count(Kind::Brush) +
+                    h.count(Kind::Pen) + h.count(Kind::Font),
+                h.count(Kind::DC), windows,
+                h.count(Kind::Icon) + h.count(Kind::Menu)};
+}
+
+uint32_t elapsed() { return Device::get().elapsed(); }
+
+void keyDown(UINT key) { Device::get().windows().key(key, true); }
+
+void keyUp(UINT key) { Device::get().windows().key(key, false); }
+
+void pressKey(UINT key) {
+  keyDown(key);
+  keyUp(key);
+}
+
+void tap(int x, int y) { Device::get().windows().tap(x, y); }
+
+void schedule(const ScriptEvent &event) {
+  Device::get().backend().schedule(event);
+}
+
+void finishRun() {
+  Device &d = Device::get();
+  const std::string &path = d.options().screenshotAtExit;
+  if (!path.empty() && !saveScreenshot(path))
+    std::fprintf(stderr, "device: cannot write the screenshot %s\n",
+                 path.c_str());
+}
+
+} // namespace device

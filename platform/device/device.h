@@ -1,0 +1,68 @@
+// The running device: one per process, reached through Device::get(). It
+// owns the handle table, the screen and the subsystems that implement the
+// API (GDI, window manager, resources), the backend and the trace.
+#pragma once
+
+#include "platform/device.h"
+#include "platform/device/handle_table.h"
+#include "platform/device/trace.h"
+#include "platform/gdi/surface.h"
+
+#include <memory>
+
+namespace device {
+
+class Backend;
+class Gdi;
+class WindowManager;
+class Modules;
+
+class Device {
+public:
+  // The running device; starts a private headless one with the default
+  // options when none runs.
+  static Device &get();
+  static bool running();
+  static void start(const Options &options);
+  static void stop();
+
+  ~Device();
+
+  const Options &options() const { return options_; }
+  HandleTable &handles() { return handles_; }
+  Surface &screen() { return screen_; }
+  Trace &trace() { return trace_; }
+  Backend &backend() { return *backend_; }
+  Gdi &gdi() { return *gdi_; }
+  WindowManager &windows() { return *windows_; }
+  Modules &modules() { return *modules_; }
+
+  // GetTickCount, and the milliseconds since the program started.
+  uint32_t tickCount();
+  uint32_t elapsed();
+
+  // Part of the screen changed: the backend shows it at the next poll point.
+  void screenChanged() { screenDirty_ = true; }
+  // Poll points (message retrieval, Sleep) call this.
+  void showScreen();
+
+  // Taskbar and menu-bar height for this screen size.
+  int barHeight() const;
+
+private:
+  explicit Device(const Options &options);
+  void init();
+
+  Options options_;
+  HandleTable handles_;
+  Surface screen_;
+  Trace trace_;
+  uint32_t startTick_ = 0;
+  bool screenDirty_ = true;
+  std::unique_ptr<Gdi> gdi_;
+  std::unique_ptr<Modules> modules_;
+  std::unique_ptr<WindowManager> windows_;
+  std::unique_ptr<Backend> backend_;
+};
+
+} // namespace device

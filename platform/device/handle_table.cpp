@@ -1,0 +1,92 @@
+#include "platform/device/handle_table.h"
+
+namespace device {
+
+// Layout of a handle value: a 32-bit generation in bits 24 to 55, slot index + 1 in
+// bits 2 to 23, bits 0 and 1 zero.
+static_assert(sizeof(uintptr_t) == 8, "handle values need 64-bit pointers");
+
+namespace {
+constexpr unsigned kIndexShift = 2;
+constexpr unsigned kIndexBits = 22;
+constexpr uintptr_t kIndexMask = (uintptr_t{1} << kIndexBits) - 1;
+constexpr unsigned kGenerationShift = kIndexShift + kIndexBits;
+constexpr uint32_t kGenerationMask = 0xFFFFFFFF;
+} // namespace
+
+uintptr_t HandleTable::encode(size_t index, uint32_t generation) {
+  return (uintptr_t(generation & kGenerationMask) << kGenerationShift) |
+         (uintptr_t(index + 1) << kIndexShift);
+}
+
+bool HandleTable::decode(uintptr_t handle, size_t &index) const {
+  if (handle == 0 || (handle & 3) != 0)
+    return false;
+  uintptr_t slot = (handle >> kIndexShift) & kIndexMask;
+  if (slot == 0 || slot > slots_.size())
+    return false;
+  index = slot - 1;
+  const Slot &s = slots_[index];
+  return s.object && encode(index, s.generation) == handle;
+}
+
+uintptr_t HandleTable::add(std::unique_ptr<Object> object) {
+  size_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    if (slots_.size() >= kIndexMask)
+      return 0;
+    index = slots_.size();
+    slots_.emplace_back();
+  }
+  Slot &s = slots_[index];
+  s.object = std::move(object);
+  s.object->handle = encode(index, s.generation);
+  return s.object->handle;
+}
+
+Object *HandleTable::find(uintptr_t handle) const {
+  size_t index;
+  return decode(handle, index) ? slots_[index].object.get() : nullptr;
+}
+
+Object *HandleTable::find(const void *handle) const {
+  return find(reinterpret_cast<uintptr_t>(handle));
+}
+
+bool HandleTable::remove(const void *handle) {
+  size_t index;
+  if (!decode(reinterpret_cast<uintptr_t>(handle), index))
+    return false;
+  Slot &s = slots_[index];
+  // Move the object out first: its destructor may free other handles.
+  std::unique_ptr<Object> dying = std::move(s.object);
+  s.generation = (s.generation + 1) & kGenerationMask;
+  free_.push_back(index);
+  dying.reset();
+  return true;
+}
+
+unsigned HandleTable::number(const void *handle) {
+  return unsigned((reinterpret_cast<uintptr_t>(handle) >> kIndexShift) &
+                  kIndexMask);
+}
+
+int HandleTable::count(Kind kind, bool includeStock) const {
+  int n = 0;
+  for (const Slot &s : slots_)
+    if (s.object && s.object->kind == kind && (includeStock || !s.object->stock))
+      ++n;
+  return n;
+}
+
+void HandleTable::clear() {
+  std::vector<Slot> dying;
+  dying.swap(slots_);
+  free_.clear();
+  dying.clear();
+}
+
+} // namespace device

@@ -1,0 +1,85 @@
+// One table for every object a handle can name. Each entry carries its kind
+// and a generation counter, so a handle of the wrong kind, a freed handle or
+// one that was never given out is caught instead of followed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace device {
+
+enum class Kind : uint8_t {
+  Window,
+  DC,
+  Bitmap,
+  Brush,
+  Pen,
+  Font,
+  Icon,
+  Menu,
+  Module,
+  Resource,
+  Count
+};
+
+// Base of every object behind a handle.
+struct Object {
+  explicit Object(Kind k) : kind(k) {}
+  virtual ~Object() = default;
+  Object(const Object &) = delete;
+  Object &operator=(const Object &) = delete;
+  const Kind kind;
+  bool stock = false;  // stock objects are never deleted
+  uintptr_t handle = 0; // set by HandleTable::add
+};
+
+class HandleTable {
+public:
+  // Takes ownership and returns the new handle value (never null, bit 0 and
+  // bit 1 clear so that the handset's "handle | 1" convention can be undone).
+  uintptr_t add(std::unique_ptr<Object> object);
+
+  // The object a handle names, or null for null, stale or foreign values.
+  Object *find(const void *handle) const;
+  Object *find(uintptr_t handle) const;
+
+  template <class T> T *get(const void *handle) const {
+    Object *o = find(handle);
+    return o && o->kind == T::kKind ? static_cast<T *>(o) : nullptr;
+  }
+
+  // Frees the object; false when the handle names nothing.
+  bool remove(const void *handle);
+
+  // The small number the trace prints for a handle (its slot, from 1).
+  static unsigned number(const void *handle);
+
+  int count(Kind kind, bool includeStock = false) const;
+
+  // Frees every object (at device stop). Objects destroyed here find the
+  // table already empty, so they can no longer reach each other.
+  void clear();
+
+  // Every live object of a kind, in slot order.
+  template <class T> std::vector<T *> all() const {
+    std::vector<T *> out;
+    for (const Slot &s : slots_)
+      if (s.object && s.object->kind == T::kKind)
+        out.push_back(static_cast<T *>(s.object.get()));
+    return out;
+  }
+
+private:
+  struct Slot {
+    uint32_t generation = 0;
+    std::unique_ptr<Object> object;
+  };
+  static uintptr_t encode(size_t index, uint32_t generation);
+  bool decode(uintptr_t handle, size_t &index) const;
+
+  std::vector<Slot> slots_;
+  std::vector<size_t> free_;
+};
+
+} // namespace device

@@ -1,0 +1,172 @@
+#include "platform/device/headless_backend.h"
+
+#include "platform/device/schedule.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace device {
+
+namespace {
+
+// The process's exit status when a run reaches its bound.
+constexpr int BOUND_EXIT_STATUS = 3;
+
+class HeadlessBackend final : public Backend {
+public:
+  HeadlessBackend(const Options &options, InputSink &sink)
+      : sink_(sink), uptime_(options.uptime),
+        bound_(options.until.value_or(kDefaultUntil)),
+        realtime_(options.realtime), exitScreenshot_(options.screenshotAtExit),
+        start_(std::chrono::steady_clock::now()) {
+    for (const ScriptEvent &e : options.script)
+      schedule_.add(e);
+  }
+
+  // Tick arithmetic is 32-bit and wraps; the elapsed time does not.
+  uint32_t now() override { return uptime_ + uint32_t(elapsed()); }
+
+  void sleep(uint32_t ms) override {
+    if (realtime_)
+      realUntil(elapsed() + ms, false);
+    else
+      advanceTo(virtual_ + ms);
+  }
+
+  void idle() override {
+    if (!realtime_) {
+      advanceTo(virtual_ + 1);
+      return;
+    }
+    // On the real clock an empty poll rests only when nothing is due.
+    if (!schedule_.due(elapsed()))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    deliverDue(elapsed());
+  }
+
+  void wait() override {
+    if (realtime_) {
+      // Polls every millisecond: other processes may have input for us.
+      realUntil(elapsed() + 1, true);
+      return;
+    }
+    // Nothing can happen before the next event: go straight to it, or,
+    // without one, to the bound.
+    if (schedule_.empty() || schedule_.nextTime() > bound_)
+      advanceTo(uint64_t(bound_) + 1);
+    else
+      advanceTo(std::max<uint64_t>(virtual_, schedule_.nextTime()));
+  }
+
+  void show(const Surface &) override {}
+
+  void schedule(const ScriptEvent &event) override { schedule_.add(event); }
+
+private:
+  uint64_t elapsed() const {
+    if (!realtime_)
+      return virtual_;
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start_)
+                        .count());
+  }
+
+  // The virtual clock moves to `target`, delivering each event that falls
+  // due on the way at its own time.
+  void advanceTo(uint64_t target) {
+    if (target > bound_) {
+      deliverDue(bound_);
+      virtual_ = bound_;
+      reachBound();
+    }
+    deliverDue(target);
+    virtual_ = target;
+  }
+
+  // The real clock: sleeps until `target` ms, or until the first event
+  // falls due when `untilInput`, delivering what falls due.
+  void realUntil(uint64_t target, bool untilInput) {
+    for (;;) {
+      uint64_t t = elapsed();
+      if (t > bound_) {
+        deliverDue(bound_);
+        reachBound();
+      }
+      bool delivered = schedule_.due(t);
+      deliverDue(t);
+      if (t >= target || (untilInput && delivered))
+        return;
+      uint64_t wake = std::min<uint64_t>(target, uint64_t(bound_) + 1);
+      if (!schedule_.empty())
+        wake = std::min<uint64_t>(wake, schedule_.nextTime());
+      std::this_thread::sleep_for(std::chrono::milliseconds(wake - t));
+    }
+  }
+
+  void deliverDue(uint64_t through) {
+    while (schedule_.due(through)) {
+      ScriptEvent e = schedule_.takeNext();
+      if (!realtime_)
+        virtual_ = std::max<uint64_t>(virtual_, e.at);
+      deliver(e);
+    }
+  }
+
+  void deliver(const ScriptEvent &e) {
+    switch (e.type) {
+    case ScriptEvent::Type::Key:
+      sink_.key(e.key, true);
+      sink_.key(e.key, false);
+      break;
+    case ScriptEvent::Type::Down:
+      sink_.key(e.key, true);
+      break;
+    case ScriptEvent::Type::Up:
+      sink_.key(e.key, false);
+      break;
+    case ScriptEvent::Type::Tap:
+      sink_.tap(e.x, e.y);
+      break;
+    case ScriptEvent::Type::Screenshot:
+      screenshot(e.path);
+      break;
+    }
+  }
+
+  static void screenshot(const std::string &path) {
+    if (!saveScreenshot(path))
+      std::fprintf(stderr, "device: cannot write the screenshot %s\n",
+                   path.c_str());
+  }
+
+  [[noreturn]] void reachBound() {
+    if (!exitScreenshot_.empty())
+      screenshot(exitScreenshot_);
+    std::fprintf(stderr, "device: the run reached its bound of %" PRIu32
+                         " ms\n", bound_);
+    // exit() flushes every stdio stream, the trace's among them.
+    std::exit(BOUND_EXIT_STATUS);
+  }
+
+  InputSink &sink_;
+  uint32_t uptime_;
+  uint32_t bound_;
+  bool realtime_;
+  std::string exitScreenshot_;
+  std::chrono::steady_clock::time_point start_;
+  uint64_t virtual_ = 0; // ms since the program started, on the virtual clock
+  Schedule schedule_;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> makeHeadlessBackend(const Options &options,
+                                             InputSink &sink) {
+  return std::make_unique<HeadlessBackend>(options, sink);
+}
+
+} // namespace device

@@ -1,0 +1,18 @@
+// The screen as the tests and the start-up code see it.
+#include "platform/device.h"
+#include "platform/device/device.h"
+#include "platform/device/png.h"
+
+namespace device {
+
+int screenWidth() { return Device::get().screen().width(); }
+
+int screenHeight() { return Device::get().screen().height(); }
+
+uint32_t screenPixel(int x, int y) { return Device::get().screen().pixel(x, y); }
+
+bool saveScreenshot(const std::string &path) {
+  return writePng(Device::get().screen(), path);
+}
+
+} // namespace device

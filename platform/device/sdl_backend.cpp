@@ -1,0 +1,320 @@
+#include "platform/device/sdl_backend.h"
+
+#include "platform/device/device.h"
+#include "platform/device/schedule.h"
+#include "platform/device/sdl_keys.h"
+#include "platform/device/sdl_window.h"
+#include "platform/user/window_manager.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace device {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The process's exit status when a run reaches its bound.
+constexpr int BOUND_EXIT_STATUS = 3;
+// How long a blocking wait may go without input before it returns to its
+// caller's loop.
+constexpr milliseconds WAIT_LIMIT{100};
+
+std::string utf8(const std::wstring &text) {
+  std::string out;
+  for (wchar_t wc : text) {
+    auto c = uint32_t(wc);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+      c = 0xFFFD;
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The desktop names the program: the title of the window at the root of the
+// active window's owners (a dialog's title shows on the handset's taskbar).
+std::string programTitle() {
+  WindowManager &wm = Device::get().windows();
+  Window *w = wm.window(wm.active());
+  for (int depth = 0; w && w->owner && wm.window(w->owner) && depth < 64;
+       ++depth)
+    w = wm.window(w->owner);
+  return w && !w->title.empty() ? utf8(w->title) : std::string();
+}
+
+class SdlBackend final : public Backend {
+public:
+  SdlBackend(const Options &options, InputSink &sink,
+             std::unique_ptr<SdlWindow> window)
+      : sink_(sink), uptime_(options.uptime), bound_(options.until),
+        exitScreenshot_(options.screenshotAtExit), window_(std::move(window)),
+        start_(Clock::now()) {
+    for (const ScriptEvent &e : options.script)
+      schedule_.add(e);
+  }
+
+  ~SdlBackend() override { quitSdl(); }
+
+  // Tick arithmetic is 32-bit and wraps; the elapsed time does not.
+  uint32_t now() override {
+    return uptime_ + uint32_t(elapsedAt(Clock::now()));
+  }
+
+  void sleep(uint32_t ms) override {
+    Clock::time_point deadline = Clock::now() + milliseconds(ms);
+    for (;;) {
+      service();
+      Clock::time_point t = Clock::now();
+      if (t >= deadline)
+        return;
+      waitForEvent(std::min(deadline, nextWake()));
+    }
+  }
+
+  void idle() override {
+    if (service())
+      return;
+    // Rest until the tick count moves on, so that a program polling for its
+    // next move keeps its pace to the millisecond without burning a core.
+    Clock::time_point t = Clock::now();
+    std::this_thread::sleep_until(start_ + milliseconds(elapsedAt(t) + 1));
+  }
+
+  void wait() override {
+    Clock::time_point limit = Clock::now() + WAIT_LIMIT;
+    for (;;) {
+      if (service())
+        return;
+      if (Clock::now() >= limit)
+        return;
+      if (waitForEvent(std::min(limit, nextWake()))) {
+        service();
+        return;
+      }
+    }
+  }
+
+  void show(const Surface &screen) override {
+    if (!window_)
+      return;
+    std::string title = programTitle();
+    if (!title.empty())
+      window_->setTitle(title);
+    window_->present(screen);
+  }
+
+  void schedule(const ScriptEvent &event) override { schedule_.add(event); }
+
+private:
+  uint64_t elapsedAt(Clock::time_point t) const {
+    return uint64_t(
+        std::chrono::duration_cast<milliseconds>(t - start_).count());
+  }
+
+  // Delivers the desktop's pending input and the scripted events that fell
+  // due; true when the program got something.
+  bool service() {
+    bool delivered = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      delivered = handle(e) || delivered;
+    return deliverDue() || delivered;
+  }
+
+  // When the next scripted event or the bound falls due.
+  Clock::time_point nextWake() const {
+    Clock::time_point wake = Clock::time_point::max();
+    if (!schedule_.empty())
+      wake = start_ + milliseconds(schedule_.nextTime());
+    if (bound_)
+      wake = std::min(wake, start_ + milliseconds(uint64_t(*bound_) + 1));
+    return wake;
+  }
+
+  // Sleeps until `until` or the next desktop event, which it handles; true
+  // when that gave the program input.
+  bool waitForEvent(Clock::time_point until) {
+    Clock::time_point t = Clock::now();
+    if (until <= t)
+      return false;
+    auto left = std::chrono::duration_cast<milliseconds>(until - t).count();
+    if (left < 1) {
+      // SDL waits in whole milliseconds: the rest is a plain sleep.
+      std::this_thread::sleep_until(until);
+      return false;
+    }
+    SDL_Event e;
+    int timeout = int(std::min<long long>(left, WAIT_LIMIT.count()));
+    return SDL_WaitEventTimeout(&e, timeout) && handle(e);
+  }
+
+  bool handle(const SDL_Event &e) {
+    switch (e.type) {
+    case SDL_QUIT:
+      return closeOnce();
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+        return closeOnce();
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+        window_->redraw();
+      return false;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      // The desktop's auto-repeat arrives as further key-downs, as the
+      // handset's keypad repeats a held key.
+      UINT vk = virtualKeyFor(e.key.keysym.sym);
+      if (!vk)
+        return false;
+      sink_.key(vk, e.type == SDL_KEYDOWN);
+      return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT)
+        pressed_ = window_->toScreen(e.button.x, e.button.y, pressX_, pressY_);
+      return false;
+    case SDL_MOUSEBUTTONUP:
+      // A stylus taps where it touched down.
+      if (e.button.button != SDL_BUTTON_LEFT || !pressed_)
+        return false;
+      pressed_ = false;
+      sink_.tap(pressX_, pressY_);
+      return true;
+    default:
+      return false;
+    }
+  }
+
+  // The window manager sends SDL_QUIT after the window's own close: the
+  // program hears of it once.
+  bool closeOnce() {
+    if (closed_)
+      return false;
+    closed_ = true;
+    sink_.close();
+    return true;
+  }
+
+  bool deliverDue() {
+    uint64_t t = elapsedAt(Clock::now());
+    if (bound_ && t > *bound_) {
+      deliverThrough(*bound_);
+      reachBound();
+    }
+    return deliverThrough(t);
+  }
+
+  bool deliverThrough(uint64_t through) {
+    bool delivered = false;
+    while (schedule_.due(through)) {
+      deliver(schedule_.takeNext());
+      delivered = true;
+    }
+    return delivered;
+  }
+
+  void deliver(const ScriptEvent &e) {
+    switch (e.type) {
+    case ScriptEvent::Type::Key:
+      sink_.key(e.key, true);
+      sink_.key(e.key, false);
+      break;
+    case ScriptEvent::Type::Down:
+      sink_.key(e.key, true);
+      break;
+    case ScriptEvent::Type::Up:
+      sink_.key(e.key, false);
+      break;
+    case ScriptEvent::Type::Tap:
+      sink_.tap(e.x, e.y);
+      break;
+    case ScriptEvent::Type::Screenshot:
+      screenshot(e.path);
+      break;
+    }
+  }
+
+  static void screenshot(const std::string &path) {
+    if (!saveScreenshot(path))
+      std::fprintf(stderr, "device: cannot write the screenshot %s\n",
+                   path.c_str());
+  }
+
+  [[noreturn]] void reachBound() {
+    if (!exitScreenshot_.empty())
+      screenshot(exitScreenshot_);
+    std::fprintf(stderr,
+                 "device: the run reached its bound of %" PRIu32 " ms\n",
+                 *bound_);
+    // exit() does not stop the device: close the window first.
+    quitSdl();
+    std::exit(BOUND_EXIT_STATUS);
+  }
+
+  void quitSdl() {
+    if (!window_)
+      return;
+    window_.reset();
+    SDL_Quit();
+  }
+
+  InputSink &sink_;
+  uint32_t uptime_;
+  std::optional<uint32_t> bound_;
+  std::string exitScreenshot_;
+  std::unique_ptr<SdlWindow> window_;
+  Clock::time_point start_; // when the window was up
+  Schedule schedule_;
+  bool closed_ = false;
+  bool pressed_ = false; // the left button went down on the screen
+  int pressX_ = 0, pressY_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> makeSdlBackend(const Options &options,
+                                        InputSink &sink) {
+  // A windowed program: let the desktop composite it, blank its screen and
+  // take the click that focuses the window as a tap.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "device: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  auto window = std::make_unique<SdlWindow>(options.screenWidth,
+                                            options.screenHeight, options.zoom);
+  if (!window->ok()) {
+    std::fprintf(stderr, "device: %s\n", window->error().c_str());
+    window.reset();
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::make_unique<SdlBackend>(options, sink, std::move(window));
+}
+
+} // namespace device

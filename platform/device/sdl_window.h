@@ -1,0 +1,53 @@
+// The desktop window that shows the handset's screen: the screen's pixels
+// at a whole-number zoom, crisp, inside a dark bezel.
+#pragma once
+
+#include "platform/gdi/surface.h"
+
+#include <SDL.h>
+
+#include <string>
+
+namespace device {
+
+// The bezel's width on each side, in screen pixels (so it zooms too).
+constexpr int SDL_BEZEL = 4;
+
+// The largest zoom from 1 to 3 at which a screen of this size and its bezel
+// fit a desktop area of this size, with room for the window's title bar.
+int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight);
+
+class SdlWindow {
+public:
+  // SDL's video must be initialised. zoom 0 picks fitZoom for the desktop.
+  SdlWindow(int screenWidth, int screenHeight, int zoom);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow &) = delete;
+  SdlWindow &operator=(const SdlWindow &) = delete;
+
+  // False when the window could not be made; error says why.
+  bool ok() const { return texture_ != nullptr; }
+  const std::string &error() const { return error_; }
+  int zoom() const { return zoom_; }
+  Uint32 id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+  // Shows these pixels (Xrgb32, the screen's size) at once.
+  void present(const Surface &screen);
+  // Draws the last picture again (the desktop lost the window's pixels).
+  void redraw();
+  void setTitle(const std::string &utf8);
+  // The screen pixel under a point of the window; false off the screen.
+  bool toScreen(int windowX, int windowY, int &x, int &y) const;
+
+private:
+  int width_;
+  int height_;
+  int zoom_ = 1;
+  std::string title_;
+  std::string error_;
+  SDL_Window *window_ = nullptr;
+  SDL_Renderer *renderer_ = nullptr;
+  SDL_Texture *texture_ = nullptr;
+};
+
+} // namespace device

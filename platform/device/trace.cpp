@@ -1,0 +1,143 @@
+#include "platform/device/trace.h"
+
+#include "platform/device/device.h"
+#include "platform/device/handle_table.h"
+
+#include <cinttypes>
+
+namespace device {
+
+Trace::~Trace() {
+  if (file_)
+    std::fclose(file_);
+}
+
+bool Trace::open(const std::string &path) {
+  if (file_)
+    std::fclose(file_);
+  file_ = std::fopen(path.c_str(), "w");
+  return file_ != nullptr;
+}
+
+void Trace::write(const std::string &line) {
+  std::fprintf(file_, "%" PRIu32 " %s\n", Device::get().elapsed(), line.c_str());
+}
+
+void Trace::put(std::string &out, int v) { out += std::to_string(v); }
+void Trace::put(std::string &out, unsigned v) { out += std::to_string(v); }
+void Trace::put(std::string &out, long v) { out += std::to_string(v); }
+void Trace::put(std::string &out, unsigned long v) { out += std::to_string(v); }
+void Trace::put(std::string &out, long long v) { out += std::to_string(v); }
+void Trace::put(std::string &out, unsigned long long v) {
+  out += std::to_string(v);
+}
+void Trace::put(std::string &out, bool v) { out += v ? "1" : "0"; }
+
+void Trace::put(std::string &out, TraceHex v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%" PRIX32, v.value);
+  out += buf;
+}
+
+void Trace::put(std::string &out, TraceMessage v) {
+  static const struct {
+    UINT number;
+    const char *name;
+  } names[] = {
+      {WM_CREATE, "WM_CREATE"},         {WM_DESTROY, "WM_DESTROY"},
+      {WM_MOVE, "WM_MOVE"},             {WM_SIZE, "WM_SIZE"},
+      {WM_ACTIVATE, "WM_ACTIVATE"},     {WM_SETFOCUS, "WM_SETFOCUS"},
+      {WM_KILLFOCUS, "WM_KILLFOCUS"},   {WM_ENABLE, "WM_ENABLE"},
+      {WM_SETTEXT, "WM_SETTEXT"},       {WM_PAINT, "WM_PAINT"},
+      {WM_CLOSE, "WM_CLOSE"},           {WM_QUIT, "WM_QUIT"},
+      {WM_ERASEBKGND, "WM_ERASEBKGND"}, {WM_SETTINGCHANGE, "WM_SETTINGCHANGE"},
+      {WM_KEYDOWN, "WM_KEYDOWN"},       {WM_KEYUP, "WM_KEYUP"},
+      {WM_CHAR, "WM_CHAR"},             {WM_INITDIALOG, "WM_INITDIALOG"},
+      {WM_COMMAND, "WM_COMMAND"},       {WM_TIMER, "WM_TIMER"},
+      {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"}, {WM_LBUTTONUP, "WM_LBUTTONUP"},
+  };
+  for (const auto &n : names)
+    if (n.number == v.message) {
+      out += n.name;
+      return;
+    }
+  put(out, TraceHex{v.message});
+}
+
+static void putWide(std::string &out, LPCWSTR s, int length) {
+  out += '"';
+  for (int i = 0; length < 0 ? s[i] != 0 : i < length; ++i) {
+    wchar_t c = s[i];
+    if (c == L'"' || c == L'\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c == L'\n') {
+      out += "\\n";
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += char(c);
+    } else {
+      char buf[12];
+      std::snprintf(buf, sizeof buf, "\\u%04X", unsigned(c));
+      out += buf;
+    }
+  }
+  out += '"';
+}
+
+void Trace::put(std::string &out, TraceText v) {
+  if (!v.text)
+    out += "null";
+  else
+    putWide(out, v.text, v.length);
+}
+
+void Trace::put(std::string &out, LPCWSTR s) {
+  if (!s)
+    out += "null";
+  else if (IS_INTRESOURCE(s))
+    out += "#" + std::to_string(uintptr_t(s));
+  else
+    putWide(out, s, -1);
+}
+
+void Trace::put(std::string &out, const RECT *r) {
+  if (!r) {
+    out += "null";
+    return;
+  }
+  out += '{' + std::to_string(r->left) + ',' + std::to_string(r->top) + ',' +
+         std::to_string(r->right) + ',' + std::to_string(r->bottom) + '}';
+}
+
+void Trace::put(std::string &out, TraceOutRect v) { put(out, v.rect); }
+
+void Trace::put(std::string &out, const MSG *m) {
+  if (!m) {
+    out += "null";
+    return;
+  }
+  out += '{';
+  put(out, m->hwnd);
+  out += ',';
+  put(out, TraceMessage{m->message});
+  out += ',' + std::to_string(m->wParam) + ',' + std::to_string(m->lParam) + '}';
+}
+
+void Trace::put(std::string &out, const void *handle) {
+  static const char *const prefixes[] = {"hwnd", "hdc",   "hbm",  "hbr",
+                                         "hpen", "hfont", "hicon", "hmenu",
+                                         "hinst", "hrsrc"};
+  if (Object *o = Device::get().handles().find(handle)) {
+    putHandle(out, prefixes[size_t(o->kind)], handle);
+    return;
+  }
+  putHandle(out, "h", handle);
+}
+
+void Trace::putHandle(std::string &out, const char *prefix, const void *h) {
+  out += prefix;
+  out += ':';
+  out += std::to_string(HandleTable::number(h));
+}
+
+} // namespace device

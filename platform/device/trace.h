@@ -1,0 +1,121 @@
+// The relay log: one line per API call the program makes,
+//   <virtual ms> <Function>(<arguments>) = <result>
+// with handles as hwnd:N, hdc:N, hbm:N..., rectangles as {l,t,r,b} and
+// strings in double quotes. Calls that poll and find nothing new (an empty
+// PeekMessageW, GetTickCount) are left out, so a minute of play stays small.
+#pragma once
+
+#include "platform/winapi.h"
+
+#include <cstdio>
+#include <string>
+
+namespace device {
+
+// Wrappers that tell the trace how to print a value.
+struct TraceText { // a string with an explicit length (-1: zero-terminated)
+  LPCWSTR text;
+  int length;
+};
+struct TraceMessage { // a message number, printed by name when known
+  UINT message;
+};
+struct TraceHex {
+  uint32_t value;
+};
+struct TraceOutRect { // a rectangle filled by the call: printed afterwards
+  const RECT *rect;
+};
+
+class Trace {
+public:
+  ~Trace();
+  bool open(const std::string &path);
+  bool enabled() const { return file_ != nullptr; }
+
+  // Every API entry point opens a Scope. Calls that the device makes to
+  // itself inside another call are not traced, only the program's own; a
+  // ProgramCode scope around a call into the program (a window procedure)
+  // makes the program's calls from there traced again.
+  struct Scope {
+    Scope() { ++depth_; }
+    ~Scope() { --depth_; }
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+  };
+  struct ProgramCode {
+    ProgramCode() : saved(depth_) { depth_ = 0; }
+    ~ProgramCode() { depth_ = saved; }
+    ProgramCode(const ProgramCode &) = delete;
+    ProgramCode &operator=(const ProgramCode &) = delete;
+    int saved;
+  };
+
+  template <class R, class... A>
+  R call(const char *name, R result, const A &...args) {
+    if (enabled() && depth_ <= 1) {
+      std::string line = name;
+      line += '(';
+      bool first = true;
+      ((append(line, args, first)), ...);
+      (void)first;
+      line += ") = ";
+      put(line, result);
+      write(line);
+    }
+    return result;
+  }
+  template <class... A> void callVoid(const char *name, const A &...args) {
+    if (enabled() && depth_ <= 1) {
+      std::string line = name;
+      line += '(';
+      bool first = true;
+      ((append(line, args, first)), ...);
+      (void)first;
+      line += ')';
+      write(line);
+    }
+  }
+
+  static void put(std::string &out, int v);
+  static void put(std::string &out, unsigned v);
+  static void put(std::string &out, long v);
+  static void put(std::string &out, unsigned long v);
+  static void put(std::string &out, long long v);
+  static void put(std::string &out, unsigned long long v);
+  static void put(std::string &out, bool v);
+  static void put(std::string &out, TraceHex v);
+  static void put(std::string &out, TraceMessage v);
+  static void put(std::string &out, TraceText v);
+  static void put(std::string &out, TraceOutRect v);
+  static void put(std::string &out, LPCWSTR s);
+  static void put(std::string &out, const RECT *r);
+  static void put(std::string &out, const MSG *m);
+  static void put(std::string &out, const void *handle); // any handle
+  static void put(std::string &out, HWND h) { putHandle(out, "hwnd", h); }
+  static void put(std::string &out, HDC h) { putHandle(out, "hdc", h); }
+  static void put(std::string &out, HBITMAP h) { putHandle(out, "hbm", h); }
+  static void put(std::string &out, HBRUSH h) { putHandle(out, "hbr", h); }
+  static void put(std::string &out, HPEN h) { putHandle(out, "hpen", h); }
+  static void put(std::string &out, HFONT h) { putHandle(out, "hfont", h); }
+  static void put(std::string &out, HICON h) { putHandle(out, "hicon", h); }
+  static void put(std::string &out, HMENU h) { putHandle(out, "hmenu", h); }
+  static void put(std::string &out, HINSTANCE h) { putHandle(out, "hinst", h); }
+  static void put(std::string &out, HRSRC h) { putHandle(out, "hrsrc", h); }
+
+private:
+  template <class T>
+  static void append(std::string &out, const T &v, bool &first) {
+    if (!first)
+      out += ", ";
+    first = false;
+    put(out, v);
+  }
+  static void putHandle(std::string &out, const char *prefix, const void *h);
+  void write(const std::string &line);
+
+  FILE *file_ = nullptr;
+  static inline int depth_ = 0;
+};
+
+} // namespace device

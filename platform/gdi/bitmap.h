@@ -1,0 +1,46 @@
+// A bitmap behind an HBITMAP: its pixels, and the memory DC that holds it
+// (a bitmap can be selected into one DC at a time).
+#pragma once
+
+#include "platform/device/handle_table.h"
+#include "platform/gdi/surface.h"
+#include "platform/winapi.h"
+
+#include <memory>
+
+namespace device {
+
+// Bitmaps no larger than this either way, nor than kMaxBitmapBytes, are
+// made; bigger requests are refused rather than allowed to exhaust memory.
+constexpr int kMaxBitmapSide = 16384;
+constexpr size_t kMaxBitmapBytes = size_t(256) << 20;
+
+struct Bitmap : Object {
+  static constexpr Kind kKind = Kind::Bitmap;
+  explicit Bitmap(Surface s) : Object(kKind), surface(std::move(s)) {}
+  // A DIB section: the surface borrows rows from memory the bitmap owns and
+  // the program writes.
+  Bitmap(int width, int height, PixelFormat format, RowOrder order,
+         std::unique_ptr<uint8_t[]> bits)
+      : Object(kKind), dibBits(std::move(bits)),
+        surface(width, height, format, order, dibBits.get()) {}
+
+  // The DC the bitmap is selected into, if it still holds it.
+  HDC selectedDC() const;
+
+  std::unique_ptr<uint8_t[]> dibBits; // a DIB section's pixel memory
+  Surface surface;
+  uintptr_t selectedInto = 0; // DC handle value; checked on use
+};
+
+// Whether a width and height make a bitmap the device is willing to hold.
+bool acceptableBitmapSize(int width, int height, PixelFormat format);
+
+// For the resource loader: puts a picture into the handle table as a bitmap
+// the program owns. Null when the size is refused.
+HBITMAP createBitmap(Surface surface);
+
+// The pixels of a bitmap, or null for a null, stale or non-bitmap handle.
+Surface *bitmapSurface(HBITMAP bitmap);
+
+} // namespace device

@@ -1,0 +1,153 @@
+// BitBlt: copies between DCs of any pixel formats, and the three raster
+// operations that need no source.
+#include "platform/device/device.h"
+#include "platform/gdi/brush.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw_target.h"
+#include "platform/gdi/pixel_ops.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+namespace device {
+
+namespace {
+
+int clampToInt(int64_t v) {
+  return int(std::clamp<int64_t>(v, INT_MIN / 2, INT_MAX / 2));
+}
+
+RECT bounds(const Region &region) {
+  RECT b = region.rects.front();
+  for (const RECT &r : region.rects) {
+    b.left = std::min(b.left, r.left);
+    b.top = std::min(b.top, r.top);
+    b.right = std::max(b.right, r.right);
+    b.bottom = std::max(b.bottom, r.bottom);
+  }
+  return b;
+}
+
+// Copies a rectangle of a surface into a new top-down surface of the same
+// format.
+Surface setAside(const Surface &from, const RECT &box) {
+  Surface aside(box.right - box.left, box.bottom - box.top, from.format(),
+                RowOrder::TopDown);
+  RowCopy copy = rowCopy(from.format(), from.format());
+  MonoColours none;
+  for (int y = box.top; y < box.bottom; ++y)
+    copy(from.row(y), box.left, aside.row(y - box.top), 0, aside.width(), none);
+  return aside;
+}
+
+bool fillOperation(DWORD rop) {
+  return rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS;
+}
+
+BOOL blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle,
+          int sourceX, int sourceY, DWORD rop) {
+  HandleTable &handles = Device::get().handles();
+  DC *dest = handles.get<DC>(destHandle);
+  if (!dest || (rop != SRCCOPY && !fillOperation(rop)))
+    return FALSE;
+  DC *source = nullptr;
+  if (rop == SRCCOPY && !(source = handles.get<DC>(sourceHandle)))
+    return FALSE;
+
+  // A negative extent reaches back from the corner, in both DCs alike.
+  int64_t x0 = x, y0 = y, sx0 = sourceX, sy0 = sourceY;
+  int64_t w = width, h = height;
+  if (w < 0) {
+    x0 += w;
+    sx0 += w;
+    w = -w;
+  }
+  if (h < 0) {
+    y0 += h;
+    sy0 += h;
+    h = -h;
+  }
+
+  DrawTarget to;
+  if (!drawTarget(*dest, to))
+    return FALSE;
+  Region region = to.clipped(RECT{clampToInt(x0), clampToInt(y0),
+                                  clampToInt(x0 + w), clampToInt(y0 + h)});
+
+  if (!source) {
+    Rgb colour = rop == WHITENESS ? 0xFFFFFF : 0;
+    if (rop == PATCOPY) {
+      Brush *brush = handles.get<Brush>(dest->currentBrush());
+      if (!brush || brush->paintsNothing)
+        return TRUE;
+      colour = brush->colour;
+    }
+    if (region.empty())
+      return TRUE;
+    fillRegion(*to.surface, region, colour);
+    to.changed();
+    return TRUE;
+  }
+
+  DrawTarget from;
+  if (!drawTarget(*source, from))
+    return FALSE;
+  // A destination surface pixel (X, Y) takes source surface pixel
+  // (X - dx, Y - dy); only where that lies inside the source surface.
+  int64_t dx64 = (x0 + to.origin.x) - (sx0 + from.origin.x);
+  int64_t dy64 = (y0 + to.origin.y) - (sy0 + from.origin.y);
+  if (dx64 <= INT_MIN / 2 || dx64 >= INT_MAX / 2 || dy64 <= INT_MIN / 2 ||
+      dy64 >= INT_MAX / 2)
+    return TRUE;
+  int dx = int(dx64), dy = int(dy64);
+  region.intersectWith(offset(
+      RECT{0, 0, from.surface->width(), from.surface->height()}, dx, dy));
+  if (region.empty())
+    return TRUE;
+
+  // An overlapping copy within one surface reads the source as it was
+  // before the call: a clip of several rectangles could otherwise read
+  // pixels an earlier rectangle has just written.
+  const Surface *src = from.surface;
+  std::optional<Surface> aside;
+  if (from.surface == to.surface) {
+    RECT destBox = bounds(region);
+    RECT srcBox = offset(destBox, -dx, -dy);
+    if (!isEmpty(intersect(destBox, srcBox))) {
+      aside.emplace(setAside(*from.surface, srcBox));
+      src = &*aside;
+      dx += srcBox.left;
+      dy += srcBox.top;
+    }
+  }
+
+  MonoColours colours;
+  colours.zero = dest->textColour;
+  colours.one = dest->bkColour;
+  colours.sourceBackground = source->bkColour;
+  RowCopy copy = rowCopy(src->format(), to.surface->format());
+  Surface &out = *to.surface;
+  for (const RECT &r : region.rects) {
+    int count = r.right - r.left;
+    for (int row = r.top; row < r.bottom; ++row)
+      copy(src->row(row - dy), r.left - dx, out.row(row), r.left, count,
+           colours);
+  }
+  to.changed();
+  return TRUE;
+}
+
+} // namespace
+
+} // namespace device
+
+BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source,
+                   int sourceX, int sourceY, DWORD rop) {
+  device::Trace::Scope scope;
+  BOOL result =
+      device::blit(dest, x, y, width, height, source, sourceX, sourceY, rop);
+  return device::Device::get().trace().call("BitBlt", result, dest, x, y, width,
+                                            height, source, sourceX, sourceY,
+                                            device::TraceHex{rop});
+}

@@ -1,0 +1,17 @@
+// A brush behind an HBRUSH: a solid colour, or the null brush that paints
+// nothing.
+#pragma once
+
+#include "platform/device/handle_table.h"
+#include "platform/gdi/surface.h"
+
+namespace device {
+
+struct Brush : Object {
+  static constexpr Kind kKind = Kind::Brush;
+  Brush(Rgb c, bool none) : Object(kKind), colour(c), paintsNothing(none) {}
+  Rgb colour;
+  bool paintsNothing;
+};
+
+} // namespace device

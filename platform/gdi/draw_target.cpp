@@ -1,0 +1,79 @@
+#include "platform/gdi/draw_target.h"
+
+#include "platform/device/device.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "platform/user/draw_area.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace device {
+
+namespace {
+
+// Moving by the origin in 64 bits: a rectangle near the ends of the
+// coordinate range must not wrap round.
+LONG moved(LONG v, LONG by) {
+  int64_t r = int64_t(v) + by;
+  return LONG(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+Region DrawTarget::clipped(const RECT &logical) const {
+  Region r = clip;
+  r.intersectWith(
+      RECT{moved(logical.left, origin.x), moved(logical.top, origin.y),
+           moved(logical.right, origin.x), moved(logical.bottom, origin.y)});
+  return r;
+}
+
+void DrawTarget::changed() const {
+  if (onScreen)
+    Device::get().screenChanged();
+}
+
+void fillRegion(Surface &surface, const Region &region, Rgb colour) {
+  for (const RECT &r : region.rects)
+    for (int y = r.top; y < r.bottom; ++y)
+      surface.fillSpan(y, r.left, r.right, colour);
+}
+
+bool drawTarget(const DC &dc, DrawTarget &out) {
+  Device &device = Device::get();
+  out = DrawTarget{};
+  switch (dc.type) {
+  case DC::Type::Memory: {
+    Bitmap *b = device.handles().get<Bitmap>(dc.bitmap);
+    if (!b)
+      return false;
+    out.surface = &b->surface;
+    out.clip = Region::of(RECT{0, 0, b->surface.width(), b->surface.height()});
+    break;
+  }
+  case DC::Type::Window: {
+    DrawArea area;
+    if (!windowDrawArea(dc.window, area))
+      return false;
+    out.surface = &device.screen();
+    out.origin = area.origin;
+    out.clip = std::move(area.clip);
+    out.clip.intersectWith(
+        RECT{0, 0, out.surface->width(), out.surface->height()});
+    out.onScreen = true;
+    break;
+  }
+  case DC::Type::Screen:
+    out.surface = &device.screen();
+    out.clip =
+        Region::of(RECT{0, 0, out.surface->width(), out.surface->height()});
+    out.onScreen = true;
+    break;
+  }
+  if (dc.clipRect)
+    out.clip = out.clipped(*dc.clipRect);
+  return true;
+}
+
+} // namespace device

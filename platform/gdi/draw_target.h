@@ -1,0 +1,35 @@
+// Where a DC's drawing lands, looked up afresh for every drawing call: the
+// surface, the DC's origin on it, and the clip in surface pixels (always
+// inside the surface). Every drawing operation opens the same way: find the
+// target, translate its rectangle by the origin, intersect with the clip,
+// return if nothing is left.
+#pragma once
+
+#include "platform/gdi/region.h"
+#include "platform/gdi/surface.h"
+#include "platform/winapi.h"
+
+namespace device {
+
+struct DC;
+
+struct DrawTarget {
+  Surface *surface = nullptr;
+  POINT origin{0, 0};
+  Region clip;
+  bool onScreen = false;
+
+  // The part of a rectangle in DC coordinates that may be drawn, in surface
+  // pixels.
+  Region clipped(const RECT &logical) const;
+  // Tells the device that the screen changed, when this target is on it.
+  void changed() const;
+};
+
+// Paints every rectangle of a region (surface pixels, already clipped).
+void fillRegion(Surface &surface, const Region &region, Rgb colour);
+
+// False when the DC draws on nothing (its window is gone, or its bitmap).
+bool drawTarget(const DC &dc, DrawTarget &out);
+
+} // namespace device

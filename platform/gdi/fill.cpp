@@ -1,0 +1,85 @@
+// FillRect and single pixels.
+#include "platform/device/device.h"
+#include "platform/gdi/brush.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw_target.h"
+
+namespace device {
+
+namespace {
+
+int fill(HDC dc, const RECT *rect, HBRUSH brushHandle) {
+  HandleTable &handles = Device::get().handles();
+  DC *d = handles.get<DC>(dc);
+  Brush *brush = handles.get<Brush>(brushHandle);
+  DrawTarget target;
+  if (!d || !brush || !rect || !drawTarget(*d, target))
+    return 0;
+  if (brush->paintsNothing)
+    return 1;
+  Region region = target.clipped(*rect);
+  if (region.empty())
+    return 1;
+  fillRegion(*target.surface, region, brush->colour);
+  target.changed();
+  return 1;
+}
+
+// The surface pixel a DC point names, when the DC may draw there.
+bool locate(HDC dc, int x, int y, DrawTarget &target, POINT &at) {
+  DC *d = Device::get().handles().get<DC>(dc);
+  if (!d || !drawTarget(*d, target))
+    return false;
+  at = POINT{x + target.origin.x, y + target.origin.y};
+  return target.clip.contains(at.x, at.y);
+}
+
+COLORREF pixel(HDC dc, int x, int y) {
+  DrawTarget target;
+  POINT at;
+  if (!locate(dc, x, y, target, at))
+    return CLR_INVALID;
+  return colorrefFromRgb(target.surface->pixel(at.x, at.y));
+}
+
+COLORREF setPixel(HDC dc, int x, int y, COLORREF colour) {
+  DrawTarget target;
+  POINT at;
+  if (!locate(dc, x, y, target, at))
+    return CLR_INVALID;
+  target.surface->setPixel(at.x, at.y, rgbFromColorref(colour));
+  target.changed();
+  // What the pixel became: on a 1-bit surface black or white.
+  return colorrefFromRgb(target.surface->pixel(at.x, at.y));
+}
+
+} // namespace
+
+} // namespace device
+
+using device::Device;
+using device::TraceHex;
+
+int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush) {
+  device::Trace::Scope scope;
+  int result = device::fill(dc, rect, brush);
+  return Device::get().trace().call("FillRect", result, dc, rect, brush);
+}
+
+COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
+  device::Trace::Scope scope;
+  COLORREF result = device::pixel(dc, x, y);
+  return Device::get()
+      .trace()
+      .call("GetPixel", TraceHex{result}, dc, x, y)
+      .value;
+}
+
+COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF colour) {
+  device::Trace::Scope scope;
+  COLORREF result = device::setPixel(dc, x, y, colour);
+  return Device::get()
+      .trace()
+      .call("SetPixel", TraceHex{result}, dc, x, y, TraceHex{colour})
+      .value;
+}

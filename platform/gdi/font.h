@@ -1,0 +1,22 @@
+// A font behind an HFONT: a face size and weight. The face itself lives in
+// the GDI's font cache and is opened the first time text needs it. Every
+// font handle is stock-like: the program cannot create or delete one.
+#pragma once
+
+#include "platform/device/handle_table.h"
+
+namespace device {
+
+class FontFace;
+
+struct Font : Object {
+  static constexpr Kind kKind = Kind::Font;
+  Font(int size, bool isBold) : Object(kKind), pixelSize(size), bold(isBold) {
+    stock = true;
+  }
+  FontFace &face() const; // from Device::get().gdi()
+  int pixelSize;
+  bool bold;
+};
+
+} // namespace device

@@ -1,0 +1,71 @@
+// A scalable face at one pixel size, rendered as the handset renders text:
+// monochrome, hinted for it, no smoothing. Keeps each glyph it has drawn.
+// Without a usable face it still gives metrics, and its glyphs are empty.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+namespace device {
+
+class FontFace {
+public:
+  struct Glyph {
+    int left = 0;  // from the pen position to the first column
+    int top = 0;   // from the baseline up to the first row
+    int width = 0; // columns
+    int rows = 0;
+    int pitch = 0; // bytes a row, 1 bit a pixel, most significant first
+    int advance = 0;
+    std::vector<uint8_t> bits;
+    bool ink(int x, int y) const {
+      return (bits[size_t(y) * size_t(pitch) + size_t(x >> 3)] >>
+              (7 - (x & 7))) &
+             1;
+    }
+  };
+
+  FontFace(int pixelSize, bool bold);
+  ~FontFace();
+  FontFace(const FontFace &) = delete;
+  FontFace &operator=(const FontFace &) = delete;
+
+  bool hasFace() const { return face_ != nullptr; }
+  int pixelSize() const { return pixelSize_; }
+  bool bold() const { return bold_; }
+
+  int ascent() const { return ascent_; }
+  int descent() const { return descent_; }
+  int lineHeight() const { return ascent_ + descent_; }
+  // The average width of the letters, as dialog units count it.
+  int averageCharWidth() const { return averageWidth_; }
+  // Where an underline goes: rows below the baseline, and how thick.
+  int underlineOffset() const { return underlineOffset_; }
+  int underlineThickness() const { return underlineThickness_; }
+
+  // Control characters have no ink and no advance.
+  const Glyph &glyph(char32_t c);
+  int advance(char32_t c) { return glyph(c).advance; }
+
+private:
+  void render(char32_t c, Glyph &out);
+
+  int pixelSize_;
+  bool bold_;
+  bool synthesiseBold_ = false;
+  FT_LibraryRec_ *library_ = nullptr;
+  FT_FaceRec_ *face_ = nullptr;
+  int ascent_ = 0;
+  int descent_ = 0;
+  int averageWidth_ = 0;
+  int underlineOffset_ = 1;
+  int underlineThickness_ = 1;
+  std::unordered_map<char32_t, Glyph> glyphs_;
+};
+
+} // namespace device

@@ -1,0 +1,101 @@
+#include "platform/gdi/font_finder.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace device {
+
+namespace {
+
+std::optional<FontFile> fileOf(FcPattern *font) {
+  FcChar8 *file = nullptr;
+  FcBool scalable = FcFalse;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file)
+    return std::nullopt;
+  if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch ||
+      !scalable)
+    return std::nullopt;
+  FontFile out;
+  out.path = reinterpret_cast<const char *>(file);
+  int index = 0;
+  if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch)
+    out.index = index;
+  int weight = FC_WEIGHT_REGULAR;
+  if (FcPatternGetInteger(font, FC_WEIGHT, 0, &weight) == FcResultMatch)
+    out.bold = weight >= FC_WEIGHT_BOLD;
+  return out;
+}
+
+std::optional<FontFile> matchSans(bool bold) {
+  FcPattern *pattern =
+      FcNameParse(reinterpret_cast<const FcChar8 *>("sans-serif"));
+  if (!pattern)
+    return std::nullopt;
+  FcPatternAddInteger(pattern, FC_WEIGHT,
+                      bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match)
+    return std::nullopt;
+  std::optional<FontFile> out = fileOf(match);
+  FcPatternDestroy(match);
+  return out;
+}
+
+// Any scalable face, the same one every run: the first file by name,
+// preferring the requested weight.
+std::optional<FontFile> anyScalable(bool bold) {
+  FcPattern *pattern = FcPatternCreate();
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcObjectSet *objects =
+      FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SCALABLE, nullptr);
+  FcFontSet *set = FcFontList(nullptr, pattern, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  if (!set)
+    return std::nullopt;
+  std::vector<FontFile> files;
+  for (int i = 0; i < set->nfont; ++i)
+    if (std::optional<FontFile> f = fileOf(set->fonts[i]))
+      files.push_back(*f);
+  FcFontSetDestroy(set);
+  std::sort(files.begin(), files.end(),
+            [bold](const FontFile &a, const FontFile &b) {
+              if ((a.bold == bold) != (b.bold == bold))
+                return a.bold == bold;
+              if (a.path != b.path)
+                return a.path < b.path;
+              return a.index < b.index;
+            });
+  if (files.empty())
+    return std::nullopt;
+  return files.front();
+}
+
+std::optional<FontFile> find(bool bold) {
+  if (!FcInit())
+    return std::nullopt;
+  if (std::optional<FontFile> f = matchSans(bold))
+    return f;
+  return anyScalable(bold);
+}
+
+} // namespace
+
+std::optional<FontFile> findSansFont(bool bold) {
+  if (bold) {
+    static const std::optional<FontFile> heavy = find(true);
+    return heavy;
+  }
+  static const std::optional<FontFile> regular = find(false);
+  return regular;
+}
+
+} // namespace device

@@ -1,0 +1,20 @@
+// Finds the file of the device's text face through fontconfig: the face the
+// system offers for "sans-serif", or failing that any scalable face.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace device {
+
+struct FontFile {
+  std::string path;
+  int index = 0;     // face within the file
+  bool bold = false; // the file's face is bold already
+};
+
+// Looked up once per process for each weight: fonts do not come and go
+// while the program runs. Empty when the system has no scalable face.
+std::optional<FontFile> findSansFont(bool bold);
+
+} // namespace device

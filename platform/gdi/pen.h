@@ -1,0 +1,17 @@
+// A pen behind an HPEN. Nothing the program calls draws lines, so a pen is
+// only selected and kept.
+#pragma once
+
+#include "platform/device/handle_table.h"
+#include "platform/gdi/surface.h"
+
+namespace device {
+
+struct Pen : Object {
+  static constexpr Kind kKind = Kind::Pen;
+  Pen(Rgb c, bool none) : Object(kKind), colour(c), drawsNothing(none) {}
+  Rgb colour;
+  bool drawsNothing;
+};
+
+} // namespace device

@@ -1,0 +1,29 @@
+// Row copies between pixel formats, one function per pair, found in a small
+// table: BitBlt converts a row at a time without per-pixel dispatch.
+#pragma once
+
+#include "platform/gdi/surface.h"
+
+#include <cstdint>
+
+namespace device {
+
+// The colours that 1-bit copies use, as the platform defines them: a mono
+// source's 0 bits take the destination's text colour and its 1 bits the
+// destination's background colour; a colour source's pixels equal to the
+// source DC's background colour become 1, all others 0.
+struct MonoColours {
+  Rgb zero = 0;
+  Rgb one = 0xFFFFFF;
+  Rgb sourceBackground = 0xFFFFFF;
+};
+
+// Copies count pixels from pixel srcX of a source row to pixel dstX of a
+// destination row. The rows never overlap: BitBlt sets an overlapping
+// source aside first.
+using RowCopy = void (*)(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
+                         int count, const MonoColours &colours);
+
+RowCopy rowCopy(PixelFormat from, PixelFormat to);
+
+} // namespace device

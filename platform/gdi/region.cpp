@@ -1,0 +1,71 @@
+#include "platform/gdi/region.h"
+
+#include <algorithm>
+
+namespace device {
+
+bool isEmpty(const RECT &r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT intersect(const RECT &a, const RECT &b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top),
+         std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (isEmpty(r))
+    r = RECT{0, 0, 0, 0};
+  return r;
+}
+
+RECT offset(const RECT &r, int dx, int dy) {
+  return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+Region Region::of(const RECT &r) {
+  Region g;
+  if (!isEmpty(r))
+    g.rects.push_back(r);
+  return g;
+}
+
+void Region::intersectWith(const RECT &clip) {
+  std::vector<RECT> out;
+  for (const RECT &r : rects) {
+    RECT i = intersect(r, clip);
+    if (!isEmpty(i))
+      out.push_back(i);
+  }
+  rects.swap(out);
+}
+
+void Region::subtract(const RECT &cut) {
+  std::vector<RECT> out;
+  for (const RECT &r : rects) {
+    RECT i = intersect(r, cut);
+    if (isEmpty(i)) {
+      out.push_back(r);
+      continue;
+    }
+    // Up to four pieces: above, below, and left and right of the cut.
+    if (r.top < i.top)
+      out.push_back(RECT{r.left, r.top, r.right, i.top});
+    if (i.bottom < r.bottom)
+      out.push_back(RECT{r.left, i.bottom, r.right, r.bottom});
+    if (r.left < i.left)
+      out.push_back(RECT{r.left, i.top, i.left, i.bottom});
+    if (i.right < r.right)
+      out.push_back(RECT{i.right, i.top, r.right, i.bottom});
+  }
+  rects.swap(out);
+}
+
+void Region::offsetBy(int dx, int dy) {
+  for (RECT &r : rects)
+    r = offset(r, dx, dy);
+}
+
+bool Region::contains(int x, int y) const {
+  for (const RECT &r : rects)
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+      return true;
+  return false;
+}
+
+} // namespace device

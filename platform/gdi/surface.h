@@ -1,0 +1,98 @@
+// Pixel storage: a bitmap's or the screen's rows, with bounds-checked access.
+// Drawing state (selected objects, colours, clip) lives in the DC, not here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace device {
+
+// Colours inside the device are 0x00RRGGBB.
+using Rgb = uint32_t;
+
+inline Rgb rgbFromColorref(uint32_t c) {
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline uint32_t colorrefFromRgb(Rgb c) {
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+enum class PixelFormat : uint8_t {
+  Mono1,  // 1 bit a pixel, 0 black, 1 white, most significant bit first
+  Bgr24,  // blue, green, red bytes
+  Xrgb32, // 0x00RRGGBB words (blue, green, red, unused bytes in memory)
+};
+
+// Where the top row lies in memory. DIB sections with a positive height
+// keep their bottom row first.
+enum class RowOrder : uint8_t { TopDown, BottomUp };
+
+int bitsPerPixel(PixelFormat format);
+
+// The platform's memory layout for a format: Bgr24 bottom-up (a DIB section
+// with a positive height), the others top-down.
+RowOrder defaultRowOrder(PixelFormat format);
+
+// The nearer of black and white by luminance: how a colour lands on a
+// 1-bit surface when it is painted (not copied) there.
+bool isLight(Rgb colour);
+
+class Surface {
+public:
+  // Owned storage, all zero (black).
+  Surface(int width, int height, PixelFormat format);
+  Surface(int width, int height, PixelFormat format, RowOrder order);
+  // Rows in memory the caller provides (a DIB section's), not owned.
+  Surface(int width, int height, PixelFormat format, uint8_t *bits);
+  Surface(int width, int height, PixelFormat format, RowOrder order,
+          uint8_t *bits);
+
+  // A copy always owns its rows, even when the original's were borrowed.
+  Surface(const Surface &other);
+  Surface &operator=(const Surface &other);
+  Surface(Surface &&other) noexcept;
+  Surface &operator=(Surface &&other) noexcept;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  PixelFormat format() const { return format_; }
+  RowOrder rowOrder() const { return order_; }
+  int stride() const { return stride_; }
+  uint8_t *bits() { return bits_; }
+  const uint8_t *bits() const { return bits_; }
+  size_t byteSize() const { return size_t(stride_) * size_t(height_); }
+
+  // Row y counted from the top of the picture, whatever the memory order.
+  uint8_t *row(int y) { return bits_ + size_t(rowIndex(y)) * size_t(stride_); }
+  const uint8_t *row(int y) const {
+    return bits_ + size_t(rowIndex(y)) * size_t(stride_);
+  }
+
+  bool contains(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width_ && y < height_;
+  }
+  // Out-of-range reads give black; out-of-range writes do nothing.
+  Rgb pixel(int x, int y) const;
+  void setPixel(int x, int y, Rgb colour);
+  // Fills the span [x0, x1) of row y; the caller has clipped it.
+  void fillSpan(int y, int x0, int x1, Rgb colour);
+
+  // The row stride a format needs: rows padded to 4 bytes.
+  static int strideFor(int width, PixelFormat format);
+
+private:
+  int rowIndex(int y) const {
+    return order_ == RowOrder::BottomUp ? height_ - 1 - y : y;
+  }
+
+  int width_;
+  int height_;
+  PixelFormat format_;
+  RowOrder order_;
+  int stride_;
+  std::vector<uint8_t> storage_;
+  uint8_t *bits_;
+};
+
+} // namespace device

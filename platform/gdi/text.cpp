@@ -1,0 +1,195 @@
+// DrawTextW and GetTextExtentPoint32W: lines laid out by text_layout.cpp,
+// glyphs from the DC's font face in the DC's text colour.
+#include "platform/device/device.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw_target.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/font_face.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text_layout.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cwchar>
+
+namespace device {
+
+namespace {
+
+FontFace &faceOf(const DC &dc) {
+  if (Font *f = Device::get().handles().get<Font>(dc.currentFont()))
+    return f->face();
+  return Device::get().gdi().systemFont();
+}
+
+// A glyph's set bits at surface position (left, top), in runs per row.
+void drawGlyph(Surface &surface, const Region &clip, const FontFace::Glyph &g,
+               int left, int top, Rgb colour) {
+  if (g.bits.empty())
+    return;
+  RECT box{left, top, left + g.width, top + g.rows};
+  for (const RECT &c : clip.rects) {
+    RECT r = intersect(box, c);
+    for (int y = r.top; y < r.bottom; ++y) {
+      int gy = y - top;
+      int x = r.left;
+      while (x < r.right) {
+        while (x < r.right && !g.ink(x - left, gy))
+          ++x;
+        int start = x;
+        while (x < r.right && g.ink(x - left, gy))
+          ++x;
+        if (x > start)
+          surface.fillSpan(y, start, x, colour);
+      }
+    }
+  }
+}
+
+void fillClipped(Surface &surface, const Region &clip, const RECT &box,
+                 Rgb colour) {
+  Region r = clip;
+  r.intersectWith(box);
+  fillRegion(surface, r, colour);
+}
+
+// One line with its left end at x and its top at y, in surface pixels.
+void drawLine(const DC &dc, FontFace &face, const TextLine &line, int x, int y,
+              UINT format, Surface &surface, const Region &clip) {
+  if (dc.bkMode == OPAQUE)
+    fillClipped(surface, clip,
+                RECT{x, y, x + line.width, y + face.lineHeight()}, dc.bkColour);
+  int baseline = y + face.ascent();
+  int pen = 0;
+  for (size_t i = 0; i < line.text.size(); ++i) {
+    wchar_t c = line.text[i];
+    int next = advanceAt(face, c, pen, format);
+    if (c != L'\t') {
+      const FontFace::Glyph &g = face.glyph(char32_t(c));
+      drawGlyph(surface, clip, g, x + pen + g.left, baseline - g.top,
+                dc.textColour);
+    }
+    if (line.underlined[i]) {
+      int top = baseline + face.underlineOffset();
+      fillClipped(surface, clip,
+                  RECT{x + pen, top, x + next, top + face.underlineThickness()},
+                  dc.textColour);
+    }
+    pen = next;
+  }
+}
+
+// A position far off the surface stays far off, without overflowing what
+// drawLine adds to it.
+int onSurface(int64_t v) {
+  return int(std::clamp<int64_t>(v, -(int64_t(1) << 29), int64_t(1) << 29));
+}
+
+int drawText(HDC dcHandle, LPCWSTR text, int length, RECT *rect, UINT format) {
+  DC *dc = Device::get().handles().get<DC>(dcHandle);
+  if (!dc || !rect || length < -1 || (!text && length != 0))
+    return 0;
+  size_t n = length < 0 ? std::wcslen(text) : size_t(length);
+  FontFace &face = faceOf(*dc);
+  int lineHeight = face.lineHeight();
+  bool measureOnly = format & DT_CALCRECT;
+
+  if (n == 0) {
+    // Nothing to draw; a single line still measures one line high.
+    int height = (format & DT_SINGLELINE) ? lineHeight : 0;
+    if (measureOnly) {
+      rect->right = rect->left;
+      rect->bottom =
+          LONG(std::min<int64_t>(int64_t(rect->top) + height, INT32_MAX));
+    }
+    return std::max(1, height);
+  }
+
+  int maxWidth = int(std::clamp<int64_t>(int64_t(rect->right) - rect->left,
+                                         INT32_MIN, INT32_MAX));
+  TextLayout layout = layoutText(face, text, n, format, maxWidth);
+  int total = int(layout.lines.size()) * lineHeight;
+  if (measureOnly) {
+    rect->right =
+        LONG(std::min<int64_t>(int64_t(rect->left) + layout.width, INT32_MAX));
+    rect->bottom =
+        LONG(std::min<int64_t>(int64_t(rect->top) + total, INT32_MAX));
+    return std::max(1, total);
+  }
+
+  DrawTarget target;
+  if (!drawTarget(*dc, target))
+    return 0;
+
+  // Departure from the platform's documented rule, on purpose: there
+  // DT_VCENTER and DT_BOTTOM act only with DT_SINGLELINE. Here a text that
+  // lays out as exactly one line is centred or bottom-aligned without it
+  // too; a text of several lines still starts at the top.
+  bool oneLine = (format & DT_SINGLELINE) || layout.lines.size() == 1;
+  int64_t left = rect->left, top = rect->top, right = rect->right,
+          bottom = rect->bottom;
+  int64_t y = top;
+  if (oneLine && (format & DT_VCENTER))
+    y = top + (bottom - top) / 2 - lineHeight / 2;
+  else if (oneLine && (format & DT_BOTTOM))
+    y = bottom - lineHeight;
+
+  Region clip = (format & DT_NOCLIP) ? target.clip : target.clipped(*rect);
+  POINT o = target.origin;
+  for (const TextLine &line : layout.lines) {
+    int64_t x = left;
+    if (format & DT_CENTER)
+      x = (left + right - line.width) / 2;
+    else if (format & DT_RIGHT)
+      x = right - line.width;
+    if (!clip.empty())
+      drawLine(*dc, face, line, onSurface(x + o.x), onSurface(y + o.y), format,
+               *target.surface, clip);
+    y += lineHeight;
+    // The first line that runs past the bottom is the last one drawn.
+    if (!(format & DT_NOCLIP) && y > bottom)
+      break;
+  }
+  if (!clip.empty())
+    target.changed();
+  return int(std::clamp<int64_t>(y - top, 1, INT32_MAX));
+}
+
+BOOL extent(HDC dcHandle, LPCWSTR text, int length, SIZE *size) {
+  DC *dc = Device::get().handles().get<DC>(dcHandle);
+  if (!dc || !size || length < 0 || (!text && length > 0))
+    return FALSE;
+  FontFace &face = faceOf(*dc);
+  int width = 0;
+  for (int i = 0; i < length; ++i)
+    width += face.advance(char32_t(text[i]));
+  size->cx = width;
+  size->cy = face.lineHeight();
+  return TRUE;
+}
+
+} // namespace
+
+} // namespace device
+
+using device::Device;
+
+int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect,
+                     UINT format) {
+  device::Trace::Scope scope;
+  int result = device::drawText(dc, text, length, rect, format);
+  return Device::get().trace().call(
+      "DrawTextW", result, dc,
+      device::TraceText{text, length < -1 ? 0 : length}, length,
+      device::TraceOutRect{rect}, device::TraceHex{format});
+}
+
+BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length,
+                                  LPSIZE size) {
+  device::Trace::Scope scope;
+  BOOL result = device::extent(dc, text, length, size);
+  int cx = result ? int(size->cx) : 0, cy = result ? int(size->cy) : 0;
+  return Device::get().trace().call(
+      "GetTextExtentPoint32W", result, dc,
+      device::TraceText{text, std::max(0, length)}, length, cx, cy);
+}

@@ -1,0 +1,50 @@
+// The device's start-up code: every program links it. It reads the device
+// options (the game itself reads no command line), starts the device with
+// the program's resources and runs WinMain.
+#include "platform/device.h"
+#include "platform/winapi.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// The program's compiled resources, embedded by the build.
+extern const unsigned char orvalis_program_resources[];
+extern const std::size_t orvalis_program_resources_size;
+
+namespace {
+
+std::string programName(const char *argv0) {
+  std::string name = argv0 && *argv0 ? argv0 : "program";
+  size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  std::string program = programName(argc > 0 ? argv[0] : nullptr);
+  // A program shows the desktop window unless --headless (or --realtime)
+  // asks otherwise; the options start from this default.
+  device::Options options;
+  options.headless = false;
+  std::string error;
+  bool help = false;
+  if (!device::parseOptions(argc, argv, options, error, help)) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(),
+                 error.c_str(), program.c_str());
+    return 2;
+  }
+  if (help) {
+    std::fputs(device::helpText(program.c_str()).c_str(), stdout);
+    return 0;
+  }
+  device::start(options);
+  device::addModule(orvalis_program_resources, orvalis_program_resources_size,
+                    true);
+  WCHAR commandLine[] = L"";
+  int result = WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
+  device::finishRun();
+  device::stop();
+  return result;
+}

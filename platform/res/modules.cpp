@@ -1,0 +1,54 @@
+#include "platform/res/modules.h"
+
+#include "platform/device/device.h"
+#include "platform/res/module.h"
+
+namespace device {
+
+Modules::Modules() = default;
+
+// The modules themselves live in the handle table, which frees them.
+Modules::~Modules() = default;
+
+HINSTANCE Modules::add(const void *resData, size_t size, bool programModule) {
+  if (!resData)
+    return nullptr;
+  auto owned = std::make_unique<Module>(resData, size);
+  Module *module = owned.get();
+  uintptr_t handle = Device::get().handles().add(std::move(owned));
+  if (!handle)
+    return nullptr;
+  module->makeResourceHandles();
+  HINSTANCE result = reinterpret_cast<HINSTANCE>(handle);
+  if (programModule)
+    program_ = result;
+  return result;
+}
+
+bool Modules::remove(HINSTANCE module) {
+  if (!moduleOf(module))
+    return false;
+  if (module == program_)
+    program_ = nullptr;
+  return Device::get().handles().remove(module);
+}
+
+int liveResourceCount() {
+  const HandleTable &h = Device::get().handles();
+  return h.count(Kind::Icon) + h.count(Kind::Menu);
+}
+
+HINSTANCE addModule(const void *resData, size_t size, bool programModule) {
+  return Device::get().modules().add(resData, size, programModule);
+}
+
+} // namespace device
+
+HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName) {
+  device::Trace::Scope scope;
+  // Only the program's own module can be asked for; it has no file name.
+  HMODULE result =
+      moduleName ? nullptr : device::Device::get().modules().programModule();
+  return device::Device::get().trace().call("GetModuleHandleW", result,
+                                            moduleName);
+}

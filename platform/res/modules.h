@@ -1,0 +1,34 @@
+// The modules whose resources the device can find: the program's own, made
+// from the .res image embedded at build time, and any a test adds.
+#pragma once
+
+#include "platform/winapi.h"
+
+#include <cstddef>
+
+namespace device {
+
+class Modules {
+public:
+  Modules();
+  ~Modules();
+  Modules(const Modules &) = delete;
+  Modules &operator=(const Modules &) = delete;
+
+  // Makes a module of a .res image (not copied: it must outlive the
+  // module). A malformed image still gives a module, with the entries read
+  // before the fault. Null for a null image.
+  HINSTANCE add(const void *resData, size_t size, bool programModule);
+  // Frees a module and its resource handles; false for a bad handle.
+  bool remove(HINSTANCE module);
+  HINSTANCE programModule() const { return program_; }
+
+private:
+  HINSTANCE program_ = nullptr;
+};
+
+// Icons and menus the program has loaded and not yet destroyed: the
+// resources count of device::counts().
+int liveResourceCount();
+
+} // namespace device

@@ -1,0 +1,199 @@
+// DialogBoxIndirectParamW and EndDialog: a dialog made from its template,
+// run modally over its owner.
+#include "platform/device/device.h"
+#include "platform/gdi/font_face.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/dialog_manager.h"
+#include "platform/user/dialog_template.h"
+#include "platform/user/modal_loop.h"
+#include "platform/user/window_manager.h"
+
+#include <algorithm>
+#include <cwctype>
+
+using device::Device;
+using device::Trace;
+using device::Window;
+using device::WindowManager;
+
+namespace device {
+
+namespace {
+
+constexpr COLORREF kPaper = RGB(255, 255, 255);
+
+// Templates of the resources are bounded by their resource; one the
+// program built itself is trusted up to this size, as the platform trusts it.
+constexpr size_t kTemplateLimit = 0x10000;
+
+const WindowClass *controlClass(const TemplateName &name) {
+  WindowManager &wm = Device::get().windows();
+  if (name.isOrdinal) {
+    switch (name.ordinal) {
+    case 0x80:
+      return &wm.deviceClass(L"Button", buttonClassProc);
+    case 0x82:
+      return &wm.deviceClass(L"Static", staticClassProc);
+    default:
+      return nullptr;
+    }
+  }
+  if (const WindowClass *c = wm.findClass(name.text.c_str()))
+    return c;
+  // The classes the device knows by name as well.
+  std::wstring upper;
+  for (wchar_t c : name.text)
+    upper += wchar_t(std::towupper(c));
+  if (upper == L"STATIC")
+    return &wm.deviceClass(L"Static", staticClassProc);
+  if (upper == L"BUTTON")
+    return &wm.deviceClass(L"Button", buttonClassProc);
+  return nullptr;
+}
+
+} // namespace
+
+Window *dialogOf(HWND control) {
+  WindowManager &wm = Device::get().windows();
+  for (Window *w = wm.window(control); w;
+       w = w->isChild() ? wm.window(w->parent) : nullptr)
+    if (w->dialog)
+      return w;
+  return nullptr;
+}
+
+LRESULT CALLBACK dialogClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  WindowManager &wm = Device::get().windows();
+  Window *w = wm.window(h);
+  if (!w || !w->dialog)
+    return DefWindowProcW(h, msg, wp, lp);
+  if (DLGPROC proc = w->dialog->proc) {
+    BOOL handled;
+    {
+      Trace::ProgramCode program;
+      handled = proc(h, msg, wp, lp);
+    }
+    if (handled)
+      return handled;
+    if (!(w = wm.window(h)))
+      return 0;
+  }
+  switch (msg) {
+  case WM_ERASEBKGND: {
+    HBRUSH b = CreateSolidBrush(kPaper);
+    RECT area = w->painting ? w->paintRect : w->clientRect();
+    FillRect(reinterpret_cast<HDC>(wp), &area, b);
+    DeleteObject(b);
+    return 1;
+  }
+  case WM_CLOSE:
+    // The default handling asks the dialog to cancel; it never ends the
+    // dialog by itself.
+    wm.send(h, WM_COMMAND, IDCANCEL, 0);
+    return 0;
+  case WM_INITDIALOG:
+    return TRUE;
+  default:
+    return DefWindowProcW(h, msg, wp, lp);
+  }
+}
+
+} // namespace device
+
+INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance,
+                                       LPCDLGTEMPLATEW dialogTemplate,
+                                       HWND owner, DLGPROC dialogProc,
+                                       LPARAM initParam) {
+  Trace::Scope scope;
+  Device &d = Device::get();
+  WindowManager &wm = d.windows();
+  INT_PTR result = -1;
+  device::DialogTemplate t;
+  bool ownerOk = !owner || wm.window(owner);
+  if (ownerOk && device::readDialogTemplate(dialogTemplate,
+                                            device::kTemplateLimit, t)) {
+    // Dialog units come from the dialog's font: points at the handset's
+    // 96 pixels an inch, doubled on the VGA-class screens.
+    int scale = d.barHeight() / 26;
+    int pixels = t.hasFont ? std::max(1, (t.pointSize * 96 * scale + 36) / 72)
+                           : d.gdi().systemFontSize();
+    device::FontFace &face = d.gdi().font(pixels, false);
+    auto state = std::make_unique<device::DialogState>();
+    state->proc = dialogProc;
+    state->font = device::deviceFont(pixels, false);
+    state->unitX = std::max(1, face.averageCharWidth());
+    state->unitY = std::max(1, face.lineHeight());
+    int ux = state->unitX, uy = state->unitY;
+    auto px = [](int units, int unit, int per) { return units * unit / per; };
+
+    // Placed in the owner's client area.
+    Window *o = wm.window(owner);
+    int ox = o ? o->rect.left : 0, oy = o ? o->rect.top : wm.workArea().top;
+    const device::WindowClass &cls =
+        wm.deviceClass(L"orvalis.dialog", device::dialogClassProc);
+    HWND h = wm.create(t.exStyle, cls, t.caption.c_str(), t.style & ~WS_VISIBLE,
+                       ox + px(t.x, ux, 4), oy + px(t.y, uy, 8),
+                       px(t.cx, ux, 4), px(t.cy, uy, 8), owner, 0, instance,
+                       nullptr);
+    if (Window *w = wm.window(h)) {
+      w->dialog = std::move(state);
+      HWND first = nullptr;
+      for (const device::DialogItemTemplate &item : t.items) {
+        const device::WindowClass *c = device::controlClass(item.windowClass);
+        if (!c)
+          continue;
+        std::wstring title = item.title.isOrdinal ? L"" : item.title.text;
+        HWND control = wm.create(
+            item.exStyle, *c, title.c_str(), item.style | WS_CHILD,
+            px(item.x, ux, 4), px(item.y, uy, 8), px(item.cx, ux, 4),
+            px(item.cy, uy, 8), h, item.id, instance,
+            item.title.isOrdinal
+                ? reinterpret_cast<LPVOID>(uintptr_t(item.title.ordinal))
+                : nullptr);
+        if (!first)
+          first = control;
+      }
+      if ((w = wm.window(h)))
+        wm.callProc(*w, WM_INITDIALOG, reinterpret_cast<WPARAM>(first),
+                    initParam);
+      if ((w = wm.window(h)) && !w->dialog->ended) {
+        wm.show(*w, true);
+        wm.activate(h);
+        device::runModalLoop(h, owner, w->dialog->ended, [h, &wm](const MSG &m) {
+          if (m.message != WM_KEYDOWN || !device::dialogOf(m.hwnd) ||
+              device::dialogOf(m.hwnd)->hwnd() != h)
+            return false;
+          // Enter asks for the default button, Escape for cancel.
+          if (m.wParam == VK_RETURN) {
+            Window *dw = wm.window(h);
+            wm.send(h, WM_COMMAND, dw ? dw->dialog->defaultId : IDOK, 0);
+            return true;
+          }
+          if (m.wParam == VK_ESCAPE) {
+            wm.send(h, WM_COMMAND, IDCANCEL, 0);
+            return true;
+          }
+          return false;
+        });
+      }
+      if ((w = wm.window(h))) {
+        result = w->dialog->result;
+        wm.destroy(h);
+      }
+    }
+  }
+  return d.trace().call("DialogBoxIndirectParamW", long(result), instance,
+                        static_cast<const void *>(dialogTemplate), owner,
+                        initParam);
+}
+
+BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
+  Trace::Scope scope;
+  Window *w = Device::get().windows().window(dialog);
+  BOOL ok = w && w->dialog;
+  if (ok) {
+    w->dialog->ended = true;
+    w->dialog->result = result;
+  }
+  return Device::get().trace().call("EndDialog", ok, dialog, long(result));
+}

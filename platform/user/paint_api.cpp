@@ -1,0 +1,81 @@
+// Painting: invalidation, and the BeginPaint/EndPaint pair that validates.
+#include "platform/device/device.h"
+#include "platform/user/window_manager.h"
+
+using device::Device;
+using device::Trace;
+using device::Window;
+
+namespace {
+device::WindowManager &wm() { return Device::get().windows(); }
+} // namespace
+
+HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
+  Trace::Scope scope;
+  Window *w = wm().window(window);
+  HDC dc = nullptr;
+  if (w && paint) {
+    *paint = PAINTSTRUCT{};
+    dc = GetDC(window);
+    RECT update = w->update;
+    bool erase = w->erase;
+    w->painting = true;
+    w->paintRect = device::isEmpty(update) ? RECT{} : update;
+    // Validated before the erase, as the platform does, so that painting
+    // that invalidates again is not lost.
+    wm().validate(*w, nullptr);
+    paint->hdc = dc;
+    paint->rcPaint = w->paintRect;
+    paint->fErase = TRUE;
+    if (erase && !device::isEmpty(w->paintRect))
+      paint->fErase = wm().callProc(*w, WM_ERASEBKGND,
+                                    reinterpret_cast<WPARAM>(dc), 0) ? FALSE
+                                                                     : TRUE;
+    else
+      paint->fErase = FALSE;
+    if ((w = wm().window(window)))
+      w->painting = false;
+  }
+  return Device::get().trace().call(
+      "BeginPaint", dc, window,
+      device::TraceOutRect{paint ? &paint->rcPaint : nullptr});
+}
+
+BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT *paint) {
+  Trace::Scope scope;
+  BOOL r = FALSE;
+  if (wm().window(window) && paint) {
+    ReleaseDC(window, paint->hdc);
+    r = TRUE;
+  }
+  return Device::get().trace().call("EndPaint", r, window);
+}
+
+BOOL WINAPI InvalidateRect(HWND window, const RECT *rect, BOOL erase) {
+  Trace::Scope scope;
+  Window *w = wm().window(window);
+  if (w)
+    wm().invalidate(*w, rect, erase != FALSE);
+  return Device::get().trace().call("InvalidateRect", BOOL(w != nullptr),
+                                    window, rect, erase);
+}
+
+BOOL WINAPI ValidateRect(HWND window, const RECT *rect) {
+  Trace::Scope scope;
+  Window *w = wm().window(window);
+  if (w)
+    wm().validate(*w, rect);
+  return Device::get().trace().call("ValidateRect", BOOL(w != nullptr), window,
+                                    rect);
+}
+
+BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase) {
+  Trace::Scope scope;
+  Window *w = wm().window(window);
+  BOOL r = w && !device::isEmpty(w->update);
+  if (w && rect)
+    *rect = r ? w->update : RECT{};
+  (void)erase;
+  return Device::get().trace().call("GetUpdateRect", r, window,
+                                    device::TraceOutRect{rect});
+}

@@ -1,0 +1,70 @@
+// A window and its class, as the window manager keeps them.
+#pragma once
+
+#include "platform/device/handle_table.h"
+#include "platform/user/dialog_state.h"
+#include "platform/winapi.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace device {
+
+struct WindowClass {
+  std::wstring name; // compared without case
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HBRUSH background = nullptr;
+  bool deviceOwned = false; // the device's own bars, boxes and controls
+};
+
+// What a window of a device class keeps besides (a menu bar's buttons...).
+struct WindowData {
+  virtual ~WindowData() = default;
+};
+
+struct Window : Object {
+  static constexpr Kind kKind = Kind::Window;
+  Window() : Object(kKind) {}
+
+  HWND hwnd() const { return reinterpret_cast<HWND>(handle); }
+
+  const WindowClass *windowClass = nullptr;
+  WNDPROC proc = nullptr;
+  std::wstring title;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  RECT rect{};         // in screen pixels, for children too
+  HWND parent = nullptr; // children only
+  HWND owner = nullptr;  // top-level windows: the window they belong to
+  std::vector<HWND> children; // bottom to top
+  HINSTANCE instance = nullptr;
+  int id = 0;
+  bool visible = false;
+  bool enabled = true;
+  bool destroying = false;
+
+  // Painting: the part that needs painting (a bounding rectangle, client
+  // pixels), whether it wants erasing, and the rectangle being painted
+  // between BeginPaint and EndPaint.
+  RECT update{};
+  bool erase = false;
+  bool painting = false;
+  RECT paintRect{};
+
+  HWND menuBar = nullptr; // the soft-key bar the shell made for this window
+  std::unique_ptr<DialogState> dialog;
+  std::unique_ptr<WindowData> data;
+
+  bool deviceOwned() const { return windowClass && windowClass->deviceOwned; }
+  bool isChild() const { return (style & WS_CHILD) != 0; }
+  RECT clientRect() const {
+    return RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top};
+  }
+};
+
+} // namespace device

@@ -1,0 +1,700 @@
+#include "platform/user/window_manager.h"
+
+#include "platform/device/device.h"
+#include "platform/user/draw_area.h"
+#include "platform/user/taskbar.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace device {
+
+namespace {
+
+bool sameName(const std::wstring &a, LPCWSTR b) {
+  size_t n = std::wcslen(b);
+  if (a.size() != n)
+    return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::towupper(a[i]) != std::towupper(b[i]))
+      return false;
+  return true;
+}
+
+// The scan code and extended flag the handset's keyboard driver reports.
+struct KeyCode {
+  UINT vk;
+  UINT scan;
+  bool extended;
+};
+constexpr KeyCode kKeyCodes[] = {
+    {VK_LEFT, 0x4B, true},  {VK_UP, 0x48, true},    {VK_RIGHT, 0x4D, true},
+    {VK_DOWN, 0x50, true},  {VK_RETURN, 0x1C, false}, {VK_ESCAPE, 0x01, false},
+    {VK_F1, 0x3B, false},   {VK_F2, 0x3C, false},   {VK_SPACE, 0x39, false},
+    {VK_BACK, 0x0E, false}, {VK_TAB, 0x0F, false},
+};
+
+LPARAM keyLParam(UINT vk, bool down, bool wasDown) {
+  UINT scan = 0;
+  bool extended = false;
+  for (const KeyCode &k : kKeyCodes)
+    if (k.vk == vk) {
+      scan = k.scan;
+      extended = k.extended;
+    }
+  DWORD bits = 1 | (scan << 16) | (extended ? 1u << 24 : 0);
+  if (wasDown)
+    bits |= 1u << 30;
+  if (!down)
+    bits |= 1u << 31;
+  return LPARAM(bits);
+}
+
+} // namespace
+
+WindowManager::WindowManager() = default;
+WindowManager::~WindowManager() = default;
+
+void WindowManager::start() { taskbar_ = std::make_unique<Taskbar>(); }
+
+void WindowManager::shutdown() {
+  // Top-level windows first; each takes its children and owned windows.
+  while (!stack_.empty()) {
+    HWND h = stack_.back();
+    if (!destroy(h))
+      removeFromStack(h);
+  }
+  queue_.clear();
+  taskbar_.reset();
+}
+
+// ---- Classes ------------------------------------------------------------
+
+ATOM WindowManager::registerClass(const WNDCLASSW &wc, bool deviceOwned) {
+  if (!wc.lpszClassName || IS_INTRESOURCE(wc.lpszClassName) ||
+      !wc.lpfnWndProc || wc.lpszClassName[0] == 0 || findClass(wc.lpszClassName))
+    return 0;
+  auto c = std::make_unique<WindowClass>();
+  c->name = wc.lpszClassName;
+  c->atom = nextAtom_++;
+  c->style = wc.style;
+  c->proc = wc.lpfnWndProc;
+  c->instance = wc.hInstance;
+  c->icon = wc.hIcon;
+  c->background = wc.hbrBackground;
+  c->deviceOwned = deviceOwned;
+  classes_.push_back(std::move(c));
+  return classes_.back()->atom;
+}
+
+bool WindowManager::unregisterClass(LPCWSTR name) {
+  const WindowClass *c = findClass(name);
+  if (!c || c->deviceOwned)
+    return false;
+  for (HWND h : stack_)
+    if (window(h)->windowClass == c)
+      return false;
+  std::erase_if(classes_, [c](const auto &p) { return p.get() == c; });
+  return true;
+}
+
+const WindowClass *WindowManager::findClass(LPCWSTR nameOrAtom) const {
+  if (!nameOrAtom)
+    return nullptr;
+  for (const auto &c : classes_) {
+    if (IS_INTRESOURCE(nameOrAtom)) {
+      if (c->atom == ATOM(uintptr_t(nameOrAtom)))
+        return c.get();
+    } else if (sameName(c->name, nameOrAtom)) {
+      return c.get();
+    }
+  }
+  return nullptr;
+}
+
+const WindowClass &WindowManager::deviceClass(LPCWSTR name, WNDPROC proc,
+                                              HBRUSH background) {
+  if (const WindowClass *c = findClass(name))
+    return *c;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = name;
+  wc.hbrBackground = background;
+  registerClass(wc, true);
+  return *findClass(name);
+}
+
+// ---- Windows ------------------------------------------------------------
+
+Window *WindowManager::window(HWND h) const {
+  Window *w = Device::get().handles().get<Window>(h);
+  return w && !w->destroying ? w : nullptr;
+}
+
+RECT WindowManager::workArea() const {
+  Device &d = Device::get();
+  return RECT{0, d.barHeight(), d.screen().width(), d.screen().height()};
+}
+
+HWND WindowManager::create(DWORD exStyle, const WindowClass &cls,
+                           LPCWSTR title, DWORD style, int x, int y, int w,
+                           int h, HWND parent, int id, HINSTANCE instance,
+                           LPVOID param) {
+  Window *parentWindow = parent ? window(parent) : nullptr;
+  if (parent && !parentWindow)
+    return nullptr;
+  bool child = (style & WS_CHILD) != 0;
+  if (child && !parentWindow)
+    return nullptr;
+
+  auto win = std::make_unique<Window>();
+  win->windowClass = &cls;
+  win->proc = cls.proc;
+  win->title = title && !IS_INTRESOURCE(title) ? title : L"";
+  win->style = style & ~WS_VISIBLE;
+  win->exStyle = exStyle;
+  win->instance = instance;
+  win->id = id;
+  RECT area = workArea();
+  if (child) {
+    win->parent = parent;
+    if (x == CW_USEDEFAULT)
+      x = y = 0;
+    if (w == CW_USEDEFAULT)
+      w = h = 0;
+    x += parentWindow->rect.left;
+    y += parentWindow->rect.top;
+  } else {
+    win->owner = parent;
+    if (x == CW_USEDEFAULT) {
+      x = area.left;
+      y = area.top;
+    }
+    if (w == CW_USEDEFAULT) {
+      w = area.right - area.left;
+      h = area.bottom - area.top;
+    }
+  }
+  win->rect = RECT{x, y, x + std::max(w, 0), y + std::max(h, 0)};
+
+  HWND hwnd = reinterpret_cast<HWND>(
+      Device::get().handles().add(std::move(win)));
+  if (!hwnd)
+    return nullptr;
+  if (child)
+    parentWindow->children.push_back(hwnd);
+  else
+    placeOnTop(hwnd);
+
+  Window *self = window(hwnd);
+  CREATESTRUCTW cs{param, instance, nullptr, parent, h, w, y, x, LONG(style),
+                   title, cls.name.c_str(), exStyle};
+  if (callProc(*self, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    destroy(hwnd);
+    return nullptr;
+  }
+  if (!(self = window(hwnd)))
+    return nullptr;
+  RECT c = self->clientRect();
+  callProc(*self, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+  if ((self = window(hwnd)) && (style & WS_VISIBLE))
+    show(*self, true);
+  return window(hwnd) ? hwnd : nullptr;
+}
+
+void WindowManager::sendDestroy(Window &w) {
+  HWND h = w.hwnd();
+  callProc(w, WM_DESTROY, 0, 0);
+  Window *self = Device::get().handles().get<Window>(h);
+  if (!self)
+    return;
+  std::vector<HWND> children = self->children;
+  for (HWND c : children)
+    if (Window *cw = Device::get().handles().get<Window>(c)) {
+      cw->destroying = true;
+      sendDestroy(*cw);
+    }
+}
+
+bool WindowManager::destroy(HWND h) {
+  Window *w = window(h);
+  if (!w)
+    return false;
+  w->destroying = true;
+  bool wasVisible = w->visible;
+  RECT was = w->rect;
+  bool child = w->isChild();
+
+  // Hand activation on before the window goes: to its owner, or to the
+  // frontmost window that can take it.
+  if (active_ == h) {
+    HWND next = nullptr;
+    if (Window *o = window(w->owner); o && o->visible && o->enabled)
+      next = w->owner;
+    for (size_t i = 0; !next && i < stack_.size(); ++i) {
+      Window *c = window(stack_[i]);
+      if (c && c->visible && c->enabled && !c->deviceOwned())
+        next = stack_[i];
+    }
+    activate(next);
+  }
+
+  sendDestroy(*w);
+
+  // Windows this one owned go with it.
+  std::vector<HWND> owned;
+  for (HWND o : stack_)
+    if (Window *ow = window(o); ow && ow->owner == h)
+      owned.push_back(o);
+  for (HWND o : owned)
+    destroy(o);
+
+  w = Device::get().handles().get<Window>(h);
+  if (!w)
+    return true;
+  // Children leave the table with their parent.
+  std::vector<HWND> pending = w->children;
+  while (!pending.empty()) {
+    HWND c = pending.back();
+    pending.pop_back();
+    if (Window *cw = Device::get().handles().get<Window>(c)) {
+      pending.insert(pending.end(), cw->children.begin(), cw->children.end());
+      purge(c);
+      Device::get().handles().remove(c);
+    }
+  }
+  if (child) {
+    if (Window *p = Device::get().handles().get<Window>(w->parent))
+      std::erase(p->children, h);
+  } else {
+    removeFromStack(h);
+  }
+  purge(h);
+  Device::get().handles().remove(h);
+  if (wasVisible)
+    uncover(was, nullptr);
+  if (taskbar_)
+    taskbar_->refresh();
+  return true;
+}
+
+void WindowManager::move(Window &w, const RECT &r, bool repaint) {
+  RECT old = w.rect;
+  int dx = r.left - old.left, dy = r.top - old.top;
+  w.rect = r;
+  // Children keep their place in the parent.
+  std::vector<HWND> pending = w.children;
+  while (!pending.empty()) {
+    Window *c = window(pending.back());
+    pending.pop_back();
+    if (!c)
+      continue;
+    c->rect = offset(c->rect, dx, dy);
+    pending.insert(pending.end(), c->children.begin(), c->children.end());
+  }
+  HWND h = w.hwnd();
+  if (old.right - old.left != r.right - r.left ||
+      old.bottom - old.top != r.bottom - r.top)
+    callProc(w, WM_SIZE, SIZE_RESTORED,
+             MAKELPARAM(r.right - r.left, r.bottom - r.top));
+  Window *self = window(h);
+  if (!self || !self->visible)
+    return;
+  Region gone = Region::of(old);
+  gone.subtract(r);
+  for (const RECT &g : gone.rects)
+    uncover(g, self);
+  if (repaint)
+    invalidate(*self, nullptr, true);
+}
+
+bool WindowManager::show(Window &w, bool visible) {
+  bool was = w.visible;
+  if (was == visible)
+    return was;
+  w.visible = visible;
+  if (visible) {
+    w.style |= WS_VISIBLE;
+    invalidate(w, nullptr, true);
+    for (HWND c : w.children)
+      if (Window *cw = window(c))
+        invalidate(*cw, nullptr, true);
+    if (!w.isChild() && !w.deviceOwned() && w.enabled)
+      activate(w.hwnd());
+  } else {
+    w.style &= ~WS_VISIBLE;
+    uncover(w.rect, &w);
+    if (active_ == w.hwnd())
+      activate(window(w.owner) ? w.owner : nullptr);
+  }
+  if (taskbar_)
+    taskbar_->refresh();
+  return was;
+}
+
+void WindowManager::removeFromStack(HWND h) { std::erase(stack_, h); }
+
+void WindowManager::placeOnTop(HWND h) {
+  removeFromStack(h);
+  stack_.insert(stack_.begin(), h);
+}
+
+void WindowManager::bringToFront(Window &w) {
+  if (w.isChild())
+    return;
+  // The window goes to the front with the windows it owns above it, in
+  // their present order.
+  Region before = visibleRegion(w);
+  std::vector<HWND> owned;
+  for (HWND o : stack_)
+    if (Window *ow = window(o); ow && ow->owner == w.hwnd())
+      owned.push_back(o);
+  placeOnTop(w.hwnd());
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+    if (Window *ow = window(*it))
+      bringToFront(*ow);
+  // What was hidden and now shows needs painting.
+  Region shown = visibleRegion(w);
+  for (const RECT &r : before.rects)
+    shown.subtract(r);
+  for (const RECT &r : shown.rects) {
+    RECT local = offset(r, -w.rect.left, -w.rect.top);
+    invalidate(w, &local, true);
+  }
+}
+
+void WindowManager::activate(HWND h) {
+  if (h == active_)
+    return;
+  HWND old = active_;
+  active_ = h;
+  if (Window *o = window(old))
+    callProc(*o, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
+  if (Window *n = window(h); n && active_ == h) {
+    bringToFront(*n);
+    callProc(*n, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+  }
+  if (taskbar_)
+    taskbar_->refresh();
+}
+
+HWND WindowManager::focus() const {
+  Window *a = window(active_);
+  return a && a->enabled ? active_ : nullptr;
+}
+
+void WindowManager::enable(Window &w, bool enabled) {
+  if (w.enabled == enabled)
+    return;
+  w.enabled = enabled;
+  callProc(w, WM_ENABLE, enabled ? 1 : 0, 0);
+}
+
+HWND WindowManager::find(LPCWSTR cls, LPCWSTR title) const {
+  const WindowClass *c = cls ? findClass(cls) : nullptr;
+  if (cls && !c)
+    return nullptr;
+  for (HWND h : stack_) {
+    Window *w = window(h);
+    if (!w || w->deviceOwned())
+      continue;
+    if (c && w->windowClass != c)
+      continue;
+    if (title && w->title != title)
+      continue;
+    return h;
+  }
+  return nullptr;
+}
+
+Window *WindowManager::windowAt(int x, int y) const {
+  for (HWND h : stack_) {
+    Window *w = window(h);
+    if (!w || !w->visible || x < w->rect.left || x >= w->rect.right ||
+        y < w->rect.top || y >= w->rect.bottom)
+      continue;
+    // The deepest visible child under the point.
+    for (bool found = true; found;) {
+      found = false;
+      for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+        Window *c = window(*it);
+        if (c && c->visible && x >= c->rect.left && x < c->rect.right &&
+            y >= c->rect.top && y < c->rect.bottom) {
+          w = c;
+          found = true;
+          break;
+        }
+      }
+    }
+    return w;
+  }
+  return nullptr;
+}
+
+Region WindowManager::visibleRegion(const Window &w) const {
+  Device &d = Device::get();
+  RECT screen{0, 0, d.screen().width(), d.screen().height()};
+  // Every window up to the top must be visible.
+  const Window *top = &w;
+  for (const Window *p = &w; p; p = p->isChild() ? window(p->parent) : nullptr) {
+    if (!p->visible)
+      return Region{};
+    top = p;
+  }
+  Region r = Region::of(intersect(w.rect, screen));
+  for (const Window *p = &w; p->isChild();) {
+    p = window(p->parent);
+    if (!p)
+      return Region{};
+    r.intersectWith(p->rect);
+  }
+  if (taskbar_)
+    r.subtract(taskbar_->rect());
+  for (HWND h : stack_) {
+    if (h == top->hwnd())
+      break;
+    if (Window *above = window(h); above && above->visible)
+      r.subtract(above->rect);
+  }
+  return r;
+}
+
+bool windowDrawArea(HWND h, DrawArea &out) {
+  WindowManager &wm = Device::get().windows();
+  Window *w = wm.window(h);
+  if (!w)
+    return false;
+  out.origin = POINT{w->rect.left, w->rect.top};
+  out.clip = wm.visibleRegion(*w);
+  return true;
+}
+
+// ---- Painting -----------------------------------------------------------
+
+void WindowManager::invalidate(Window &w, const RECT *clientRect, bool erase) {
+  RECT r = clientRect ? intersect(*clientRect, w.clientRect()) : w.clientRect();
+  if (isEmpty(r))
+    return;
+  if (isEmpty(w.update))
+    w.update = r;
+  else
+    w.update = RECT{std::min(w.update.left, r.left), std::min(w.update.top, r.top),
+                    std::max(w.update.right, r.right),
+                    std::max(w.update.bottom, r.bottom)};
+  w.erase = w.erase || erase;
+}
+
+void WindowManager::validate(Window &w, const RECT *clientRect) {
+  if (!clientRect) {
+    w.update = RECT{};
+    w.erase = false;
+    return;
+  }
+  // A bounding rectangle can only shrink when the cut spans it.
+  RECT &u = w.update;
+  const RECT &c = *clientRect;
+  if (c.left <= u.left && c.right >= u.right) {
+    if (c.top <= u.top && c.bottom > u.top)
+      u.top = std::min(u.bottom, c.bottom);
+    else if (c.bottom >= u.bottom && c.top < u.bottom)
+      u.bottom = std::max(u.top, c.top);
+  }
+  if (isEmpty(u)) {
+    u = RECT{};
+    w.erase = false;
+  }
+}
+
+void WindowManager::uncover(const RECT &screenRect, const Window *below) {
+  bool behind = below == nullptr;
+  for (HWND h : stack_) {
+    Window *w = window(h);
+    if (!w)
+      continue;
+    if (!behind) {
+      behind = w == below;
+      continue;
+    }
+    if (!w->visible)
+      continue;
+    std::vector<Window *> pending{w};
+    while (!pending.empty()) {
+      Window *c = pending.back();
+      pending.pop_back();
+      RECT i = intersect(screenRect, c->rect);
+      if (isEmpty(i) || !c->visible)
+        continue;
+      RECT local = offset(i, -c->rect.left, -c->rect.top);
+      invalidate(*c, &local, true);
+      for (HWND ch : c->children)
+        if (Window *cw = window(ch))
+          pending.push_back(cw);
+    }
+  }
+}
+
+// ---- Messages -----------------------------------------------------------
+
+LRESULT WindowManager::callProc(Window &w, UINT msg, WPARAM wp, LPARAM lp) {
+  WNDPROC proc = w.proc;
+  if (!proc)
+    return 0;
+  if (w.deviceOwned())
+    return proc(w.hwnd(), msg, wp, lp);
+  Trace::ProgramCode program;
+  return proc(w.hwnd(), msg, wp, lp);
+}
+
+LRESULT WindowManager::send(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Window *w = window(h);
+  return w ? callProc(*w, msg, wp, lp) : 0;
+}
+
+bool WindowManager::post(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool next) {
+  if (h && !window(h))
+    return false;
+  MSG m{};
+  m.hwnd = h;
+  m.message = msg;
+  m.wParam = wp;
+  m.lParam = lp;
+  m.time = Device::get().tickCount();
+  if (next)
+    queue_.push_front(m);
+  else
+    queue_.push_back(m);
+  return true;
+}
+
+void WindowManager::postQuit(int code) {
+  quitPosted_ = true;
+  quitCode_ = code;
+}
+
+void WindowManager::purge(HWND h) {
+  std::erase_if(queue_, [h](const MSG &m) { return m.hwnd == h; });
+}
+
+bool WindowManager::isSelfOrDescendant(HWND ancestor, HWND h) const {
+  for (Window *w = window(h); w; w = w->isChild() ? window(w->parent) : nullptr)
+    if (w->hwnd() == ancestor)
+      return true;
+  return false;
+}
+
+bool WindowManager::passes(const MSG &m, HWND filter, UINT min, UINT max) const {
+  if (filter == reinterpret_cast<HWND>(intptr_t(-1))) {
+    if (m.hwnd)
+      return false;
+  } else if (filter && !isSelfOrDescendant(filter, m.hwnd)) {
+    return false;
+  }
+  return (min == 0 && max == 0) || (m.message >= min && m.message <= max);
+}
+
+bool WindowManager::takePaint(MSG &out, HWND filter, UINT min, UINT max) {
+  std::vector<Window *> pending;
+  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
+    if (Window *w = window(*it))
+      pending.push_back(w);
+  // Front to back, each window before its children.
+  while (!pending.empty()) {
+    Window *w = pending.back();
+    pending.pop_back();
+    if (!w->visible)
+      continue;
+    if (!isEmpty(w->update)) {
+      MSG m{};
+      m.hwnd = w->hwnd();
+      m.message = WM_PAINT;
+      m.time = Device::get().tickCount();
+      if (passes(m, filter, min, max)) {
+        out = m;
+        return true;
+      }
+    }
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+      if (Window *c = window(*it))
+        pending.push_back(c);
+  }
+  return false;
+}
+
+bool WindowManager::take(MSG &out, HWND filter, UINT min, UINT max,
+                         bool remove) {
+  if (taskbar_)
+    taskbar_->paintIfNeeded();
+  if (closeRequested_) {
+    if (!modal_.empty()) {
+      // Wake the modal loop so that it sees its end flag.
+      out = MSG{};
+      return true;
+    }
+    closeRequested_ = false;
+    for (HWND h : std::vector<HWND>(stack_))
+      if (Window *w = window(h); w && !w->deviceOwned() && !w->owner)
+        post(h, WM_CLOSE, 0, 0);
+  }
+  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+    if (!passes(*it, filter, min, max))
+      continue;
+    out = *it;
+    if (remove)
+      queue_.erase(it);
+    return true;
+  }
+  if (quitPosted_) {
+    out = MSG{};
+    out.message = WM_QUIT;
+    out.wParam = WPARAM(quitCode_);
+    out.time = Device::get().tickCount();
+    if (remove)
+      quitPosted_ = false;
+    return true;
+  }
+  return takePaint(out, filter, min, max);
+}
+
+// ---- Input --------------------------------------------------------------
+
+void WindowManager::key(UINT vk, bool down) {
+  if (vk == 0 || vk > 0xFE)
+    return;
+  bool wasDown = keyDown_[vk];
+  keyDown_[vk] = down;
+  HWND target = focus();
+  // The soft keys belong to the menu bar of the window in front.
+  if (vk == VK_F1 || vk == VK_F2) {
+    Window *a = window(active_);
+    if (a && window(a->menuBar))
+      target = a->menuBar;
+  }
+  if (!target)
+    return;
+  post(target, down ? WM_KEYDOWN : WM_KEYUP, vk, keyLParam(vk, down, wasDown));
+}
+
+void WindowManager::tap(int x, int y) {
+  if (taskbar_ && taskbar_->contains(x, y)) {
+    taskbar_->tap(x, y);
+    return;
+  }
+  Window *w = windowAt(x, y);
+  if (!w)
+    return;
+  // A window whose top-level window is disabled by a modal box takes no taps.
+  for (Window *p = w; p; p = p->isChild() ? window(p->parent) : nullptr)
+    if (!p->enabled)
+      return;
+  LPARAM at = MAKELPARAM(x - w->rect.left, y - w->rect.top);
+  post(w->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  post(w->hwnd(), WM_LBUTTONUP, 0, at);
+}
+
+void WindowManager::close() {
+  for (bool *ended : modal_)
+    *ended = true;
+  closeRequested_ = true;
+}
+
+} // namespace device

@@ -1,0 +1,106 @@
+// The window manager: classes, windows in their stacking order, activation,
+// the message queue, painting bookkeeping, and the routing of keys and taps.
+#pragma once
+
+#include "platform/device/backend.h"
+#include "platform/gdi/region.h"
+#include "platform/user/window.h"
+#include "platform/winapi.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace device {
+
+class Taskbar;
+
+class WindowManager : public InputSink {
+public:
+  WindowManager();
+  ~WindowManager() override;
+  void start();    // makes the device's own bars, once the backend runs
+  void shutdown(); // destroys every window, at device stop
+
+  // ---- Classes
+  ATOM registerClass(const WNDCLASSW &wc, bool deviceOwned);
+  bool unregisterClass(LPCWSTR name);
+  const WindowClass *findClass(LPCWSTR nameOrAtom) const;
+  // A class whose procedure is the device's own, registered on first use.
+  const WindowClass &deviceClass(LPCWSTR name, WNDPROC proc,
+                                 HBRUSH background = nullptr);
+
+  // ---- Windows
+  Window *window(HWND h) const;
+  HWND create(DWORD exStyle, const WindowClass &cls, LPCWSTR title,
+              DWORD style, int x, int y, int w, int h, HWND parent,
+              int id, HINSTANCE instance, LPVOID param);
+  bool destroy(HWND h);
+  void move(Window &w, const RECT &r, bool repaint);
+  bool show(Window &w, bool visible);
+  void bringToFront(Window &w);
+  void activate(HWND h); // makes h the active window (null: none)
+  HWND active() const { return active_; }
+  HWND focus() const; // where keys go
+  void enable(Window &w, bool enabled);
+  HWND find(LPCWSTR cls, LPCWSTR title) const;
+  // Top-level windows, front to back.
+  const std::vector<HWND> &stack() const { return stack_; }
+  RECT workArea() const; // the screen below the taskbar
+  Taskbar *taskbar() const { return taskbar_.get(); }
+
+  // The part of the screen a window's client area may draw on.
+  Region visibleRegion(const Window &w) const;
+
+  // ---- Painting
+  void invalidate(Window &w, const RECT *clientRect, bool erase);
+  void validate(Window &w, const RECT *clientRect);
+  // Invalidates what a screen rectangle uncovers on the windows below
+  // position `below` of the stack (all windows when below is null).
+  void uncover(const RECT &screenRect, const Window *below);
+
+  // ---- Messages
+  LRESULT send(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT callProc(Window &w, UINT msg, WPARAM wp, LPARAM lp);
+  bool post(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool next = false);
+  void postQuit(int code);
+  // Takes the next message that passes the filter; false when none.
+  bool take(MSG &out, HWND filter, UINT min, UINT max, bool remove);
+  void purge(HWND h); // drops the posted messages of a destroyed window
+
+  // ---- Modal loops: each one that runs has an end flag here, so that
+  // closing the desktop window can end them all.
+  void pushModal(bool *endFlag) { modal_.push_back(endFlag); }
+  void popModal() { modal_.pop_back(); }
+  int modalDepth() const { return int(modal_.size()); }
+
+  // ---- InputSink
+  void key(UINT vk, bool down) override;
+  void tap(int x, int y) override;
+  void close() override;
+  bool keyIsDown(UINT vk) const { return vk < 256 && keyDown_[vk]; }
+
+private:
+  void removeFromStack(HWND h);
+  void placeOnTop(HWND h);
+  Window *windowAt(int x, int y) const;
+  bool takePaint(MSG &out, HWND filter, UINT min, UINT max);
+  bool passes(const MSG &m, HWND filter, UINT min, UINT max) const;
+  bool isSelfOrDescendant(HWND ancestor, HWND h) const;
+  void sendDestroy(Window &w);
+
+  std::vector<std::unique_ptr<WindowClass>> classes_;
+  ATOM nextAtom_ = 0xC000;
+  std::vector<HWND> stack_; // top-level windows, front first
+  HWND active_ = nullptr;
+  std::deque<MSG> queue_;
+  bool quitPosted_ = false;
+  int quitCode_ = 0;
+  std::vector<bool *> modal_;
+  bool closeRequested_ = false;
+  bool keyDown_[256] = {};
+  std::unique_ptr<Taskbar> taskbar_;
+};
+
+} // namespace device

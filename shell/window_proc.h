@@ -1,0 +1,9 @@
+// The main window's procedure and the About box's dialog procedure.
+#pragma once
+
+#include "platform/winapi.h"
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam,
+                            LPARAM lParam);
+BOOL CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam,
+                              LPARAM lParam);

@@ -1,0 +1,254 @@
+// BitBlt: clipping at every edge of source and destination, conversions
+// between pixel formats, copies within one bitmap, and the raster
+// operations without a source.
+#include "gdi_support.h"
+
+#include <climits>
+#include <cstdint>
+
+namespace gdi_test {
+namespace {
+
+const COLORREF WHITE = RGB(255, 255, 255);
+const COLORREF BLACK = RGB(0, 0, 0);
+const COLORREF SENTINEL = RGB(200, 100, 50);
+
+COLORREF sourceColour(int x, int y) { return RGB(10 + x, 20 + y, 30 + x * y); }
+
+struct BlitCase {
+  const char *name;
+  int x, y, width, height, sourceX, sourceY;
+};
+void PrintTo(const BlitCase &c, std::ostream *os) { *os << c.name; }
+
+// A 3 x 3 source of distinct colours onto a 5 x 4 destination: the
+// destination pixels whose source pixel lies inside the source change.
+class BlitClipping : public GdiTest,
+                     public ::testing::WithParamInterface<BlitCase> {};
+
+TEST_P(BlitClipping, ChangesOnlyPixelsWithASourcePixel) {
+  const BlitCase &c = GetParam();
+  Canvas source(3, 3), dest(5, 4);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x)
+      SetPixel(source.dc(), x, y, sourceColour(x, y));
+  dest.paint(SENTINEL);
+
+  EXPECT_TRUE(BitBlt(dest.dc(), c.x, c.y, c.width, c.height, source.dc(),
+                     c.sourceX, c.sourceY, SRCCOPY));
+
+  // A negative extent reaches back from the corner in both DCs.
+  int64_t x0 = c.x, y0 = c.y, sx0 = c.sourceX, sy0 = c.sourceY;
+  int64_t w = c.width, h = c.height;
+  if (w < 0) {
+    x0 += w;
+    sx0 += w;
+    w = -w;
+  }
+  if (h < 0) {
+    y0 += h;
+    sy0 += h;
+    h = -h;
+  }
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) {
+      int64_t sx = x - x0 + sx0, sy = y - y0 + sy0;
+      bool copied = x >= x0 && x < x0 + w && y >= y0 && y < y0 + h && sx >= 0 &&
+                    sx < 3 && sy >= 0 && sy < 3;
+      EXPECT_EQ(GetPixel(dest.dc(), x, y),
+                copied ? sourceColour(int(sx), int(sy)) : SENTINEL)
+          << "pixel " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlitClipping,
+    ::testing::Values(BlitCase{"whole", 0, 0, 3, 3, 0, 0},
+                      BlitCase{"offset", 1, 1, 3, 3, 0, 0},
+                      BlitCase{"part", 2, 1, 2, 2, 1, 1},
+                      BlitCase{"destLeft", -1, 0, 3, 3, 0, 0},
+                      BlitCase{"destTop", 0, -2, 3, 3, 0, 0},
+                      BlitCase{"destRight", 3, 0, 3, 3, 0, 0},
+                      BlitCase{"destBottom", 0, 2, 3, 3, 0, 0},
+                      BlitCase{"sourceLeft", 0, 0, 3, 3, -1, 0},
+                      BlitCase{"sourceTop", 0, 0, 3, 3, 0, -2},
+                      BlitCase{"sourceRight", 0, 0, 3, 3, 2, 0},
+                      BlitCase{"sourceBottom", 0, 0, 3, 3, 0, 1},
+                      BlitCase{"extentBeyondSource", 1, 0, 5, 4, 0, 0},
+                      BlitCase{"everyEdge", -1, -1, 7, 7, -1, -1},
+                      BlitCase{"destPastRight", 5, 0, 3, 3, 0, 0},
+                      BlitCase{"destPastLeft", -3, 0, 3, 3, 0, 0},
+                      BlitCase{"destPastBottom", 0, 4, 3, 3, 0, 0},
+                      BlitCase{"sourcePastRight", 0, 0, 3, 3, 3, 0},
+                      BlitCase{"sourcePastTop", 0, 0, 3, 3, 0, -3},
+                      BlitCase{"zeroWidth", 0, 0, 0, 3, 0, 0},
+                      BlitCase{"zeroHeight", 0, 0, 3, 0, 0, 0},
+                      BlitCase{"negativeExtent", 3, 3, -2, -2, 3, 3},
+                      BlitCase{"farAway", INT_MAX - 2, INT_MIN, INT_MAX,
+                               INT_MAX, INT_MIN, INT_MAX}),
+    [](const ::testing::TestParamInfo<BlitCase> &info) {
+      return std::string(info.param.name);
+    });
+
+using BlitFormats = GdiTest;
+
+// Every colour survives 32 -> 24 -> 32, across the four-pixel groups the
+// fast row copies work in and their tails; the 24-bit rows are bottom-up
+// and padded.
+TEST_F(BlitFormats, TwentyFourAndThirtyTwoBitsRoundTrip) {
+  for (int width : {1, 2, 3, 4, 5, 7, 8, 9}) {
+    Canvas source(width, 2), middle(width, 2, 24, Canvas::Kind::Dib),
+        back(width, 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < width; ++x)
+        SetPixel(source.dc(), x, y, RGB(x * 30 + 1, y * 100 + 2, x + 40));
+    ASSERT_TRUE(
+        BitBlt(middle.dc(), 0, 0, width, 2, source.dc(), 0, 0, SRCCOPY));
+    ASSERT_TRUE(BitBlt(back.dc(), 0, 0, width, 2, middle.dc(), 0, 0, SRCCOPY));
+    const uint8_t *bits = static_cast<const uint8_t *>(middle.bits());
+    int stride = ((width * 24 + 31) / 32) * 4;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < width; ++x) {
+        COLORREF c = RGB(x * 30 + 1, y * 100 + 2, x + 40);
+        EXPECT_EQ(GetPixel(back.dc(), x, y), c) << width << ": " << x;
+        const uint8_t *p = bits + (1 - y) * stride + x * 3;
+        EXPECT_EQ(RGB(p[2], p[1], p[0]), c) << width << ": " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(BlitFormats, ThirtyTwoBitSectionsCopyExactly) {
+  Canvas source(5, 2, 32, Canvas::Kind::Dib), dest(5, 2);
+  for (int x = 0; x < 5; ++x)
+    SetPixel(source.dc(), x, 1, RGB(x, 255 - x, 7));
+  ASSERT_TRUE(BitBlt(dest.dc(), 0, 0, 5, 2, source.dc(), 0, 0, SRCCOPY));
+  for (int x = 0; x < 5; ++x) {
+    EXPECT_EQ(GetPixel(dest.dc(), x, 0), BLACK);
+    EXPECT_EQ(GetPixel(dest.dc(), x, 1), RGB(x, 255 - x, 7));
+  }
+}
+
+// From 1 bit: 0 bits take the destination's text colour, 1 bits its
+// background colour.
+TEST_F(BlitFormats, MonochromeSourceTakesTheDestinationColours) {
+  Canvas mono(4, 1, 1);
+  mono.draw({"#..#"}, Legend{{'.', BLACK}, {'#', WHITE}});
+  Canvas plain(4, 1), coloured(4, 1, 24, Canvas::Kind::Dib);
+  ASSERT_TRUE(BitBlt(plain.dc(), 0, 0, 4, 1, mono.dc(), 0, 0, SRCCOPY));
+  EXPECT_PICTURE(plain, (Legend{{'.', BLACK}, {'#', WHITE}}), {"#..#"});
+
+  SetTextColor(coloured.dc(), RGB(255, 0, 0));
+  SetBkColor(coloured.dc(), RGB(0, 0, 255));
+  ASSERT_TRUE(BitBlt(coloured.dc(), 0, 0, 4, 1, mono.dc(), 0, 0, SRCCOPY));
+  EXPECT_PICTURE(coloured,
+                 (Legend{{'r', RGB(255, 0, 0)}, {'b', RGB(0, 0, 255)}}),
+                 {"brrb"});
+}
+
+// To 1 bit: pixels of the source DC's background colour become white, all
+// others black.
+TEST_F(BlitFormats, ColourToMonochromeMatchesTheSourceBackground) {
+  Canvas source(4, 1);
+  source.draw({"wgkl"}, Legend{{'w', WHITE},
+                               {'g', RGB(0x80, 0x80, 0x80)},
+                               {'k', BLACK},
+                               {'l', RGB(0xC0, 0xC0, 0xC0)}});
+  Canvas mono(4, 1, 1);
+  const Legend bw{{'.', BLACK}, {'#', WHITE}};
+  ASSERT_TRUE(BitBlt(mono.dc(), 0, 0, 4, 1, source.dc(), 0, 0, SRCCOPY));
+  EXPECT_PICTURE(mono, bw, {"#..."});
+  SetBkColor(source.dc(), RGB(0x80, 0x80, 0x80));
+  ASSERT_TRUE(BitBlt(mono.dc(), 0, 0, 4, 1, source.dc(), 0, 0, SRCCOPY));
+  EXPECT_PICTURE(mono, bw, {".#.."});
+}
+
+TEST_F(BlitFormats, MonochromeToMonochromeKeepsBitsAtAnyOffset) {
+  Canvas source(11, 1, 1), dest(11, 1, 1);
+  const Legend bw{{'.', BLACK}, {'#', WHITE}};
+  source.draw({"#.##..#.###"}, bw);
+  ASSERT_TRUE(BitBlt(dest.dc(), 3, 0, 8, 1, source.dc(), 1, 0, SRCCOPY));
+  EXPECT_PICTURE(dest, bw, {"....##..#.#"});
+}
+
+struct ShiftCase {
+  const char *name;
+  int bits;
+  int dx, dy;
+};
+void PrintTo(const ShiftCase &c, std::ostream *os) { *os << c.name; }
+
+class OverlappingCopy : public GdiTest,
+                        public ::testing::WithParamInterface<ShiftCase> {};
+
+// Copying a bitmap onto itself moved by (dx, dy) reads every source pixel
+// as it was before the call.
+TEST_P(OverlappingCopy, ReadsTheSourceAsItWas) {
+  const ShiftCase &c = GetParam();
+  const int W = 9, H = 5;
+  Canvas canvas(W, H, c.bits == 24 ? 24 : c.bits,
+                c.bits == 24 ? Canvas::Kind::Dib : Canvas::Kind::Compatible);
+  COLORREF before[H][W];
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      COLORREF colour = c.bits == 1 ? ((x * 3 + y * 5) % 7 < 3 ? WHITE : BLACK)
+                                    : RGB(x * 20, y * 40, x + y);
+      SetPixel(canvas.dc(), x, y, colour);
+      before[y][x] = GetPixel(canvas.dc(), x, y);
+    }
+  ASSERT_TRUE(BitBlt(canvas.dc(), 1 + c.dx, 1 + c.dy, W - 2, H - 2, canvas.dc(),
+                     1, 1, SRCCOPY));
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      int sx = x - c.dx, sy = y - c.dy;
+      bool inside = sx >= 1 && sx < W - 1 && sy >= 1 && sy < H - 1;
+      EXPECT_EQ(GetPixel(canvas.dc(), x, y),
+                inside ? before[sy][sx] : before[y][x])
+          << "pixel " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OverlappingCopy,
+                         ::testing::Values(ShiftCase{"right32", 32, 1, 0},
+                                           ShiftCase{"left32", 32, -1, 0},
+                                           ShiftCase{"down32", 32, 0, 1},
+                                           ShiftCase{"up32", 32, 0, -1},
+                                           ShiftCase{"diagonal32", 32, 2, 1},
+                                           ShiftCase{"right24", 24, 1, 0},
+                                           ShiftCase{"upLeft24", 24, -1, -1},
+                                           ShiftCase{"right1", 1, 3, 0},
+                                           ShiftCase{"downLeft1", 1, -2, 1}),
+                         [](const ::testing::TestParamInfo<ShiftCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+using BlitOperations = GdiTest;
+
+TEST_F(BlitOperations, BlacknessWhitenessAndPatcopyNeedNoSource) {
+  Canvas canvas(4, 1);
+  const Legend legend{{'.', BLACK},
+                      {'#', WHITE},
+                      {'s', SENTINEL},
+                      {'g', RGB(0x80, 0x80, 0x80)}};
+  canvas.paint(SENTINEL);
+  EXPECT_TRUE(BitBlt(canvas.dc(), 0, 0, 1, 1, nullptr, 0, 0, BLACKNESS));
+  EXPECT_TRUE(BitBlt(canvas.dc(), 1, 0, 1, 1, nullptr, 0, 0, WHITENESS));
+  HGDIOBJ old = SelectObject(canvas.dc(), GetStockObject(GRAY_BRUSH));
+  EXPECT_TRUE(BitBlt(canvas.dc(), 2, 0, 1, 1, nullptr, 0, 0, PATCOPY));
+  EXPECT_PICTURE(canvas, legend, {".#gs"});
+  SelectObject(canvas.dc(), GetStockObject(NULL_BRUSH));
+  EXPECT_TRUE(BitBlt(canvas.dc(), 0, 0, 4, 1, nullptr, 0, 0, PATCOPY));
+  EXPECT_PICTURE(canvas, legend, {".#gs"});
+  SelectObject(canvas.dc(), old);
+}
+
+TEST_F(BlitOperations, UnknownOperationOrMissingSourceFails) {
+  Canvas source(2, 1), dest(2, 1);
+  source.paint(WHITE);
+  EXPECT_FALSE(BitBlt(dest.dc(), 0, 0, 2, 1, source.dc(), 0, 0, 0x008800C6));
+  EXPECT_FALSE(BitBlt(dest.dc(), 0, 0, 2, 1, nullptr, 0, 0, SRCCOPY));
+  EXPECT_FALSE(BitBlt(nullptr, 0, 0, 2, 1, source.dc(), 0, 0, SRCCOPY));
+  EXPECT_EQ(dest.count(BLACK), 2);
+}
+
+} // namespace
+} // namespace gdi_test

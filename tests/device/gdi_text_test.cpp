@@ -1,0 +1,369 @@
+// DrawTextW and the fonts: ink stays inside its rectangle, measuring
+// matches drawing, alignment puts the ink where it belongs, prefixes,
+// breaks, and the one-line vertical centring this device adds.
+#include "gdi_support.h"
+
+#include "platform/device/device.h"
+#include "platform/gdi/font_face.h"
+#include "platform/gdi/gdi.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace gdi_test {
+namespace {
+
+const COLORREF WHITE = RGB(255, 255, 255);
+const COLORREF INK = RGB(0, 0, 128);
+
+struct Ink {
+  int count = 0;
+  RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN}; // right, bottom exclusive
+  int outside = 0;                              // pixels outside 'within'
+  double centreX() const { return (box.left + box.right) / 2.0; }
+  double centreY() const { return (box.top + box.bottom) / 2.0; }
+};
+
+Ink inkOf(const Canvas &canvas,
+          const RECT &within = {INT_MIN, INT_MIN, INT_MAX, INT_MAX}) {
+  Ink ink;
+  for (int y = 0; y < canvas.height(); ++y)
+    for (int x = 0; x < canvas.width(); ++x) {
+      if (GetPixel(canvas.dc(), x, y) != INK)
+        continue;
+      ++ink.count;
+      ink.box.left = std::min<LONG>(ink.box.left, x);
+      ink.box.top = std::min<LONG>(ink.box.top, y);
+      ink.box.right = std::max<LONG>(ink.box.right, x + 1);
+      ink.box.bottom = std::max<LONG>(ink.box.bottom, y + 1);
+      if (x < within.left || x >= within.right || y < within.top ||
+          y >= within.bottom)
+        ++ink.outside;
+    }
+  return ink;
+}
+
+// A white canvas whose DC draws ink-coloured text on a transparent
+// background.
+class TextTest : public GdiTest {
+protected:
+  void SetUp() override {
+    GdiTest::SetUp();
+    canvas_ = std::make_unique<Canvas>(160, 80);
+    canvas_->paint(WHITE);
+    SetTextColor(dc(), INK);
+    SetBkMode(dc(), TRANSPARENT);
+  }
+  void TearDown() override {
+    canvas_.reset();
+    GdiTest::TearDown();
+  }
+  HDC dc() const { return canvas_->dc(); }
+  Canvas &canvas() { return *canvas_; }
+  int lineHeight() {
+    SIZE s{};
+    EXPECT_TRUE(GetTextExtentPoint32W(dc(), L"", 0, &s));
+    return s.cy;
+  }
+  RECT measure(const wchar_t *text, UINT format, RECT r = {0, 0, 160, 80}) {
+    DrawTextW(dc(), text, -1, &r, format | DT_CALCRECT);
+    return r;
+  }
+  std::unique_ptr<Canvas> canvas_;
+};
+
+TEST_F(TextTest, TheSystemFontIsASansFaceAtTheHandsetSize) {
+  device::FontFace &face = device::Device::get().gdi().systemFont();
+  ASSERT_TRUE(face.hasFace()) << "the machine has a scalable sans face";
+  EXPECT_EQ(face.pixelSize(), 12);
+  EXPECT_GE(lineHeight(), 13);
+  EXPECT_LE(lineHeight(), 16);
+  EXPECT_GE(face.averageCharWidth(), 5);
+  EXPECT_LE(face.averageCharWidth(), 8);
+}
+
+TEST_F(TextTest, DrawsInsideItsRectangleOnly) {
+  RECT r{20, 10, 120, 40};
+  int result = DrawTextW(dc(), L"Hello, world", -1, &r, 0);
+  EXPECT_EQ(result, lineHeight());
+  Ink ink = inkOf(canvas(), r);
+  EXPECT_GT(ink.count, 30);
+  EXPECT_EQ(ink.outside, 0);
+  EXPECT_LE(ink.box.left, r.left + 2) << "starts at the left edge";
+  EXPECT_LE(ink.box.top, r.top + 4) << "starts at the top";
+}
+
+TEST_F(TextTest, IsClippedToARectangleSmallerThanTheText) {
+  RECT r{10, 10, 40, 17}; // narrower than the text, half a line high
+  DrawTextW(dc(), L"Clipped text", -1, &r, 0);
+  Ink ink = inkOf(canvas(), r);
+  EXPECT_GT(ink.count, 0);
+  EXPECT_EQ(ink.outside, 0);
+
+  canvas().paint(WHITE);
+  DrawTextW(dc(), L"Clipped text", -1, &r, DT_NOCLIP);
+  EXPECT_GT(inkOf(canvas(), r).outside, 0) << "DT_NOCLIP draws it all";
+}
+
+TEST_F(TextTest, MeasuringMatchesWhatIsDrawn) {
+  const wchar_t *texts[] = {L"W", L"Score: 120", L"one\ntwo lines",
+                            L"Mixed Case gjpqy"};
+  for (const wchar_t *text : texts) {
+    canvas().paint(WHITE);
+    RECT calc = measure(text, 0, RECT{5, 7, 150, 70});
+    EXPECT_EQ(calc.left, 5);
+    EXPECT_EQ(calc.top, 7);
+    EXPECT_EQ(inkOf(canvas()).count, 0) << "DT_CALCRECT draws nothing";
+
+    RECT r{5, 7, 150, 70};
+    int height = DrawTextW(dc(), text, -1, &r, 0);
+    EXPECT_EQ(height, calc.bottom - calc.top);
+    Ink ink = inkOf(canvas(), calc);
+    EXPECT_EQ(ink.outside, 0) << "ink beyond the measured box";
+    EXPECT_GE(ink.box.right, calc.right - 3) << "box far wider than the ink";
+    EXPECT_GE(ink.box.bottom, calc.bottom - 6) << "box far taller than ink";
+  }
+  RECT two = measure(L"a\nb", 0), one = measure(L"a", 0);
+  EXPECT_EQ(two.bottom, 2 * one.bottom);
+  EXPECT_EQ(one.bottom, lineHeight());
+}
+
+TEST_F(TextTest, ExtentMatchesTheMeasuredWidth) {
+  SIZE s{};
+  ASSERT_TRUE(GetTextExtentPoint32W(dc(), L"Hello", 5, &s));
+  RECT calc = measure(L"Hello", DT_SINGLELINE);
+  EXPECT_EQ(s.cx, calc.right);
+  EXPECT_EQ(s.cy, calc.bottom);
+  EXPECT_GT(s.cx, 20);
+  SIZE three{};
+  ASSERT_TRUE(GetTextExtentPoint32W(dc(), L"Hello", 3, &three));
+  EXPECT_LT(three.cx, s.cx) << "only the counted characters";
+  EXPECT_FALSE(GetTextExtentPoint32W(dc(), L"Hello", -1, &s));
+  EXPECT_FALSE(GetTextExtentPoint32W(dc(), L"Hello", 5, nullptr));
+}
+
+struct AlignCase {
+  const char *name;
+  UINT format;
+  double wantX; // 0 left, 0.5 centre, 1 right of the rectangle
+  double wantY; // 0 top, 0.5 middle, 1 bottom
+};
+void PrintTo(const AlignCase &c, std::ostream *os) { *os << c.name; }
+
+class TextAlignment : public TextTest,
+                      public ::testing::WithParamInterface<AlignCase> {};
+
+// The ink's box sits where the flags put it, within a few pixels (the ink
+// of a line is smaller than its box).
+TEST_P(TextAlignment, PutsTheInkWhereTheFlagsSay) {
+  const AlignCase &c = GetParam();
+  RECT r{10, 5, 150, 75};
+  DrawTextW(dc(), L"Score", -1, &r, c.format);
+  Ink ink = inkOf(canvas(), r);
+  ASSERT_GT(ink.count, 0);
+  EXPECT_EQ(ink.outside, 0);
+  int lh = lineHeight();
+  double width = ink.box.right - ink.box.left;
+  double expectX = r.left + c.wantX * (r.right - r.left - width) + width / 2;
+  double expectY = r.top + lh / 2.0 + c.wantY * (r.bottom - r.top - lh);
+  EXPECT_NEAR(ink.centreX(), expectX, 2.0);
+  EXPECT_NEAR(ink.centreY(), expectY, lh / 4.0 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextAlignment,
+    ::testing::Values(
+        AlignCase{"topLeft", 0, 0, 0}, AlignCase{"centre", DT_CENTER, 0.5, 0},
+        AlignCase{"right", DT_RIGHT, 1, 0},
+        AlignCase{"singleVcentre", DT_SINGLELINE | DT_VCENTER, 0, 0.5},
+        AlignCase{"singleCentred", DT_SINGLELINE | DT_CENTER | DT_VCENTER, 0.5,
+                  0.5},
+        AlignCase{"singleBottomRight", DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, 1,
+                  1},
+        // This device's departure: one line centres without DT_SINGLELINE.
+        AlignCase{"oneLineVcentre", DT_CENTER | DT_VCENTER, 0.5, 0.5},
+        AlignCase{"oneLineBottom", DT_BOTTOM, 0, 1}),
+    [](const ::testing::TestParamInfo<AlignCase> &info) {
+      return std::string(info.param.name);
+    });
+
+// The departure lays one line out exactly as DT_SINGLELINE would, and
+// leaves text of several lines at the top as the platform does.
+TEST_F(TextTest, VerticalCentringWithoutSingleLineOnlyForOneLine) {
+  RECT r{0, 0, 160, 80};
+  DrawTextW(dc(), L"42", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  Ink single = inkOf(canvas());
+  canvas().paint(WHITE);
+  int result = DrawTextW(dc(), L"42", -1, &r, DT_CENTER | DT_VCENTER);
+  Ink departure = inkOf(canvas());
+  EXPECT_EQ(departure.count, single.count);
+  EXPECT_EQ(departure.box.top, single.box.top);
+  EXPECT_EQ(departure.box.left, single.box.left);
+  EXPECT_GT(departure.box.top, 25) << "really centred";
+  EXPECT_GT(result, 40) << "from the top to the bottom of the drawn line";
+
+  canvas().paint(WHITE);
+  DrawTextW(dc(), L"4\n2", -1, &r, DT_CENTER | DT_VCENTER);
+  EXPECT_LT(inkOf(canvas()).box.top, 6) << "two lines start at the top";
+}
+
+TEST_F(TextTest, EmptyTextDrawsNothing) {
+  RECT r{0, 0, 160, 80};
+  SetBkMode(dc(), OPAQUE);
+  SetBkColor(dc(), INK);
+  EXPECT_GT(DrawTextW(dc(), L"", -1, &r, 0), 0);
+  EXPECT_GT(DrawTextW(dc(), L"abc", 0, &r, DT_SINGLELINE), 0);
+  EXPECT_GT(DrawTextW(dc(), nullptr, 0, &r, 0), 0);
+  EXPECT_EQ(inkOf(canvas()).count, 0);
+  RECT calc{3, 4, 100, 100};
+  DrawTextW(dc(), L"", -1, &calc, DT_CALCRECT);
+  EXPECT_EQ(calc.right, 3);
+  EXPECT_EQ(calc.bottom, 4);
+  EXPECT_EQ(DrawTextW(dc(), nullptr, 3, &r, 0), 0);
+  EXPECT_EQ(DrawTextW(dc(), L"abc", 3, nullptr, 0), 0);
+}
+
+TEST_F(TextTest, OpaqueFillsEachLineBoxWithTheBackgroundColour) {
+  const COLORREF BACK = RGB(0, 200, 0);
+  SetBkMode(dc(), OPAQUE);
+  SetBkColor(dc(), BACK);
+  RECT r{10, 10, 150, 70};
+  DrawTextW(dc(), L"ab\nlonger line", -1, &r, 0);
+  RECT a = measure(L"ab", 0), b = measure(L"longer line", 0);
+  int lh = lineHeight();
+  int boxes = (a.right - a.left) * lh + (b.right - b.left) * lh;
+  EXPECT_EQ(canvas().count(BACK) + inkOf(canvas()).count, boxes);
+  EXPECT_EQ(GetPixel(dc(), 10 + a.right, 10), WHITE) << "past line one";
+  EXPECT_EQ(GetPixel(dc(), 10, 10 + 2 * lh), WHITE) << "below line two";
+}
+
+TEST_F(TextTest, LineBreaksStartNewLines) {
+  int lh = lineHeight();
+  RECT r{0, 0, 160, 80};
+  EXPECT_EQ(DrawTextW(dc(), L"a\nb\r\nc", -1, &r, DT_CALCRECT), 3 * lh);
+  r = {0, 0, 160, 80};
+  EXPECT_EQ(DrawTextW(dc(), L"a\n\nb", -1, &r, DT_CALCRECT), 3 * lh)
+      << "an empty line between";
+  r = {0, 0, 160, 80};
+  EXPECT_EQ(DrawTextW(dc(), L"a\nb", -1, &r, DT_CALCRECT | DT_SINGLELINE), lh);
+  r = {0, 0, 160, 80};
+  EXPECT_EQ(DrawTextW(dc(), L"ab\n", -1, &r, DT_CALCRECT), lh)
+      << "a break at the end starts no line";
+}
+
+TEST_F(TextTest, WordBreakWrapsAtSpacesAndInsideLongWords) {
+  int lh = lineHeight();
+  RECT word = measure(L"wrap", 0);
+  int width = word.right + 4; // room for one word a line
+  RECT r{0, 0, width, 80};
+  EXPECT_EQ(
+      DrawTextW(dc(), L"wrap wrap wrap", -1, &r, DT_WORDBREAK | DT_CALCRECT),
+      3 * lh);
+  EXPECT_LE(r.right, width);
+
+  canvas().paint(WHITE);
+  RECT box{0, 0, width, 80};
+  DrawTextW(dc(), L"wrap wrap wrap", -1, &box, DT_WORDBREAK);
+  Ink ink = inkOf(canvas(), box);
+  EXPECT_EQ(ink.outside, 0);
+  EXPECT_GT(ink.box.bottom, 2 * lh) << "the third line is drawn";
+
+  // A word wider than the rectangle is cut, not lost.
+  RECT narrow{0, 0, word.right / 2, 80};
+  int height =
+      DrawTextW(dc(), L"wrapwrap", -1, &narrow, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_GE(height, 3 * lh);
+  EXPECT_LE(narrow.right, word.right / 2);
+}
+
+TEST_F(TextTest, TheFirstLinePastTheBottomIsTheLastDrawn) {
+  int lh = lineHeight();
+  RECT r{0, 0, 160, lh + lh / 2}; // one and a half lines
+  int height = DrawTextW(dc(), L"one\ntwo\nthree", -1, &r, 0);
+  EXPECT_EQ(height, 2 * lh);
+}
+
+TEST_F(TextTest, PrefixesUnderlineAndDisappear) {
+  RECT plain = measure(L"File", 0);
+  RECT prefixed = measure(L"&File", 0);
+  RECT literal = measure(L"&File", DT_NOPREFIX);
+  EXPECT_EQ(prefixed.right, plain.right);
+  EXPECT_GT(literal.right, plain.right);
+  EXPECT_EQ(measure(L"a&&b", 0).right, measure(L"a&b", DT_NOPREFIX).right);
+
+  RECT r{10, 10, 150, 70};
+  DrawTextW(dc(), L"File", -1, &r, 0);
+  Ink without = inkOf(canvas());
+  canvas().paint(WHITE);
+  DrawTextW(dc(), L"&File", -1, &r, 0);
+  Ink with = inkOf(canvas());
+  EXPECT_GT(with.count, without.count) << "the F is underlined";
+  EXPECT_GE(with.box.bottom, without.box.bottom) << "below the letters";
+}
+
+TEST_F(TextTest, TabsExpandOnlyWhenAsked) {
+  RECT expanded = measure(L"a\tb", DT_EXPANDTABS);
+  RECT kept = measure(L"a\tb", 0);
+  RECT none = measure(L"ab", 0);
+  EXPECT_EQ(kept.right, none.right);
+  EXPECT_GT(expanded.right, none.right + 20);
+}
+
+TEST_F(TextTest, EndEllipsisKeepsTheLineInsideTheRectangle) {
+  RECT r{0, 0, 50, 20};
+  DrawTextW(dc(), L"A rather long title for the box", -1, &r,
+            DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+  EXPECT_LE(r.right, 50);
+  EXPECT_GT(r.right, 20);
+}
+
+TEST_F(TextTest, SelectedFontsChangeTheText) {
+  HFONT bold = device::deviceFont(12, true);
+  HFONT big = device::deviceFont(24, false);
+  ASSERT_NE(bold, nullptr);
+  EXPECT_EQ(device::deviceFont(12, true), bold) << "one handle a face";
+  RECT r{0, 0, 160, 80};
+  DrawTextW(dc(), L"Menu", -1, &r, 0);
+  Ink regular = inkOf(canvas());
+
+  canvas().paint(WHITE);
+  EXPECT_EQ(SelectObject(dc(), bold), GetStockObject(SYSTEM_FONT));
+  DrawTextW(dc(), L"Menu", -1, &r, 0);
+  EXPECT_GT(inkOf(canvas()).count, regular.count) << "bold has more ink";
+
+  EXPECT_EQ(SelectObject(dc(), big), bold);
+  int lh = lineHeight();
+  EXPECT_GE(lh, 26);
+  EXPECT_LE(lh, 32);
+  EXPECT_TRUE(DeleteObject(big)) << "a device font stays, like a stock one";
+  EXPECT_EQ(lineHeight(), lh);
+  SelectObject(dc(), GetStockObject(SYSTEM_FONT));
+}
+
+TEST_F(TextTest, TextOnAMonochromeBitmap) {
+  Canvas mono(60, 20, 1);
+  mono.paint(WHITE);
+  SetBkMode(mono.dc(), TRANSPARENT);
+  RECT r{0, 0, 60, 20};
+  DrawTextW(mono.dc(), L"ink", -1, &r, 0);
+  EXPECT_GT(mono.count(RGB(0, 0, 0)), 10);
+}
+
+// On VGA-class screens the bars are twice as tall, and so is the text.
+TEST(SystemFontSize, DoublesWithTheTallBars) {
+  device::Options options;
+  options.screenWidth = 480;
+  options.screenHeight = 640;
+  device::start(options);
+  EXPECT_EQ(device::Device::get().gdi().systemFont().pixelSize(), 24);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SIZE s{};
+  EXPECT_TRUE(GetTextExtentPoint32W(dc, L"x", 1, &s));
+  EXPECT_GE(s.cy, 26);
+  EXPECT_LE(s.cy, 32);
+  DeleteDC(dc);
+  device::stop();
+}
+
+} // namespace
+} // namespace gdi_test

@@ -1,0 +1,268 @@
+#include "platform/device.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using device::Options;
+using device::ScriptEvent;
+
+struct Parsed {
+  bool ok;
+  bool help;
+  Options options;
+  std::string error;
+};
+
+Parsed parse(std::vector<std::string> args, Options start = Options{}) {
+  args.insert(args.begin(), "quarnel");
+  std::vector<const char *> argv;
+  for (const std::string &a : args)
+    argv.push_back(a.c_str());
+  Parsed p{false, false, start, {}};
+  p.ok = device::parseOptions(int(argv.size()), argv.data(), p.options,
+                              p.error, p.help);
+  return p;
+}
+
+std::string writeFile(const std::string &name, const std::string &text) {
+  std::string path = testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST(OptionsTest, NoArgumentsKeepTheDefaults) {
+  Parsed p = parse({});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_FALSE(p.help);
+  EXPECT_EQ(p.options.screenWidth, 240);
+  EXPECT_EQ(p.options.screenHeight, 320);
+  EXPECT_EQ(p.options.zoom, 0);
+  EXPECT_TRUE(p.options.headless);
+  EXPECT_FALSE(p.options.realtime);
+  EXPECT_EQ(p.options.uptime, 3600000u);
+  EXPECT_FALSE(p.options.until.has_value());
+  EXPECT_TRUE(p.options.script.empty());
+}
+
+// Each good command line and the one thing it must change.
+struct GoodCase {
+  std::vector<std::string> args;
+  std::function<bool(const Options &)> check;
+};
+
+TEST(OptionsTest, GoodCommandLines) {
+  const GoodCase cases[] = {
+      {{"--screen", "480x640"},
+       [](const Options &o) {
+         return o.screenWidth == 480 && o.screenHeight == 640;
+       }},
+      {{"--screen=320x240"},
+       [](const Options &o) {
+         return o.screenWidth == 320 && o.screenHeight == 240;
+       }},
+      {{"--screen", "96x4096"},
+       [](const Options &o) {
+         return o.screenWidth == 96 && o.screenHeight == 4096;
+       }},
+      {{"--screen", "4096x96"},
+       [](const Options &o) {
+         return o.screenWidth == 4096 && o.screenHeight == 96;
+       }},
+      {{"--zoom", "1"}, [](const Options &o) { return o.zoom == 1; }},
+      {{"--zoom=8"}, [](const Options &o) { return o.zoom == 8; }},
+      {{"--headless"}, [](const Options &o) { return o.headless; }},
+      {{"--realtime"},
+       [](const Options &o) { return o.realtime && o.headless; }},
+      {{"--until", "0"},
+       [](const Options &o) { return o.until && *o.until == 0; }},
+      {{"--until=4294967295"},
+       [](const Options &o) { return o.until && *o.until == 4294967295u; }},
+      {{"--uptime", "4294967000"},
+       [](const Options &o) { return o.uptime == 4294967000u; }},
+      {{"--uptime", "0"}, [](const Options &o) { return o.uptime == 0; }},
+      {{"--screenshot", "end.png"},
+       [](const Options &o) { return o.screenshotAtExit == "end.png"; }},
+      {{"--trace=run.trace"},
+       [](const Options &o) { return o.tracePath == "run.trace"; }},
+      {{"--device", "a-Z_0.9"},
+       [](const Options &o) { return o.deviceName == "a-Z_0.9"; }},
+      {{"--device", std::string(64, 'd')},
+       [](const Options &o) { return o.deviceName.size() == 64; }},
+      {{"--screenshot-at", "1500:shot.png"},
+       [](const Options &o) {
+         return o.script.size() == 1 &&
+                o.script[0].type == ScriptEvent::Type::Screenshot &&
+                o.script[0].at == 1500 && o.script[0].path == "shot.png";
+       }},
+      // Only the first colon separates the time from the file.
+      {{"--screenshot-at=0:a:b.png"},
+       [](const Options &o) {
+         return o.script.size() == 1 && o.script[0].at == 0 &&
+                o.script[0].path == "a:b.png";
+       }},
+  };
+  for (const GoodCase &c : cases) {
+    Parsed p = parse(c.args);
+    std::string line;
+    for (const std::string &a : c.args)
+      line += a + " ";
+    ASSERT_TRUE(p.ok) << line << "-> " << p.error;
+    EXPECT_TRUE(c.check(p.options)) << line;
+  }
+}
+
+TEST(OptionsTest, OptionsStartFromTheCallersDefaults) {
+  // The start-up code asks for the desktop window unless --headless says
+  // otherwise.
+  Options desktop;
+  desktop.headless = false;
+  Parsed p = parse({"--zoom", "2"}, desktop);
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_FALSE(p.options.headless);
+  p = parse({"--headless"}, desktop);
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_TRUE(p.options.headless);
+}
+
+TEST(OptionsTest, AFailedParseLeavesTheOptionsAlone) {
+  Parsed p = parse({"--zoom", "3", "--bogus"});
+  ASSERT_FALSE(p.ok);
+  EXPECT_EQ(p.options.zoom, 0);
+}
+
+TEST(OptionsTest, HelpWinsOverEverythingElse) {
+  Parsed p = parse({"--zoom", "99", "--help"});
+  EXPECT_TRUE(p.ok);
+  EXPECT_TRUE(p.help);
+  std::string text = device::helpText("quarnel");
+  EXPECT_EQ(text.rfind("Usage: quarnel", 0), 0u);
+  for (const char *option :
+       {"--screen", "--zoom", "--headless", "--realtime", "--script",
+        "--screenshot", "--screenshot-at", "--until", "--uptime", "--trace",
+        "--device", "--help"})
+    EXPECT_NE(text.find(option), std::string::npos) << option;
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  const char *message; // a part of the error that names what is wrong
+};
+
+TEST(OptionsTest, BadCommandLinesNameTheOption) {
+  const BadCase cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--Screen", "240x320"}, "unknown option '--Screen'"},
+      {{"-h"}, "unexpected argument '-h'"},
+      {{"stray"}, "unexpected argument 'stray'"},
+      {{"--"}, "unexpected argument '--'"},
+      {{"--zoom"}, "'--zoom' needs a value"},
+      {{"--zoom="}, "'--zoom' needs a value"},
+      {{"--trace", "--headless"}, "'--trace' needs a value"},
+      {{"--headless=yes"}, "'--headless' takes no value"},
+      {{"--zoom", "2", "--zoom", "3"}, "'--zoom' is given more than once"},
+      {{"--screen", "95x320"}, "--screen: '95x320'"},
+      {{"--screen", "240x4097"}, "--screen: '240x4097'"},
+      {{"--screen", "240X320"}, "--screen: '240X320'"},
+      {{"--screen", "240x"}, "--screen: '240x'"},
+      {{"--screen", "x320"}, "--screen: 'x320'"},
+      {{"--screen", "240x320x2"}, "--screen: '240x320x2'"},
+      {{"--screen", "+240x320"}, "--screen: '+240x320'"},
+      {{"--screen", " 240x320"}, "--screen: ' 240x320'"},
+      {{"--zoom", "0"}, "--zoom: '0' is not a zoom from 1 to 8"},
+      {{"--zoom", "9"}, "--zoom: '9'"},
+      {{"--zoom", "-1"}, "--zoom: '-1'"},
+      {{"--zoom", "2x"}, "--zoom: '2x'"},
+      {{"--until", "4294967296"}, "--until: '4294967296'"},
+      {{"--until", "99999999999999999999"}, "--until: '99999999999999999999'"},
+      {{"--until", "+5"}, "--until: '+5'"},
+      {{"--until", "0x10"}, "--until: '0x10'"},
+      {{"--uptime", "1.5"}, "--uptime: '1.5'"},
+      {{"--screenshot-at", "1500"}, "--screenshot-at: '1500'"},
+      {{"--screenshot-at", "1500:"}, "--screenshot-at: '1500:'"},
+      {{"--screenshot-at", ":a.png"}, "--screenshot-at: ':a.png'"},
+      {{"--screenshot-at", "-5:a.png"}, "--screenshot-at: '-5:a.png'"},
+      {{"--device", ".hidden"}, "--device: '.hidden'"},
+      {{"--device", "a/b"}, "--device: 'a/b'"},
+      {{"--device", ".."}, "--device: '..'"},
+      {{"--device", "a b"}, "--device: 'a b'"},
+      {{"--device", std::string(65, 'd')}, "--device: 'ddd"},
+      {{"--script", "/nonexistent/dir/x.script"},
+       "--script: cannot read '/nonexistent/dir/x.script'"},
+  };
+  for (const BadCase &c : cases) {
+    Parsed p = parse(c.args);
+    std::string line;
+    for (const std::string &a : c.args)
+      line += a + " ";
+    EXPECT_FALSE(p.ok) << line;
+    EXPECT_NE(p.error.find(c.message), std::string::npos)
+        << line << "-> " << p.error;
+    EXPECT_EQ(p.error.find('\n'), std::string::npos) << p.error;
+  }
+}
+
+TEST(OptionsTest, AScriptIsReadAndMergedWithScreenshotsInTimeOrder) {
+  std::string path = writeFile("merge.script", "100 key LEFT\n"
+                                               "200 tap 10 20\n"
+                                               "200 key RIGHT\n"
+                                               "300 up DOWN\n");
+  Parsed p = parse({"--screenshot-at", "200:b.png", "--script", path,
+                    "--screenshot-at=50:a.png", "--screenshot-at", "200:c.png",
+                    "--screenshot-at", "9000:d.png"});
+  ASSERT_TRUE(p.ok) << p.error;
+  std::vector<std::string> order;
+  for (const ScriptEvent &e : p.options.script)
+    order.push_back(std::to_string(e.at) + " " +
+                    (e.type == ScriptEvent::Type::Screenshot
+                         ? e.path
+                         : std::to_string(int(e.type)) + ":" +
+                               std::to_string(e.key)));
+  // At one time the script's events come first, then the screenshots in
+  // the order the command line gave them.
+  std::vector<std::string> expected = {"50 a.png",   "100 0:37",   "200 3:0",
+                                       "200 0:39",   "200 b.png",  "200 c.png",
+                                       "300 2:40",   "9000 d.png"};
+  EXPECT_EQ(order, expected);
+}
+
+TEST(OptionsTest, ABadScriptLineNamesTheFileAndLine) {
+  std::string path = writeFile("bad.script", "# comment\n"
+                                             "100 key LEFT\n"
+                                             "\n"
+                                             "200 jump\n");
+  Parsed p = parse({"--script", path});
+  ASSERT_FALSE(p.ok);
+  EXPECT_EQ(p.error.rfind(path + ": line 4: ", 0), 0u) << p.error;
+  EXPECT_NE(p.error.find("'jump'"), std::string::npos) << p.error;
+}
+
+TEST(OptionsTest, ATapMustFallOnTheScreenChosenByAnyOption) {
+  std::string path = writeFile("tap.script", "100 tap 239 319\n"
+                                             "200 tap 300 400\n");
+  Parsed p = parse({"--script", path});
+  ASSERT_FALSE(p.ok);
+  EXPECT_EQ(p.error, path + ": line 2: tap 300 400 is outside the 240x320 "
+                            "screen");
+  // The screen may be given after the script.
+  p = parse({"--script", path, "--screen", "480x640"});
+  EXPECT_TRUE(p.ok) << p.error;
+  p = parse({"--script", path, "--screen", "320x240"});
+  ASSERT_FALSE(p.ok);
+  EXPECT_NE(p.error.find("line 1: tap 239 319 is outside the 320x240"),
+            std::string::npos)
+      << p.error;
+  // The first column and row past the edge are off the screen.
+  for (const char *tap : {"100 tap 240 0\n", "100 tap 0 320\n"}) {
+    path = writeFile("edge.script", tap);
+    p = parse({"--script", path});
+    EXPECT_FALSE(p.ok) << tap;
+  }
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// What the game tests share: a fresh headless device with the program's
+// resources, windows of a chosen size, and a way to look inside a Game.
+#pragma once
+
+#include "core/game.h"
+#include "platform/device.h"
+#include "platform/winapi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The program's compiled resources, embedded by the build.
+extern const unsigned char orvalis_program_resources[];
+extern const std::size_t orvalis_program_resources_size;
+
+// Readable cells in failure messages.
+inline void PrintTo(const CellRect &cell, std::ostream *out) {
+  *out << '{' << cell.left << ',' << cell.top << ',' << cell.right << ','
+       << cell.bottom << '}';
+}
+
+class GameInspector {
+public:
+  explicit GameInspector(Game &inspected) : game(inspected) {}
+  Snake &snake() { return game.snake; }
+  Food &food() { return game.food; }
+  Sprite &fruit(int slot) { return game.fruitSprites[slot]; }
+  StatusBand &statusBand() { return game.statusBand; }
+  Canvas &canvas() { return game.canvas; }
+  DifficultyMenu &menu() { return game.menu; }
+  bool inMenu() const { return game.inMenu; }
+  void setInMenu(bool value) { game.inMenu = value; }
+  int pace() const { return game.pace; }
+  uint32_t lastMoveTime() const { return game.lastMoveTime; }
+  void playMove() { game.playMove(); }
+
+private:
+  Game &game;
+};
+
+namespace gametest {
+
+// Colours as GetPixel reports them.
+constexpr COLORREF BLACK = RGB(0, 0, 0);
+constexpr COLORREF WHITE = RGB(255, 255, 255);
+
+class DeviceTest : public ::testing::Test {
+protected:
+  void SetUp() override { startDevice(device::Options{}); }
+  // Stopped here rather than in TearDown: the derived fixtures' canvases,
+  // bands and menus are destroyed before this runs, and free their handles
+  // on the device that made them.
+  ~DeviceTest() override { device::stop(); }
+
+  // Starts a fresh device (stopping the running one) with the program's
+  // resources as its program module.
+  void startDevice(const device::Options &options);
+
+  // A visible popup window whose client area is exactly width x height at
+  // (x, y) on the screen. Its procedure is DefWindowProcW unless given.
+  HWND makeWindow(int x, int y, int width, int height,
+                  WNDPROC procedure = nullptr);
+
+  HINSTANCE instance = nullptr;
+};
+
+// A bitmap in the screen's format, every pixel given by colourAt.
+template <class ColourAt>
+HBITMAP makeBitmap(int width, int height, ColourAt colourAt) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      SetPixel(dc, x, y, colourAt(x, y));
+    }
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
+// A plain bitmap of one colour.
+HBITMAP makeSolidBitmap(int width, int height, COLORREF colour);
+
+// Fills a rectangle of a DC with any colour (the game only uses black).
+void paint(HDC dc, RECT rectangle, COLORREF colour);
+
+// The lines of a trace file without their time stamps; what the running
+// device has traced so far is flushed first.
+std::vector<std::string> traceCalls(const std::string &path);
+// Only the calls to the named functions, in order.
+std::vector<std::string> traceCallsOf(const std::string &path,
+                                      const std::vector<std::string> &names);
+
+// A file name in the test's temporary directory.
+std::string tempPath(const std::string &name);
+
+} // namespace gametest
