@@ -43,7 +43,8 @@ int main(int argc, char **argv) {
   device::addModule(orvalis_program_resources, orvalis_program_resources_size,
                     true);
   WCHAR commandLine[] = L"";
-  int result = WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
+  int result =
+      WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
   device::finishRun();
   device::stop();
   return result;

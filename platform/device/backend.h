@@ -34,6 +34,8 @@ public:
   virtual void wait() = 0;
   // Called at each poll point after the screen changed: shows it.
   virtual void show(const Surface &screen) = 0;
+  // Another start of the program asked this one to come forward.
+  virtual void raise() {}
   // Adds an input event for later (device::schedule, the tests' way in).
   virtual void schedule(const ScriptEvent &event) = 0;
 };

@@ -20,6 +20,7 @@ enum class Kind : uint8_t {
   Menu,
   Module,
   Resource,
+  RemoteWindow, // a window of another process on the same device
   Count
 };
 

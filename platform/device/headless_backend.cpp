@@ -45,7 +45,9 @@ public:
     // On the real clock an empty poll rests only when nothing is due.
     if (!schedule_.due(elapsed()))
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    deliverDue(elapsed());
+    uint64_t t = elapsed();
+    checkRealBound(t);
+    deliverDue(t);
   }
 
   void wait() override {
@@ -92,10 +94,7 @@ private:
   void realUntil(uint64_t target, bool untilInput) {
     for (;;) {
       uint64_t t = elapsed();
-      if (t > bound_) {
-        deliverDue(bound_);
-        reachBound();
-      }
+      checkRealBound(t);
       bool delivered = schedule_.due(t);
       deliverDue(t);
       if (t >= target || (untilInput && delivered))
@@ -104,6 +103,13 @@ private:
       if (!schedule_.empty())
         wake = std::min<uint64_t>(wake, schedule_.nextTime());
       std::this_thread::sleep_for(std::chrono::milliseconds(wake - t));
+    }
+  }
+
+  void checkRealBound(uint64_t t) {
+    if (t > bound_) {
+      deliverDue(bound_);
+      reachBound();
     }
   }
 
@@ -146,8 +152,9 @@ private:
   [[noreturn]] void reachBound() {
     if (!exitScreenshot_.empty())
       screenshot(exitScreenshot_);
-    std::fprintf(stderr, "device: the run reached its bound of %" PRIu32
-                         " ms\n", bound_);
+    std::fprintf(stderr,
+                 "device: the run reached its bound of %" PRIu32 " ms\n",
+                 bound_);
     // exit() flushes every stdio stream, the trace's among them.
     std::exit(BOUND_EXIT_STATUS);
   }

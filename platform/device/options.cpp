@@ -25,12 +25,12 @@ struct OptionSpec {
   bool repeatable;
 };
 constexpr OptionSpec OPTIONS[] = {
-    {"--screen", true, false},        {"--zoom", true, false},
-    {"--headless", false, false},     {"--realtime", false, false},
-    {"--script", true, false},        {"--screenshot", true, false},
-    {"--screenshot-at", true, true},  {"--until", true, false},
-    {"--uptime", true, false},        {"--trace", true, false},
-    {"--device", true, false},        {"--help", false, false},
+    {"--screen", true, false},       {"--zoom", true, false},
+    {"--headless", false, false},    {"--realtime", false, false},
+    {"--script", true, false},       {"--screenshot", true, false},
+    {"--screenshot-at", true, true}, {"--until", true, false},
+    {"--uptime", true, false},       {"--trace", true, false},
+    {"--device", true, false},       {"--help", false, false},
 };
 
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
@@ -272,12 +272,12 @@ std::string helpText(const char *program) {
          "\n"
          "A script has one event a line, in non-decreasing time; '#' starts\n"
          "a comment:\n"
-         "  500  key RETURN      press and release: LEFT UP RIGHT DOWN RETURN\n"
+         "  500  key RETURN     press and release: LEFT UP RIGHT DOWN RETURN\n"
          "                      ESCAPE F1 F2, or a code 0x01..0xFE or 1..254\n"
          "  900  down LEFT      press only; 'up LEFT' releases\n"
          "  1200 softkey right  F2; 'softkey left' is F1\n"
          "  1300 tap 200 300    stylus tap at a screen pixel\n"
-         "  1500 screenshot shot.png\n"
+         "  1500 screenshot shot.png  (a file name without spaces or '#')\n"
          "\n"
          "Exit status: the program's own; 2 for a bad option or script; 3\n"
          "when a headless run reaches its bound.\n";

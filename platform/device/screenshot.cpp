@@ -9,7 +9,9 @@ int screenWidth() { return Device::get().screen().width(); }
 
 int screenHeight() { return Device::get().screen().height(); }
 
-uint32_t screenPixel(int x, int y) { return Device::get().screen().pixel(x, y); }
+uint32_t screenPixel(int x, int y) {
+  return Device::get().screen().pixel(x, y);
+}
 
 bool saveScreenshot(const std::string &path) {
   return writePng(Device::get().screen(), path);

@@ -16,9 +16,9 @@ struct KeyName {
   UINT code;
 };
 constexpr KeyName KEY_NAMES[] = {
-    {"LEFT", VK_LEFT},     {"UP", VK_UP},         {"RIGHT", VK_RIGHT},
-    {"DOWN", VK_DOWN},     {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE},
-    {"F1", VK_F1},         {"F2", VK_F2},
+    {"LEFT", VK_LEFT}, {"UP", VK_UP},         {"RIGHT", VK_RIGHT},
+    {"DOWN", VK_DOWN}, {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE},
+    {"F1", VK_F1},     {"F2", VK_F2},
 };
 
 bool hexDigit(char c, uint32_t &value) {
@@ -76,8 +76,7 @@ std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 // Parses the fields of one line into an event; returns an empty string or
 // what is wrong with the line.
-std::string parseEvent(const std::vector<std::string_view> &f,
-                       ScriptEvent &e) {
+std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
   if (!parseUint32(f[0], e.at))
     return quoted(f[0]) + " is not a time in milliseconds";
   if (f.size() < 2)

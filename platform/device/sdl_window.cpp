@@ -1,5 +1,8 @@
 #include "platform/device/sdl_window.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace device {
 
 namespace {
@@ -10,6 +13,11 @@ constexpr int MAX_FIT_ZOOM = 3;
 constexpr int TITLE_BAR_ROOM = 40;
 constexpr Uint8 BEZEL_GREY = 0x1C;
 constexpr Uint8 RIM_GREY = 0x3A;
+
+// Formats whose pixels are the screen's own 0x00RRGGBB words.
+bool sameLayout(Uint32 format) {
+  return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
 
 } // namespace
 
@@ -23,13 +31,20 @@ int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight) {
 }
 
 SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
-    : width_(screenWidth), height_(screenHeight), zoom_(zoom) {
+    : width_(screenWidth), height_(screenHeight), zoom_(zoom),
+      frame_(size_t(screenWidth) * size_t(screenHeight), 0),
+      zoomedRow_(size_t(screenWidth) * size_t(std::max(zoom, 1))) {
   if (zoom_ <= 0) {
     SDL_Rect area;
     zoom_ = SDL_GetDisplayUsableBounds(0, &area) == 0
                 ? fitZoom(width_, height_, area.w, area.h)
                 : 1;
+    zoomedRow_.resize(size_t(width_) * size_t(zoom_));
   }
+  // The window's own pixels, not a texture of a renderer: a frame then
+  // sends only the rows that changed, with no wait for the display's
+  // refresh.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   int border = SDL_BEZEL * zoom_;
   window_ =
       SDL_CreateWindow("Orvalis", SDL_WINDOWPOS_CENTERED,
@@ -39,56 +54,112 @@ SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
     error_ = SDL_GetError();
     return;
   }
-  // No vsync: a frame goes out the moment the program presents it. Nearest
-  // neighbour keeps the zoomed pixels crisp.
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) {
+  if (!SDL_GetWindowSurface(window_)) {
     error_ = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
     return;
   }
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
-                               SDL_TEXTUREACCESS_STREAMING, width_, height_);
-  if (!texture_) {
-    error_ = SDL_GetError();
-    return;
-  }
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  redraw();
 }
 
 SdlWindow::~SdlWindow() {
-  if (texture_)
-    SDL_DestroyTexture(texture_);
-  if (renderer_)
-    SDL_DestroyRenderer(renderer_);
   if (window_)
     SDL_DestroyWindow(window_);
 }
 
+SDL_Surface *SdlWindow::target() {
+  SDL_Surface *s = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+  if (!s || s->w < width_ * zoom_ || s->h < height_ * zoom_)
+    return nullptr;
+  return s;
+}
+
 void SdlWindow::present(const Surface &screen) {
-  if (!texture_ || screen.format() != PixelFormat::Xrgb32 ||
-      screen.width() != width_ || screen.height() != height_)
+  if (screen.format() != PixelFormat::Xrgb32 || screen.width() != width_ ||
+      screen.height() != height_)
     return;
-  // The screen's words are 0x00RRGGBB, which is SDL's RGB888.
-  SDL_UpdateTexture(texture_, nullptr, screen.row(0), screen.stride());
-  redraw();
+  // Only the box around what changed goes out.
+  int x0 = width_, y0 = height_, x1 = 0, y1 = 0;
+  size_t rowBytes = size_t(width_) * 4;
+  for (int y = 0; y < height_; ++y) {
+    const auto *in = reinterpret_cast<const uint32_t *>(screen.row(y));
+    uint32_t *shown = &frame_[size_t(y) * size_t(width_)];
+    if (std::memcmp(in, shown, rowBytes) == 0)
+      continue;
+    int first = 0, last = width_ - 1;
+    while (in[first] == shown[first])
+      ++first;
+    while (in[last] == shown[last])
+      --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last + 1);
+    y0 = std::min(y0, y);
+    y1 = y + 1;
+    std::memcpy(shown, in, rowBytes);
+  }
+  SDL_Surface *s = target();
+  if (!s)
+    return;
+  if (s != surface_) {
+    // A new window surface (the window was resized): draw it all.
+    redraw();
+    return;
+  }
+  if (x0 >= x1)
+    return;
+  drawFrame(s, x0, y0, x1, y1);
+  int border = SDL_BEZEL * zoom_;
+  SDL_Rect changed{border + x0 * zoom_, border + y0 * zoom_, (x1 - x0) * zoom_,
+                   (y1 - y0) * zoom_};
+  SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
 }
 
 void SdlWindow::redraw() {
-  if (!texture_)
+  SDL_Surface *s = target();
+  surface_ = s;
+  if (!s)
     return;
-  SDL_SetRenderDrawColor(renderer_, BEZEL_GREY, BEZEL_GREY, BEZEL_GREY, 255);
-  SDL_RenderClear(renderer_);
-  int border = SDL_BEZEL * zoom_;
-  SDL_Rect screen{border, border, width_ * zoom_, height_ * zoom_};
+  drawBezel(s);
+  drawFrame(s, 0, 0, width_, height_);
+  SDL_UpdateWindowSurface(window_);
+}
+
+void SdlWindow::drawBezel(SDL_Surface *s) {
+  SDL_FillRect(s, nullptr,
+               SDL_MapRGB(s->format, BEZEL_GREY, BEZEL_GREY, BEZEL_GREY));
   // A thin lighter rim where the glass meets the bezel.
-  SDL_Rect rim{screen.x - zoom_, screen.y - zoom_, screen.w + 2 * zoom_,
-               screen.h + 2 * zoom_};
-  SDL_SetRenderDrawColor(renderer_, RIM_GREY, RIM_GREY, RIM_GREY, 255);
-  SDL_RenderFillRect(renderer_, &rim);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &screen);
-  SDL_RenderPresent(renderer_);
+  int border = SDL_BEZEL * zoom_;
+  SDL_Rect rim{border - zoom_, border - zoom_, (width_ + 2) * zoom_,
+               (height_ + 2) * zoom_};
+  SDL_FillRect(s, &rim, SDL_MapRGB(s->format, RIM_GREY, RIM_GREY, RIM_GREY));
+}
+
+void SdlWindow::drawFrame(SDL_Surface *s, int x0, int y0, int x1, int y1) {
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
+    return;
+  int border = SDL_BEZEL * zoom_;
+  int bytesPerPixel = s->format->BytesPerPixel;
+  int span = (x1 - x0) * zoom_;
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t *in = &frame_[size_t(y) * size_t(width_)];
+    uint32_t *out = zoomedRow_.data();
+    for (int x = x0; x < x1; ++x)
+      for (int i = 0; i < zoom_; ++i)
+        *out++ = in[x];
+    for (int i = 0; i < zoom_; ++i) {
+      auto *row = static_cast<uint8_t *>(s->pixels) +
+                  size_t(border + y * zoom_ + i) * size_t(s->pitch) +
+                  size_t(border + x0 * zoom_) * size_t(bytesPerPixel);
+      if (sameLayout(s->format->format))
+        std::memcpy(row, zoomedRow_.data(), size_t(span) * 4);
+      else
+        SDL_ConvertPixels(span, 1, SDL_PIXELFORMAT_RGB888, zoomedRow_.data(),
+                          span * 4, s->format->format, row, s->pitch);
+    }
+  }
+  if (SDL_MUSTLOCK(s))
+    SDL_UnlockSurface(s);
 }
 
 void SdlWindow::setTitle(const std::string &utf8) {

@@ -6,7 +6,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace device {
 
@@ -26,28 +28,34 @@ public:
   SdlWindow &operator=(const SdlWindow &) = delete;
 
   // False when the window could not be made; error says why.
-  bool ok() const { return texture_ != nullptr; }
+  bool ok() const { return window_ != nullptr; }
   const std::string &error() const { return error_; }
   int zoom() const { return zoom_; }
-  Uint32 id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
-  // Shows these pixels (Xrgb32, the screen's size) at once.
+  // Shows these pixels (Xrgb32, the screen's size) at once: what changed
+  // since the last picture goes to the desktop.
   void present(const Surface &screen);
-  // Draws the last picture again (the desktop lost the window's pixels).
+  // Draws the whole window again (the desktop lost its pixels).
   void redraw();
   void setTitle(const std::string &utf8);
   // The screen pixel under a point of the window; false off the screen.
   bool toScreen(int windowX, int windowY, int &x, int &y) const;
 
 private:
+  SDL_Surface *target(); // the window's pixels; null when SDL has none
+  void drawBezel(SDL_Surface *s);
+  // Copies the frame's pixels [x0, x1) x [y0, y1), zoomed, onto s.
+  void drawFrame(SDL_Surface *s, int x0, int y0, int x1, int y1);
+
   int width_;
   int height_;
   int zoom_ = 1;
   std::string title_;
   std::string error_;
   SDL_Window *window_ = nullptr;
-  SDL_Renderer *renderer_ = nullptr;
-  SDL_Texture *texture_ = nullptr;
+  SDL_Surface *surface_ = nullptr; // the last window surface drawn on
+  std::vector<uint32_t> frame_;    // the picture shown, 0x00RRGGBB
+  std::vector<uint32_t> zoomedRow_;
 };
 
 } // namespace device

@@ -126,7 +126,7 @@ void Trace::put(std::string &out, const MSG *m) {
 void Trace::put(std::string &out, const void *handle) {
   static const char *const prefixes[] = {"hwnd", "hdc",   "hbm",  "hbr",
                                          "hpen", "hfont", "hicon", "hmenu",
-                                         "hinst", "hrsrc"};
+                                         "hinst", "hrsrc", "hwnd"};
   if (Object *o = Device::get().handles().find(handle)) {
     putHandle(out, prefixes[size_t(o->kind)], handle);
     return;

@@ -99,3 +99,12 @@ std::optional<FontFile> findSansFont(bool bold) {
 }
 
 } // namespace device
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig loses a few bytes parsing its own configuration, once per
+// process, out of our reach: sanitizer builds are told to let that pass.
+extern "C" const char *__lsan_default_suppressions();
+extern "C" const char *__lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif

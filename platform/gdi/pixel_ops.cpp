@@ -35,19 +35,31 @@ void copy24to24(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
               size_t(count) * 3);
 }
 
-// Four pixels at a time from three words, so the loop stays in registers;
-// the tail goes byte by byte.
+inline uint64_t load64(const uint8_t *p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+inline void store64(uint8_t *p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+constexpr uint64_t kLow24 = 0xFFFFFF;
+
+// Eight pixels at a time, 24 bytes in three words and 32 in four, so the
+// shifting stays in registers; the tail goes pixel by pixel.
 void copy24to32(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
                 const MonoColours &) {
   const uint8_t *s = src + size_t(srcX) * 3;
   uint8_t *d = dst + size_t(dstX) * 4;
   int i = 0;
-  for (; i + 4 <= count; i += 4, s += 12, d += 16) {
-    uint32_t a = load32(s), b = load32(s + 4), c = load32(s + 8);
-    store32(d, a & 0xFFFFFF);
-    store32(d + 4, ((a >> 24) | (b << 8)) & 0xFFFFFF);
-    store32(d + 8, ((b >> 16) | (c << 16)) & 0xFFFFFF);
-    store32(d + 12, c >> 8);
+  for (; i + 8 <= count; i += 8, s += 24, d += 32) {
+    uint64_t a = load64(s), b = load64(s + 8), c = load64(s + 16);
+    store64(d, (a & kLow24) | (((a >> 24) & kLow24) << 32));
+    store64(d + 8,
+            (((a >> 48) | (b << 16)) & kLow24) | (((b >> 8) & kLow24) << 32));
+    store64(d + 16,
+            ((b >> 32) & kLow24) | ((((b >> 56) | (c << 8)) & kLow24) << 32));
+    store64(d + 24, ((c >> 16) & kLow24) | ((c >> 40) << 32));
   }
   for (; i < count; ++i, s += 3, d += 4)
     store32(d, uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16));
@@ -58,12 +70,15 @@ void copy32to24(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
   const uint8_t *s = src + size_t(srcX) * 4;
   uint8_t *d = dst + size_t(dstX) * 3;
   int i = 0;
-  for (; i + 4 <= count; i += 4, s += 16, d += 12) {
-    uint32_t p0 = load32(s) & 0xFFFFFF, p1 = load32(s + 4) & 0xFFFFFF,
-             p2 = load32(s + 8) & 0xFFFFFF, p3 = load32(s + 12) & 0xFFFFFF;
-    store32(d, p0 | (p1 << 24));
-    store32(d + 4, (p1 >> 8) | (p2 << 16));
-    store32(d + 8, (p2 >> 16) | (p3 << 8));
+  for (; i + 8 <= count; i += 8, s += 32, d += 24) {
+    uint64_t p01 = load64(s), p23 = load64(s + 8), p45 = load64(s + 16),
+             p67 = load64(s + 24);
+    store64(d, (p01 & kLow24) | (((p01 >> 32) & kLow24) << 24) |
+                   ((p23 & 0xFFFF) << 48));
+    store64(d + 8, ((p23 >> 16) & 0xFF) | (((p23 >> 32) & kLow24) << 8) |
+                       ((p45 & kLow24) << 32) | (((p45 >> 32) & 0xFF) << 56));
+    store64(d + 16, ((p45 >> 40) & 0xFFFF) | ((p67 & kLow24) << 16) |
+                        (((p67 >> 32) & kLow24) << 40));
   }
   for (; i < count; ++i, s += 4, d += 3) {
     d[0] = s[0];

@@ -61,8 +61,8 @@ void putPadded(Output &out, const Spec &spec, const wchar_t *prefix,
     out.pad(padding, L' ');
 }
 
-void putNumber(Output &out, const Spec &spec, uint32_t magnitude,
-               bool negative, unsigned base, bool upper) {
+void putNumber(Output &out, const Spec &spec, uint32_t magnitude, bool negative,
+               unsigned base, bool upper) {
   wchar_t digits[16];
   int count = 0;
   bool nonzero = magnitude != 0;

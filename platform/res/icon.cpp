@@ -18,8 +18,8 @@ constexpr size_t kGroupHeader = 6;
 constexpr size_t kGroupEntry = 14;
 constexpr size_t kEntryId = 12; // the RT_ICON number inside an entry
 
-// Whether a is a better pick than b, given how far each is from the wanted
-// size (smaller is better) and then more colours.
+// The image whose distance from the wanted size is smallest, more colours
+// breaking a tie; -1 for none.
 template <class Distance>
 int pick(const std::vector<IconChoice> &images, Distance distance) {
   int best = -1;

@@ -109,8 +109,7 @@ ResImage readResImage(const void *image, size_t size) {
     if (entry.type.isName() || entry.type.ordinal != 0)
       out.entries.push_back(std::move(entry));
     // The last entry's data may end the image without its padding.
-    at = headerEnd + dataSize;
-    at = size - at < 4 ? size : align4(at);
+    at = align4(headerEnd + dataSize);
   }
   return out;
 }

@@ -67,4 +67,14 @@ struct Window : Object {
   }
 };
 
+// A window that another process on the same device has, as FindWindowW
+// found it.
+struct RemoteWindow : Object {
+  static constexpr Kind kKind = Kind::RemoteWindow;
+  RemoteWindow() : Object(kKind) {}
+  int pid = 0;
+  uint64_t startTime = 0;
+  uintptr_t remoteHandle = 0;
+};
+
 } // namespace device

@@ -140,25 +140,9 @@ BOOL WINAPI SetForegroundWindow(HWND window) {
   // Bit 0 set asks for the window together with the pop-ups it owns: the
   // device clears it before looking the handle up.
   uintptr_t value = reinterpret_cast<uintptr_t>(window);
-  bool withOwned = (value & 1) != 0;
-  HWND h = reinterpret_cast<HWND>(value & ~uintptr_t{1});
-  Window *w = wm().window(h);
-  if (w && !w->isChild()) {
-    HWND target = h;
-    if (withOwned) {
-      // The owned pop-up in front (a modal dialog) takes the activation.
-      for (HWND o : wm().stack())
-        if (Window *ow = wm().window(o);
-            ow && ow->owner == h && ow->visible && ow->enabled && !ow->deviceOwned()) {
-          target = o;
-          break;
-        }
-    }
-    wm().bringToFront(*w);
-    wm().activate(target);
-  }
-  return Device::get().trace().call("SetForegroundWindow", BOOL(w != nullptr),
-                                    window);
+  BOOL r = wm().setForeground(reinterpret_cast<HWND>(value & ~uintptr_t{1}),
+                              (value & 1) != 0);
+  return Device::get().trace().call("SetForegroundWindow", r, window);
 }
 
 HWND WINAPI GetForegroundWindow(void) {
@@ -196,9 +180,7 @@ BOOL WINAPI SetWindowTextW(HWND window, LPCWSTR text) {
   Window *w = wm().window(window);
   if (w) {
     w->title = text ? text : L"";
-    wm().invalidate(*w, nullptr, true);
-    if (wm().taskbar())
-      wm().taskbar()->refresh();
+    wm().titleChanged(*w);
   }
   return Device::get().trace().call("SetWindowTextW", BOOL(w != nullptr),
                                     window, text);

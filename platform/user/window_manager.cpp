@@ -1,6 +1,7 @@
 #include "platform/user/window_manager.h"
 
 #include "platform/device/device.h"
+#include "platform/device/instance_registry.h"
 #include "platform/user/draw_area.h"
 #include "platform/user/taskbar.h"
 
@@ -55,7 +56,16 @@ LPARAM keyLParam(UINT vk, bool down, bool wasDown) {
 WindowManager::WindowManager() = default;
 WindowManager::~WindowManager() = default;
 
-void WindowManager::start() { taskbar_ = std::make_unique<Taskbar>(); }
+void WindowManager::start() {
+  taskbar_ = std::make_unique<Taskbar>();
+  // The desktop is one shared device unless a name says otherwise; a
+  // headless run is private unless it names one.
+  const Options &o = Device::get().options();
+  std::string name = o.deviceName;
+  if (name.empty() && !o.headless)
+    name = "desktop";
+  registry_ = std::make_unique<InstanceRegistry>(name);
+}
 
 void WindowManager::shutdown() {
   // Top-level windows first; each takes its children and owned windows.
@@ -66,6 +76,26 @@ void WindowManager::shutdown() {
   }
   queue_.clear();
   taskbar_.reset();
+  registry_.reset();
+}
+
+void WindowManager::titleChanged(Window &w) {
+  invalidate(w, nullptr, true);
+  if (taskbar_)
+    taskbar_->refresh();
+  if (!w.isChild() && !w.deviceOwned())
+    publishWindows();
+}
+
+void WindowManager::publishWindows() {
+  if (!registry_ || !registry_->enabled())
+    return;
+  std::vector<InstanceRegistry::Entry> entries;
+  for (HWND h : stack_)
+    if (Window *w = window(h); w && !w->deviceOwned() && !w->isChild())
+      entries.push_back({w->windowClass->name, w->title,
+                         reinterpret_cast<uintptr_t>(h)});
+  registry_->publish(entries);
 }
 
 // ---- Classes ------------------------------------------------------------
@@ -199,6 +229,8 @@ HWND WindowManager::create(DWORD exStyle, const WindowClass &cls,
   callProc(*self, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
   if ((self = window(hwnd)) && (style & WS_VISIBLE))
     show(*self, true);
+  if (!child && !cls.deviceOwned)
+    publishWindows();
   return window(hwnd) ? hwnd : nullptr;
 }
 
@@ -275,6 +307,8 @@ bool WindowManager::destroy(HWND h) {
     uncover(was, nullptr);
   if (taskbar_)
     taskbar_->refresh();
+  if (!child)
+    publishWindows();
   return true;
 }
 
@@ -390,21 +424,60 @@ void WindowManager::enable(Window &w, bool enabled) {
   callProc(w, WM_ENABLE, enabled ? 1 : 0, 0);
 }
 
-HWND WindowManager::find(LPCWSTR cls, LPCWSTR title) const {
+HWND WindowManager::find(LPCWSTR cls, LPCWSTR title) {
   const WindowClass *c = cls ? findClass(cls) : nullptr;
-  if (cls && !c)
+  if (!cls || c)
+    for (HWND h : stack_) {
+      Window *w = window(h);
+      if (!w || w->deviceOwned())
+        continue;
+      if (c && w->windowClass != c)
+        continue;
+      if (title && w->title != title)
+        continue;
+      return h;
+    }
+  if (!registry_ || (cls && IS_INTRESOURCE(cls)))
     return nullptr;
-  for (HWND h : stack_) {
-    Window *w = window(h);
-    if (!w || w->deviceOwned())
-      continue;
-    if (c && w->windowClass != c)
-      continue;
-    if (title && w->title != title)
-      continue;
-    return h;
+  std::wstring className = cls ? cls : L"";
+  std::wstring windowTitle = title ? title : L"";
+  InstanceRegistry::Remote remote;
+  if (!registry_->find(cls ? &className : nullptr, title ? &windowTitle : nullptr,
+                       remote))
+    return nullptr;
+  // One handle for each window of another process, however often found.
+  HandleTable &table = Device::get().handles();
+  for (RemoteWindow *r : table.all<RemoteWindow>())
+    if (r->pid == remote.pid && r->remoteHandle == remote.handle)
+      return reinterpret_cast<HWND>(r->handle);
+  auto r = std::make_unique<RemoteWindow>();
+  r->pid = remote.pid;
+  r->startTime = remote.startTime;
+  r->remoteHandle = remote.handle;
+  return reinterpret_cast<HWND>(table.add(std::move(r)));
+}
+
+bool WindowManager::setForeground(HWND h, bool withOwned) {
+  if (RemoteWindow *r = Device::get().handles().get<RemoteWindow>(h))
+    return registry_ &&
+           registry_->raise({r->pid, r->startTime, r->remoteHandle}, withOwned);
+  Window *w = window(h);
+  if (!w || w->isChild())
+    return false;
+  HWND target = h;
+  if (withOwned) {
+    // The owned pop-up in front (a modal dialog) takes the activation.
+    for (HWND o : stack_)
+      if (Window *ow = window(o);
+          ow && ow->owner == h && ow->visible && ow->enabled && !ow->deviceOwned()) {
+        target = o;
+        break;
+      }
   }
-  return nullptr;
+  bringToFront(*w);
+  activate(target);
+  Device::get().backend().raise();
+  return true;
 }
 
 Window *WindowManager::windowAt(int x, int y) const {
@@ -624,6 +697,16 @@ bool WindowManager::take(MSG &out, HWND filter, UINT min, UINT max,
                          bool remove) {
   if (taskbar_)
     taskbar_->paintIfNeeded();
+  if (registry_)
+    registry_->poll([this](uintptr_t handle, bool withOwned) {
+      Trace::ProgramCode request; // traced although no call of ours made it
+      Trace::Scope scope;
+      HWND h = reinterpret_cast<HWND>(handle);
+      bool ok = setForeground(h, withOwned);
+      // Logged as a call, so that a trace shows where the request went.
+      Device::get().trace().call("SetForegroundWindow", BOOL(ok),
+                                 reinterpret_cast<HWND>(handle | (withOwned ? 1 : 0)));
+    });
   if (closeRequested_) {
     if (!modal_.empty()) {
       // Wake the modal loop so that it sees its end flag.

@@ -15,6 +15,7 @@
 namespace device {
 
 class Taskbar;
+class InstanceRegistry;
 
 class WindowManager : public InputSink {
 public:
@@ -44,7 +45,13 @@ public:
   HWND active() const { return active_; }
   HWND focus() const; // where keys go
   void enable(Window &w, bool enabled);
-  HWND find(LPCWSTR cls, LPCWSTR title) const;
+  // A window of this process, or failing that of another process on the
+  // same named device.
+  HWND find(LPCWSTR cls, LPCWSTR title);
+  // Brings a window forward; a remote one is asked to come forward by its
+  // own process.
+  bool setForeground(HWND h, bool withOwned);
+  void titleChanged(Window &w);
   // Top-level windows, front to back.
   const std::vector<HWND> &stack() const { return stack_; }
   RECT workArea() const; // the screen below the taskbar
@@ -82,6 +89,7 @@ public:
   bool keyIsDown(UINT vk) const { return vk < 256 && keyDown_[vk]; }
 
 private:
+  void publishWindows();
   void removeFromStack(HWND h);
   void placeOnTop(HWND h);
   Window *windowAt(int x, int y) const;
@@ -101,6 +109,7 @@ private:
   bool closeRequested_ = false;
   bool keyDown_[256] = {};
   std::unique_ptr<Taskbar> taskbar_;
+  std::unique_ptr<InstanceRegistry> registry_;
 };
 
 } // namespace device

@@ -96,7 +96,7 @@ using BlitFormats = GdiTest;
 // fast row copies work in and their tails; the 24-bit rows are bottom-up
 // and padded.
 TEST_F(BlitFormats, TwentyFourAndThirtyTwoBitsRoundTrip) {
-  for (int width : {1, 2, 3, 4, 5, 7, 8, 9}) {
+  for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23}) {
     Canvas source(width, 2), middle(width, 2, 24, Canvas::Kind::Dib),
         back(width, 2);
     for (int y = 0; y < 2; ++y)

@@ -106,8 +106,8 @@ TEST_F(HeadlessBackendTest, TheClockMovesOnlyWhenTheProgramWaits) {
 
 TEST_F(HeadlessBackendTest, EventsArriveEachAtItsOwnTime) {
   Options o;
-  o.script = {keyAt(100, Type::Key, VK_LEFT), keyAt(150, Type::Down, VK_F1),
-              keyAt(150, Type::Up, VK_F1), tapAt(300, 12, 34),
+  o.script = {keyAt(100, Type::Key, VK_LEFT),    keyAt(150, Type::Down, VK_F1),
+              keyAt(150, Type::Up, VK_F1),       tapAt(300, 12, 34),
               keyAt(1000, Type::Key, VK_RETURN), keyAt(1001, Type::Key, 0x41)};
   make(o);
   backend->sleep(99);
@@ -118,9 +118,9 @@ TEST_F(HeadlessBackendTest, EventsArriveEachAtItsOwnTime) {
   // and ends where it was asked to.
   backend->sleep(900);
   EXPECT_EQ(elapsed(), 1000u);
-  EXPECT_EQ(sink.log, (Log{"100 down 37", "100 up 37", "150 down 112",
-                           "150 up 112", "300 tap 12,34", "1000 down 13",
-                           "1000 up 13"}));
+  EXPECT_EQ(sink.log,
+            (Log{"100 down 37", "100 up 37", "150 down 112", "150 up 112",
+                 "300 tap 12,34", "1000 down 13", "1000 up 13"}));
 }
 
 TEST_F(HeadlessBackendTest, AWaitJumpsToTheNextEvent) {
@@ -144,8 +144,8 @@ TEST_F(HeadlessBackendTest, ScheduledEventsJoinInTimeOrder) {
   backend->schedule(keyAt(200, Type::Up, VK_LEFT)); // after the one at 200
   backend->schedule(keyAt(100, Type::Key, VK_RIGHT));
   backend->sleep(300);
-  EXPECT_EQ(sink.log, (Log{"100 down 39", "100 up 39", "200 down 37",
-                           "200 up 37"}));
+  EXPECT_EQ(sink.log,
+            (Log{"100 down 39", "100 up 39", "200 down 37", "200 up 37"}));
   // An event whose time has gone by comes at once, and the clock does not
   // go back for it.
   backend->schedule(keyAt(50, Type::Key, VK_ESCAPE));
@@ -207,8 +207,19 @@ TEST_F(HeadlessBackendDeathTest, AWaitWithNothingLeftGoesToTheBound) {
               "reached its bound of " + std::to_string(device::kDefaultUntil) +
                   " ms");
   // A sleep that lands on the bound is inside the run; the next poll is not.
-  EXPECT_EXIT(backend->sleep(device::kDefaultUntil); backend->idle(),
-              testing::ExitedWithCode(3), "reached its bound");
+  EXPECT_EXIT(backend->sleep(device::kDefaultUntil);
+              backend->idle(), testing::ExitedWithCode(3), "reached its bound");
+}
+
+TEST_F(HeadlessBackendDeathTest, TheRealClockHasItsBoundToo) {
+  Options o;
+  o.realtime = true;
+  o.until = 1;
+  o.script = {keyAt(1, Type::Key, VK_UP)};
+  make(o);
+  sink.echo = true;
+  EXPECT_EXIT(backend->sleep(50), testing::ExitedWithCode(3),
+              "down 38\\].*reached its bound of 1 ms");
 }
 
 // ---- The clock and the script through the API of a running device.
@@ -251,9 +262,8 @@ protected:
     wc.lpszClassName = L"HeadlessTestWindow";
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     RegisterClassW(&wc);
-    HWND w = CreateWindowExW(0, L"HeadlessTestWindow", L"Clock", WS_VISIBLE,
-                             0, 26, 240, 268, nullptr, nullptr, nullptr,
-                             nullptr);
+    HWND w = CreateWindowExW(0, L"HeadlessTestWindow", L"Clock", WS_VISIBLE, 0,
+                             26, 240, 268, nullptr, nullptr, nullptr, nullptr);
     ShowWindow(w, SW_SHOW);
     SetForegroundWindow(w);
     UpdateWindow(w);

@@ -25,8 +25,8 @@ Parsed parse(std::vector<std::string> args, Options start = Options{}) {
   for (const std::string &a : args)
     argv.push_back(a.c_str());
   Parsed p{false, false, start, {}};
-  p.ok = device::parseOptions(int(argv.size()), argv.data(), p.options,
-                              p.error, p.help);
+  p.ok = device::parseOptions(int(argv.size()), argv.data(), p.options, p.error,
+                              p.help);
   return p;
 }
 
@@ -218,16 +218,16 @@ TEST(OptionsTest, AScriptIsReadAndMergedWithScreenshotsInTimeOrder) {
   ASSERT_TRUE(p.ok) << p.error;
   std::vector<std::string> order;
   for (const ScriptEvent &e : p.options.script)
-    order.push_back(std::to_string(e.at) + " " +
-                    (e.type == ScriptEvent::Type::Screenshot
-                         ? e.path
-                         : std::to_string(int(e.type)) + ":" +
-                               std::to_string(e.key)));
+    order.push_back(
+        std::to_string(e.at) + " " +
+        (e.type == ScriptEvent::Type::Screenshot
+             ? e.path
+             : std::to_string(int(e.type)) + ":" + std::to_string(e.key)));
   // At one time the script's events come first, then the screenshots in
   // the order the command line gave them.
-  std::vector<std::string> expected = {"50 a.png",   "100 0:37",   "200 3:0",
-                                       "200 0:39",   "200 b.png",  "200 c.png",
-                                       "300 2:40",   "9000 d.png"};
+  std::vector<std::string> expected = {"50 a.png", "100 0:37",  "200 3:0",
+                                       "200 0:39", "200 b.png", "200 c.png",
+                                       "300 2:40", "9000 d.png"};
   EXPECT_EQ(order, expected);
 }
 

@@ -42,8 +42,7 @@ TEST(ScriptTest, GoodLines) {
       {"1300 tap 200 300", 1300, Type::Tap, 0, 200, 300, ""},
       {"1300 tap 0 0", 1300, Type::Tap, 0, 0, 0, ""},
       {"1300 tap 4095 4095", 1300, Type::Tap, 0, 4095, 4095, ""},
-      {"1500 screenshot shot.png", 1500, Type::Screenshot, 0, 0, 0,
-       "shot.png"},
+      {"1500 screenshot shot.png", 1500, Type::Screenshot, 0, 0, 0, "shot.png"},
       {"1500 screenshot dir/a.b.png", 1500, Type::Screenshot, 0, 0, 0,
        "dir/a.b.png"},
       {"\t 12 \t key   UP  ", 12, Type::Key, VK_UP, 0, 0, ""},
@@ -132,8 +131,7 @@ TEST(ScriptTest, BadLinesSayWhatIsWrong) {
       // Line numbers count every line, blank and comment lines too.
       {"# start\n\n100 key UP\n  \n50 key UP",
        "line 5: time 50 is earlier than the previous event's 100"},
-      {"100 key UP\r\n200 key DOWN\r\n300 key\r\n",
-       "line 3: key needs a key"},
+      {"100 key UP\r\n200 key DOWN\r\n300 key\r\n", "line 3: key needs a key"},
   };
   for (const BadLine &c : cases) {
     std::vector<ScriptEvent> events(1);

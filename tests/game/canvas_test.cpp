@@ -15,13 +15,14 @@ COLORREF spriteColour(int x, int y) {
   return RGB(10 + x * 12, 10 + y * 12, 200);
 }
 
+// Where the test window lies on the screen, and its client size.
+constexpr int LEFT = 20;
+constexpr int TOP = 40;
+constexpr int WIDTH = 40;
+constexpr int HEIGHT = 30;
+
 class CanvasTest : public gametest::DeviceTest {
 protected:
-  static constexpr int LEFT = 20;
-  static constexpr int TOP = 40;
-  static constexpr int WIDTH = 40;
-  static constexpr int HEIGHT = 30;
-
   void SetUp() override {
     DeviceTest::SetUp();
     window = makeWindow(LEFT, TOP, WIDTH, HEIGHT);

@@ -1,9 +1,11 @@
 #include "draw/canvas.h"
 #include "draw/colour_keyed_blit.h"
+#include "platform/device/handle_table.h"
 #include "resources/resource.h"
 #include "tests/game/game_fixture.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -338,6 +340,58 @@ TEST_F(DrawSpriteKeyedTest, MenuPointerShowsThePanelThroughItsBlack) {
   EXPECT_GT(shownThrough, 0);
   DeleteObject(pointer);
   DeleteObject(panel);
+}
+
+} // namespace
+
+namespace {
+
+// The platform calls of one keyed copy, in order: two 24-bit sections made
+// against the destination, two DCs, three copies, and everything freed.
+TEST_F(KeyedBlitTest, CallsThePlatformInTheExpectedSequence) {
+  device::Options options;
+  options.tracePath = gametest::tempPath("trace.txt");
+  startDevice(options);
+  source = makeSurface(5, 3, [](int x, int) { return x ? KEY : BLACK; });
+  destination = makeSurface(6, 4, [](int, int) { return BACKGROUND; });
+  const size_t marker = gametest::traceCalls(options.tracePath).size();
+  blitColourKeyed(destination.dc, 1, 0, 5, 3, source.dc, 0, 0, KEY);
+  std::vector<std::string> calls = gametest::traceCalls(options.tracePath);
+  calls.erase(calls.begin(), calls.begin() + static_cast<long>(marker));
+
+  const std::string dest =
+      "hdc:" + std::to_string(device::HandleTable::number(destination.dc));
+  const std::string src =
+      "hdc:" + std::to_string(device::HandleTable::number(source.dc));
+  const std::vector<std::string> expectedStarts = {
+      "CreateDIBSection(" + dest + ", 5, 3, 24, 0, ",
+      "CreateDIBSection(" + dest + ", 5, 3, 24, 0, ",
+      "CreateCompatibleDC(" + dest + ")",
+      "SelectObject(",
+      "CreateCompatibleDC(" + src + ")",
+      "SelectObject(",
+      "BitBlt(",
+      "BitBlt(",
+      "BitBlt(" + dest + ", 1, 0, 5, 3, ",
+      "SelectObject(",
+      "SelectObject(",
+      "DeleteObject(",
+      "DeleteObject(",
+      "DeleteDC(",
+      "DeleteDC("};
+  ASSERT_EQ(calls.size(), expectedStarts.size());
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].compare(0, expectedStarts[i].size(), expectedStarts[i]),
+              0)
+        << "call " << i << ": " << calls[i];
+  }
+  // The destination area into the patch, the source area into the copy.
+  EXPECT_NE(calls[6].find(", 0, 0, 5, 3, " + dest + ", 1, 0, 0xCC0020)"),
+            std::string::npos)
+      << calls[6];
+  EXPECT_NE(calls[7].find(", 0, 0, 5, 3, " + src + ", 0, 0, 0xCC0020)"),
+            std::string::npos)
+      << calls[7];
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_F(DifficultyMenuTest, UpAndDownWrapAtBothEnds) {
 TEST_F(DifficultyMenuTest, OtherKeysChangeNothing) {
   resetWithItems(3);
   menu.handleKey(VK_DOWN);
-  for (UINT key : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_SPACE, VK_F1, 0x41u, 0u}) {
+  for (UINT key : {VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_SPACE, VK_F1, 0x41, 0}) {
     menu.handleKey(key);
     EXPECT_EQ(menu.selection(), 1) << key;
     EXPECT_FALSE(menu.isChosen()) << key;
@@ -134,8 +134,8 @@ TEST_F(DifficultyMenuTest, DestroyingTheMenuDeletesItsPictures) {
 // The positions the menu draws at, read from the trace of one draw.
 struct MenuLayout {
   std::string fill;
-  std::vector<std::string> copies;  // BitBlt into the back buffer: "x,y"
-  std::vector<std::string> texts;   // DrawTextW: "text rect format"
+  std::vector<std::string> copies; // BitBlt into the back buffer: "x,y"
+  std::vector<std::string> texts;  // DrawTextW: "text rect format"
 };
 
 class DifficultyMenuLayoutTest : public gametest::DeviceTest {
@@ -170,7 +170,7 @@ protected:
     const std::regex blit(R"(^BitBlt\()" + backDC +
                           R"(, (-?\d+), (-?\d+), \d+, \d+, hdc:\d+, 0, 0, )");
     const std::regex text(R"(^DrawTextW\()" + backDC +
-                          R"(, (".*"), \d+, (\{[-0-9,]+\}), (\d+)\))");
+                          R"(, (".*"), \d+, (\{[-0-9,]+\}), (0x[0-9A-F]+)\))");
     for (size_t i = marker; i < calls.size(); ++i) {
       std::smatch m;
       if (std::regex_search(calls[i], m, fill)) {
@@ -198,9 +198,9 @@ TEST_F(DifficultyMenuLayoutTest, At240x268) {
     const std::vector<std::string> copies = {
         "26,87", "56," + std::to_string(87 + 16 * selection)};
     EXPECT_EQ(layout.copies, copies) << "selection " << selection;
-    const std::vector<std::string> texts = {"\"Easy\" {120,87,240,174} 0",
-                                            "\"Medium\" {120,103,240,174} 0",
-                                            "\"Hard\" {120,119,240,174} 0"};
+    const std::vector<std::string> texts = {"\"Easy\" {120,87,240,174} 0x0",
+                                            "\"Medium\" {120,103,240,174} 0x0",
+                                            "\"Hard\" {120,119,240,174} 0x0"};
     EXPECT_EQ(layout.texts, texts);
   }
 }
@@ -210,17 +210,17 @@ TEST_F(DifficultyMenuLayoutTest, At241x269AsAt240x268) {
   EXPECT_EQ(layout.fill, "{0,0,241,269}");
   const std::vector<std::string> copies = {"26,87", "56,119"};
   EXPECT_EQ(layout.copies, copies);
-  const std::vector<std::string> texts = {"\"Easy\" {120,87,240,174} 0",
-                                          "\"Medium\" {120,103,240,174} 0",
-                                          "\"Hard\" {120,119,240,174} 0"};
+  const std::vector<std::string> texts = {"\"Easy\" {120,87,240,174} 0x0",
+                                          "\"Medium\" {120,103,240,174} 0x0",
+                                          "\"Hard\" {120,119,240,174} 0x0"};
   EXPECT_EQ(layout.texts, texts);
 }
 
 TEST_F(DifficultyMenuLayoutTest, LowAreaKeepsTheTextBottomFixed) {
   const MenuLayout layout = drawTraced(240, 100, 0);
-  const std::vector<std::string> texts = {"\"Easy\" {120,3,240,6} 0",
-                                          "\"Medium\" {120,19,240,6} 0",
-                                          "\"Hard\" {120,35,240,6} 0"};
+  const std::vector<std::string> texts = {"\"Easy\" {120,3,240,6} 0x0",
+                                          "\"Medium\" {120,19,240,6} 0x0",
+                                          "\"Hard\" {120,35,240,6} 0x0"};
   EXPECT_EQ(layout.texts, texts);
 }
 

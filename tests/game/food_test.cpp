@@ -220,9 +220,9 @@ TEST_F(FoodDrawingTest, EraseHeadAndTailPaintTheirCells) {
   game->eraseHead();
   game->eraseTail();
   bool allInside = false;
-  EXPECT_EQ(blackPixels({CellRect::at(48, 32), CellRect::at(16, 32)},
-                        allInside),
-            512);
+  EXPECT_EQ(
+      blackPixels({CellRect::at(48, 32), CellRect::at(16, 32)}, allInside),
+      512);
   EXPECT_TRUE(allInside);
 }
 
@@ -249,15 +249,15 @@ TEST_F(FoodDrawingTest, DrawSceneDrawsSnakeThenFoodAndPresents) {
   EXPECT_EQ(GetPixel(back(), 32, 32), snakeCorner); // head
   EXPECT_EQ(GetPixel(back(), 55, 47), fruitCorner); // fruit drawn last
   // Where fruit and head overlap the fruit shows, not the snake.
-  ASSERT_NE(pixelOf(inside().food().bitmap, 0, 0), pixelOf(snake.bitmap(), 8, 0));
+  ASSERT_NE(pixelOf(inside().food().bitmap, 0, 0),
+            pixelOf(snake.bitmap(), 8, 0));
   EXPECT_EQ(GetPixel(back(), 40, 32), pixelOf(inside().food().bitmap, 0, 0));
   EXPECT_EQ(GetPixel(back(), 64, 32), WHITE);
   DeleteDC(cells);
   // Presented: the screen shows the back buffer at the window's place.
   EXPECT_EQ(device::screenPixel(16, 26 + 32),
             uint32_t(GetRValue(snakeCorner)) << 16 |
-                uint32_t(GetGValue(snakeCorner)) << 8 |
-                GetBValue(snakeCorner));
+                uint32_t(GetGValue(snakeCorner)) << 8 | GetBValue(snakeCorner));
 }
 
 } // namespace

@@ -52,12 +52,22 @@ void paint(HDC dc, RECT rectangle, COLORREF colour) {
   DeleteObject(brush);
 }
 
-std::vector<std::string> traceCalls(const std::string &path) {
+std::vector<std::string> traceLines(const std::string &path) {
+  // The trace is a stdio stream of the device, written but maybe not yet
+  // flushed.
   std::fflush(nullptr);
-  std::vector<std::string> calls;
+  std::vector<std::string> lines;
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> traceCalls(const std::string &path) {
+  std::vector<std::string> calls;
+  for (const std::string &line : traceLines(path)) {
     const size_t space = line.find(' ');
     calls.push_back(space == std::string::npos ? line : line.substr(space + 1));
   }

@@ -92,8 +92,10 @@ HBITMAP makeSolidBitmap(int width, int height, COLORREF colour);
 // Fills a rectangle of a DC with any colour (the game only uses black).
 void paint(HDC dc, RECT rectangle, COLORREF colour);
 
-// The lines of a trace file without their time stamps; what the running
-// device has traced so far is flushed first.
+// The lines of a trace file, each "<ms> <call> = <result>"; what the
+// running device has traced so far is flushed first.
+std::vector<std::string> traceLines(const std::string &path);
+// The same lines without their time stamps.
 std::vector<std::string> traceCalls(const std::string &path);
 // Only the calls to the named functions, in order.
 std::vector<std::string> traceCallsOf(const std::string &path,

@@ -118,9 +118,9 @@ class MoveDuePaceTest : public MoveDueTest,
 TEST_P(MoveDuePaceTest, HoldsThePaceAtAnyUptime) {
   const PaceCase c = GetParam();
   const uint32_t uptimes[] = {
-      3600000u,                 // an hour
-      7u * 24 * 3600 * 1000,    // a week: beyond the reach of a float clock
-      0xFFFFFFFFu - 5000u,      // across the wrap of the tick count
+      3600000u,              // an hour
+      7u * 24 * 3600 * 1000, // a week: beyond the reach of a float clock
+      0xFFFFFFFFu - 5000u,   // across the wrap of the tick count
       0xFFFFFFFFu};
   for (uint32_t uptime : uptimes) {
     startAt(uptime);

@@ -31,8 +31,8 @@ protected:
 };
 
 int channelDistance(Rgb a, Rgb b) {
-  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g),
-                   std::abs(a.b - b.b)});
+  return std::max(
+      {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
 TEST_F(BitmapTest, EveryPictureIsAHeaderlessDibOfItsSize) {
@@ -57,6 +57,40 @@ TEST_F(BitmapTest, EveryPictureIsAHeaderlessDibOfItsSize) {
     EXPECT_EQ(dib.bytes()[40 + rows], 0);
     EXPECT_EQ(dib.bytes()[40 + rows + 1], 0);
   }
+}
+
+TEST_F(BitmapTest, PicturesLoadTheRightWayUp) {
+  // As the game loads them: a bitmap of the picture's own size whose top
+  // row is the picture's top row (the DIB stores it last).
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  for (const PictureCase &c : PICTURES) {
+    SCOPED_TRACE("bitmap " + std::to_string(c.id));
+    Dib24 dib = picture(c.id);
+    ASSERT_TRUE(dib.complete());
+    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(
+        menu, MAKEINTRESOURCEW(c.id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP info{};
+    ASSERT_NE(GetObjectW(bitmap, sizeof info, &info), 0);
+    EXPECT_EQ(info.bmWidth, c.width);
+    EXPECT_EQ(info.bmHeight, c.height);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (auto [x, y] : {std::pair{0, 0},
+                        {c.width - 1, 0},
+                        {0, c.height - 1},
+                        {c.width - 1, c.height - 1},
+                        {c.width / 2, c.height / 4}}) {
+      const Rgb p = dib.pixel(x, y);
+      EXPECT_EQ(GetPixel(dc, x, y), RGB(p.r, p.g, p.b))
+          << "at " << x << "," << y;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(device::counts().gdiObjects, 0);
 }
 
 TEST_F(BitmapTest, SpareSnakeCellIsTheSnakeCellByteForByte) {
@@ -127,8 +161,8 @@ TEST_F(BitmapTest, FruitsSitOnBlackWithBlackCorners) {
     // Drawn opaque on the black playfield: black corners merge with it.
     for (int x : {0, 1, 14, 15})
       for (int y : {0, 1, 14, 15})
-        EXPECT_TRUE(dib.pixel(x, y).black()) << "corner pixel " << x << ","
-                                             << y << " is " << dib.pixel(x, y);
+        EXPECT_TRUE(dib.pixel(x, y).black())
+            << "corner pixel " << x << "," << y << " is " << dib.pixel(x, y);
     double r = 0, g = 0, b = 0;
     int drawn = 0;
     for (int y = 0; y < 16; ++y)
@@ -256,8 +290,8 @@ TEST_F(BitmapTest, MenuPointerIsASnakeOnExactBlack) {
 TEST_F(BitmapTest, OpaquePicturesHaveNoBlack) {
   // Nothing of these is ever transparent; only the wall's dark band comes
   // close to black, at its top.
-  for (int id : {BMP_SNAKE_SPARE, BMP_SNAKE, BMP_WALL, BMP_SAND,
-                 BMP_MENU_PANEL}) {
+  for (int id :
+       {BMP_SNAKE_SPARE, BMP_SNAKE, BMP_WALL, BMP_SAND, BMP_MENU_PANEL}) {
     SCOPED_TRACE("bitmap " + std::to_string(id));
     Dib24 dib = picture(id);
     ASSERT_TRUE(dib.complete());
@@ -265,9 +299,10 @@ TEST_F(BitmapTest, OpaquePicturesHaveNoBlack) {
       for (int x = 0; x < dib.width(); ++x) {
         const Rgb p = dib.pixel(x, y);
         ASSERT_FALSE(p.black()) << "at " << x << "," << y;
-        if (p.nearBlack())
+        if (p.nearBlack()) {
           EXPECT_TRUE(id == BMP_WALL && y < 15)
               << "near-black " << p << " at " << x << "," << y;
+        }
       }
   }
 }
@@ -345,8 +380,9 @@ TEST_F(BitmapTest, WallTileHasItsBands) {
       dark += wall.pixel(x, y).luma() < 120;
     }
     light.push_back(count);
-    if (y < 21)
+    if (y < 21) {
       EXPECT_GT(dark, 0) << "row " << y << " has no ground between triangles";
+    }
   }
   EXPECT_TRUE(std::is_sorted(light.begin(), light.end()) ||
               std::is_sorted(light.rbegin(), light.rend()));
@@ -367,8 +403,8 @@ TEST_F(BitmapTest, WallTileHasItsBands) {
 }
 
 // Mean over a run of pixels of the largest channel difference.
-double seam(const Dib24 &a, const Dib24 &b, std::function<Rgb(const Dib24 &,
-                                                                int)> pa,
+double seam(const Dib24 &a, const Dib24 &b,
+            std::function<Rgb(const Dib24 &, int)> pa,
             std::function<Rgb(const Dib24 &, int)> pb, int count) {
   double sum = 0;
   for (int i = 0; i < count; ++i)

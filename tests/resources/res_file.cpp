@@ -70,8 +70,8 @@ std::vector<uint8_t> readFile(const std::string &path) {
                               std::istreambuf_iterator<char>());
 }
 
-bool parseResFile(const std::vector<uint8_t> &image,
-                  std::vector<ResEntry> &out, std::string &error) {
+bool parseResFile(const std::vector<uint8_t> &image, std::vector<ResEntry> &out,
+                  std::string &error) {
   out.clear();
   size_t at = 0;
   bool first = true;
@@ -92,8 +92,8 @@ bool parseResFile(const std::vector<uint8_t> &image,
       error = "bad entry header at offset " + std::to_string(at);
       return false;
     }
-    if (first && (dataSize != 0 || !entry.type.isOrdinal ||
-                  entry.type.ordinal != 0)) {
+    if (first &&
+        (dataSize != 0 || !entry.type.isOrdinal || entry.type.ordinal != 0)) {
       error = "the image does not start with the empty entry";
       return false;
     }

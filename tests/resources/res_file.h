@@ -32,7 +32,7 @@ std::vector<uint8_t> readFile(const std::string &path);
 
 // Every entry after the leading empty one, in file order. On a malformed
 // image returns false and names the offset in error.
-bool parseResFile(const std::vector<uint8_t> &image,
-                  std::vector<ResEntry> &out, std::string &error);
+bool parseResFile(const std::vector<uint8_t> &image, std::vector<ResEntry> &out,
+                  std::string &error);
 
 } // namespace res_test

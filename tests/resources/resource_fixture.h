@@ -59,7 +59,8 @@ protected:
     HRSRC found = FindResourceW(module, name, type);
     if (!found)
       return {};
-    const auto *data = static_cast<const uint8_t *>(LoadResource(module, found));
+    const auto *data =
+        static_cast<const uint8_t *>(LoadResource(module, found));
     DWORD size = SizeofResource(module, found);
     if (!data)
       return {};

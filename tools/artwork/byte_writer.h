@@ -22,7 +22,6 @@ inline void putDword(Bytes &out, uint32_t value) {
 }
 
 // Writes the whole file or, on failure, removes what was written.
-bool writeFile(const std::string &path, const Bytes &bytes,
-               std::string &error);
+bool writeFile(const std::string &path, const Bytes &bytes, std::string &error);
 
 } // namespace artwork

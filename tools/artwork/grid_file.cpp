@@ -28,8 +28,8 @@ std::vector<std::string_view> splitWords(std::string_view line) {
 
 std::optional<uint8_t> parseComponent(std::string_view word) {
   int value = 0;
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(),
-                                   value);
+  auto [end, ec] =
+      std::from_chars(word.data(), word.data() + word.size(), value);
   if (ec != std::errc() || end != word.data() + word.size() || value < 0 ||
       value > 255)
     return std::nullopt;

@@ -26,8 +26,8 @@ void usage() {
 }
 
 bool parseInt(std::string_view text, int &value) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(),
-                                   value);
+  auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size();
 }
 

@@ -4,11 +4,11 @@ namespace artwork {
 
 const Palette &palette16() {
   static const Palette colours = {
-      {0, 0, 0, 255},       {128, 0, 0, 255},     {0, 128, 0, 255},
-      {128, 128, 0, 255},   {0, 0, 128, 255},     {128, 0, 128, 255},
-      {0, 128, 128, 255},   {192, 192, 192, 255}, {128, 128, 128, 255},
-      {255, 0, 0, 255},     {0, 255, 0, 255},     {255, 255, 0, 255},
-      {0, 0, 255, 255},     {255, 0, 255, 255},   {0, 255, 255, 255},
+      {0, 0, 0, 255},      {128, 0, 0, 255},     {0, 128, 0, 255},
+      {128, 128, 0, 255},  {0, 0, 128, 255},     {128, 0, 128, 255},
+      {0, 128, 128, 255},  {192, 192, 192, 255}, {128, 128, 128, 255},
+      {255, 0, 0, 255},    {0, 255, 0, 255},     {255, 255, 0, 255},
+      {0, 0, 255, 255},    {255, 0, 255, 255},   {0, 255, 255, 255},
       {255, 255, 255, 255}};
   return colours;
 }
@@ -39,7 +39,8 @@ int nearestIndex(const Palette &palette, Rgba colour) {
   };
   int best = 0;
   for (std::size_t i = 1; i < palette.size(); ++i)
-    if (distance(palette[i]) < distance(palette[static_cast<std::size_t>(best)]))
+    if (distance(palette[i]) <
+        distance(palette[static_cast<std::size_t>(best)]))
       best = static_cast<int>(i);
   return best;
 }

@@ -141,9 +141,8 @@ Image makePanel() {
     int top, height, left, right;
     uint32_t seed;
   };
-  const Strip strips[] = {{14, 9, 18, 150, 31},
-                          {41, 11, 40, 176, 32},
-                          {70, 8, 10, 128, 33}};
+  const Strip strips[] = {
+      {14, 9, 18, 150, 31}, {41, 11, 40, 176, 32}, {70, 8, 10, 128, 33}};
   for (const Strip &s : strips) {
     auto edge = [&](int x, int which) {
       const double wander = 3.0 * smoothNoise(x, which * 9, 7, 192, s.seed);

@@ -1,0 +1,411 @@
+// Whole games: Game::newGame and Game::run in a window of their own, driven
+// by scripted keys on the virtual clock, checked through the trace and the
+// game's state when the loop has ended.
+#include "core/game.h"
+#include "platform/device/handle_table.h"
+#include "tests/game/game_fixture.h"
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keys the test window answers itself: Q ends the run, F puts the fruit on
+// the cell the snake (heading right) enters next.
+constexpr UINT KEY_QUIT = 'Q';
+constexpr UINT KEY_FEED = 'F';
+constexpr int QUIT_CODE = 7;
+
+GameInspector *liveGame = nullptr;
+
+LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam,
+                                LPARAM lParam) {
+  if (message == WM_KEYDOWN && wParam == KEY_QUIT) {
+    PostQuitMessage(QUIT_CODE);
+    return 0;
+  }
+  if (message == WM_KEYDOWN && wParam == KEY_FEED && liveGame) {
+    const POINT head = liveGame->snake().head();
+    liveGame->food().x = head.x + CELL_SIZE;
+    liveGame->food().y = head.y;
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+device::ScriptEvent keyAt(uint32_t at, UINT key) {
+  device::ScriptEvent event;
+  event.at = at;
+  event.type = device::ScriptEvent::Type::Key;
+  event.key = key;
+  return event;
+}
+
+device::ScriptEvent screenshotAt(uint32_t at, const std::string &path) {
+  device::ScriptEvent event;
+  event.at = at;
+  event.type = device::ScriptEvent::Type::Screenshot;
+  event.path = path;
+  return event;
+}
+
+struct TimedCall {
+  uint32_t at;
+  std::string call;
+};
+
+class GameRunTest : public gametest::DeviceTest {
+protected:
+  void TearDown() override {
+    liveGame = nullptr;
+    inspector.reset();
+    game.reset();
+  }
+
+  // Starts a device with the script, a window of the given client size and
+  // a game in it, and runs the game until the script's quit key.
+  int run(const std::vector<device::ScriptEvent> &script, int width = 240,
+          int height = 268) {
+    device::Options options;
+    options.script = script;
+    options.tracePath = gametest::tempPath("trace.txt");
+    options.until = 120000;
+    trace = options.tracePath;
+    startDevice(options);
+    window = makeWindow(0, 26, width, height, testWindowProc);
+    EXPECT_NE(window, nullptr);
+    game = std::make_unique<Game>(window, instance);
+    inspector = std::make_unique<GameInspector>(*game);
+    liveGame = inspector.get();
+    game->newGame();
+    return game->run();
+  }
+
+  std::vector<TimedCall> calls() {
+    std::vector<TimedCall> timed;
+    const std::vector<std::string> lines = gametest::traceLines(trace);
+    for (const std::string &line : lines) {
+      const size_t space = line.find(' ');
+      timed.push_back(
+          TimedCall{static_cast<uint32_t>(std::stoul(line.substr(0, space))),
+                    line.substr(space + 1)});
+    }
+    return timed;
+  }
+
+  static bool startsWith(const std::string &call, const std::string &name) {
+    return call.compare(0, name.size(), name) == 0;
+  }
+
+  // The index of the last menu pass's Sleep in the trace.
+  static size_t lastMenuPass(const std::vector<TimedCall> &all) {
+    size_t last = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (startsWith(all[i].call, "Sleep(30)")) {
+        last = i;
+      }
+    }
+    return last;
+  }
+
+  // For each call, whether it copies the whole back buffer onto the
+  // window: a present, into the DC that the last attach got from GetDC.
+  static std::vector<bool> presentsAmong(const std::vector<TimedCall> &all) {
+    std::vector<bool> presents;
+    std::string screenDC;
+    for (const TimedCall &c : all) {
+      presents.push_back(!screenDC.empty() &&
+                         startsWith(c.call, "BitBlt(" + screenDC + ", 0, 0, "));
+      const size_t result = c.call.rfind(" = hdc:");
+      if (startsWith(c.call, "GetDC(") && result != std::string::npos) {
+        screenDC = c.call.substr(result + 3);
+      }
+    }
+    return presents;
+  }
+
+  // Times of the presents of play moves: those after the last menu pass.
+  std::vector<uint32_t> playPresents() {
+    const std::vector<TimedCall> all = calls();
+    const std::vector<bool> presents = presentsAmong(all);
+    std::vector<uint32_t> times;
+    for (size_t i = lastMenuPass(all) + 1; i < all.size(); ++i) {
+      if (presents[i]) {
+        times.push_back(all[i].at);
+      }
+    }
+    return times;
+  }
+
+  std::string trace;
+  HWND window = nullptr;
+  std::unique_ptr<Game> game;
+  std::unique_ptr<GameInspector> inspector;
+};
+
+struct DifficultyCase {
+  int downs;    // Down presses before Enter
+  int pace;     // moves per second
+  uint32_t gap; // milliseconds between moves on the virtual clock
+};
+
+class GameDifficultyTest
+    : public GameRunTest,
+      public ::testing::WithParamInterface<DifficultyCase> {};
+
+TEST_P(GameDifficultyTest, ChoiceSetsThePaceOfTheMoves) {
+  const DifficultyCase c = GetParam();
+  std::vector<device::ScriptEvent> script;
+  for (int i = 0; i < c.downs; ++i) {
+    script.push_back(keyAt(100 + 50 * i, VK_DOWN));
+  }
+  script.push_back(keyAt(300, VK_RETURN));
+  script.push_back(keyAt(4000, KEY_QUIT));
+  EXPECT_EQ(run(script), QUIT_CODE);
+  EXPECT_FALSE(inspector->inMenu());
+  EXPECT_EQ(inspector->pace(), c.pace);
+
+  const std::vector<uint32_t> presents = playPresents();
+  ASSERT_GE(presents.size(), 10u);
+  // The first move comes in the first play pass, right after the menu's
+  // last rest; every later one exactly one interval after the one before.
+  const std::vector<TimedCall> all = calls();
+  EXPECT_LE(presents.front(), all[lastMenuPass(all)].at + 1);
+  for (size_t i = 1; i < presents.size(); ++i) {
+    ASSERT_EQ(presents[i] - presents[i - 1], c.gap) << "move " << i;
+  }
+  // Three seconds of play: 15, 30 or 45 moves (Hard is 1000 / 67 a second).
+  const uint32_t span = 3000;
+  int moves = 0;
+  for (uint32_t t : presents) {
+    moves += t >= presents.front() && t < presents.front() + span;
+  }
+  EXPECT_EQ(moves, static_cast<int>((span + c.gap - 1) / c.gap));
+  EXPECT_NEAR(moves / 3.0, c.pace, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, GameDifficultyTest,
+                         ::testing::Values(DifficultyCase{0, 5, 200},
+                                           DifficultyCase{1, 10, 100},
+                                           DifficultyCase{2, 15, 67},
+                                           // Up from Easy wraps to Hard.
+                                           DifficultyCase{5, 15, 67}));
+
+// The pass of the Enter key draws the menu once more, fills the client area
+// black and presents; the pass after it is already a play pass.
+TEST_F(GameRunTest, ChoiceClearsTheClientAreaInTheSamePass) {
+  EXPECT_EQ(run({keyAt(100, VK_RETURN), keyAt(600, KEY_QUIT)}), QUIT_CODE);
+  const std::vector<TimedCall> all = calls();
+  const std::vector<bool> presents = presentsAmong(all);
+  const size_t lastSleep = lastMenuPass(all);
+  ASSERT_GT(lastSleep, 3u);
+  EXPECT_TRUE(presents[lastSleep - 1]) << all[lastSleep - 1].call;
+  EXPECT_TRUE(startsWith(all[lastSleep - 2].call, "FillRect(")) // the choice
+      << all[lastSleep - 2].call;
+  EXPECT_NE(all[lastSleep - 2].call.find("{0,0,240,268}"), std::string::npos);
+  // The first frame of play shows no band: the band is drawn only after
+  // the first move's present.
+  size_t firstPresent = lastSleep + 1;
+  while (firstPresent < all.size() && !presents[firstPresent]) {
+    EXPECT_FALSE(startsWith(all[firstPresent].call, "DrawTextW("))
+        << all[firstPresent].call;
+    ++firstPresent;
+  }
+  EXPECT_LT(firstPresent, all.size());
+}
+
+TEST_F(GameRunTest, QuitInTheMenuEndsTheLoopWithItsCode) {
+  EXPECT_EQ(run({keyAt(50, KEY_QUIT)}), QUIT_CODE);
+  EXPECT_TRUE(inspector->inMenu());
+}
+
+// Fruit put in the snake's way three times: 8 points each, and from the move
+// after each one the trail is a cell longer.
+TEST_F(GameRunTest, EatingFruitScoresAndGrowsTheSnake) {
+  // Easy: moves at about 131 ms and every 200 ms after.
+  EXPECT_EQ(
+      run({keyAt(100, VK_RETURN), keyAt(250, KEY_FEED), keyAt(850, KEY_FEED),
+           keyAt(1450, KEY_FEED), keyAt(2200, KEY_QUIT)}),
+      QUIT_CODE);
+  const int score = inspector->statusBand().score();
+  EXPECT_GE(score, 3 * FRUIT_POINTS);
+  EXPECT_EQ(score % FRUIT_POINTS, 0);
+  EXPECT_EQ(inspector->snake().trail().size(),
+            static_cast<size_t>(score / FRUIT_POINTS));
+
+  // The band shows each score in turn: 0, then 8, 16 and 24.
+  std::vector<std::string> scores;
+  for (const TimedCall &c : calls()) {
+    std::smatch m;
+    static const std::regex text(R"re(^DrawTextW\(hdc:\d+, "(Score: \d+)")re");
+    if (std::regex_search(c.call, m, text) &&
+        (scores.empty() || scores.back() != m[1])) {
+      scores.push_back(m[1]);
+    }
+  }
+  ASSERT_GE(scores.size(), 4u);
+  EXPECT_EQ(scores[0], "Score: 0");
+  EXPECT_EQ(scores[1], "Score: 8");
+  EXPECT_EQ(scores[2], "Score: 16");
+  EXPECT_EQ(scores[3], "Score: 24");
+}
+
+// Two fruits, then Up and Left between two moves: the snake turns straight
+// back onto its own body, the death box shows, and the next game opens
+// with the menu and a score of 0.
+TEST_F(GameRunTest, TurningBackOntoTheBodyEndsTheGame) {
+  const std::string shots = gametest::tempPath("");
+  EXPECT_EQ(
+      run({keyAt(100, VK_RETURN), keyAt(250, KEY_FEED), keyAt(600, KEY_FEED),
+           keyAt(1000, VK_UP), keyAt(1001, VK_LEFT),
+           screenshotAt(1300, shots + "death.png"), keyAt(1500, VK_RETURN),
+           screenshotAt(1700, shots + "menu.png"), keyAt(1800, KEY_QUIT)}),
+      QUIT_CODE);
+  const std::vector<TimedCall> all = calls();
+  size_t box = all.size();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (startsWith(all[i].call, "MessageBoxW(")) {
+      box = i;
+      break;
+    }
+  }
+  ASSERT_LT(box, all.size()) << "no death box";
+  EXPECT_TRUE(startsWith(
+      all[box].call, "MessageBoxW(hwnd:" +
+                         std::to_string(device::HandleTable::number(window)) +
+                         ", \"You died!\", \"Game Over!\", 0x0) = 1"))
+      << all[box].call;
+  // Traced when it returns: the Enter at 1500 closed it.
+  EXPECT_EQ(all[box].at, 1500u);
+  // After the box: a new game in the menu, drawing its items again.
+  bool menuAgain = false;
+  for (size_t i = box; i < all.size(); ++i) {
+    menuAgain = menuAgain || all[i].call.find("\"Easy\"") != std::string::npos;
+  }
+  EXPECT_TRUE(menuAgain);
+  EXPECT_TRUE(inspector->inMenu());
+  EXPECT_EQ(inspector->snake().head().x, 0);
+  EXPECT_EQ(inspector->snake().head().y, 0);
+  EXPECT_TRUE(inspector->snake().trail().empty() ||
+              inspector->snake().growthPending() == false);
+  EXPECT_LE(inspector->statusBand().score(), FRUIT_POINTS);
+}
+
+// A client area too low for any playfield row still runs: the fruit goes
+// to 0 where there is no room, and nothing crashes.
+TEST_F(GameRunTest, ClientAreaLowerThan80PixelsRuns) {
+  for (int height : {79, 60, 16, 1}) {
+    EXPECT_EQ(run({keyAt(100, VK_RETURN), keyAt(1000, VK_UP),
+                   keyAt(1500, VK_LEFT), keyAt(2000, KEY_QUIT)},
+                  240, height),
+              QUIT_CODE);
+    EXPECT_EQ(inspector->food().y, 0) << height;
+    TearDown();
+  }
+}
+
+// No picture, device context or bitmap leaks from one game to the next.
+TEST_F(GameRunTest, FiftyNewGamesHoldAsManyObjectsAsOne) {
+  startDevice(device::Options{});
+  window = makeWindow(0, 26, 240, 268);
+  const device::Counts empty = device::counts();
+  {
+    Game scoped(window, instance);
+    scoped.newGame();
+    const device::Counts one = device::counts();
+    EXPECT_GT(one.gdiObjects, empty.gdiObjects);
+    for (int i = 1; i < 50; ++i) {
+      scoped.newGame();
+    }
+    const device::Counts fifty = device::counts();
+    EXPECT_EQ(fifty.gdiObjects, one.gdiObjects);
+    EXPECT_EQ(fifty.deviceContexts, one.deviceContexts);
+    EXPECT_EQ(fifty.windows, one.windows);
+    EXPECT_EQ(fifty.resources, one.resources);
+  }
+  const device::Counts after = device::counts();
+  EXPECT_EQ(after.gdiObjects, empty.gdiObjects);
+  EXPECT_EQ(after.deviceContexts, empty.deviceContexts);
+}
+
+} // namespace
+
+namespace {
+
+// Where a new game's first fruit goes on a 240 x 192 playfield when its
+// placement reads this tick count.
+POINT firstFruitAt(uint32_t tick) {
+  srand(tick);
+  rand(); // the kind
+  const int x = rand() % (240 - CELL_SIZE);
+  const int y = rand() % (192 - CELL_SIZE);
+  return POINT{x, y};
+}
+
+bool nearOrigin(POINT p) { return p.x <= CELL_SIZE && p.y <= CELL_SIZE; }
+
+// A collision starts a new game inside the move; the rest of that move
+// tests the fresh fruit against the fresh head at (0, 0). The death box is
+// closed by an Enter at a time whose new fruit lies within reach of (0, 0),
+// and at another whose fruit does not.
+TEST_F(GameRunTest, FreshGameAfterACollisionTestsItsFruitInTheSamePass) {
+  for (bool reachable : {true, false}) {
+    device::Options options;
+    options.tracePath = gametest::tempPath("trace.txt");
+    options.until = 120000;
+    trace = options.tracePath;
+    startDevice(options);
+    window = makeWindow(0, 26, 240, 268);
+    game = std::make_unique<Game>(window, instance);
+    inspector = std::make_unique<GameInspector>(*game);
+    game->newGame();
+    inspector->setInMenu(false);
+
+    // Head (64, 64) with trail (48, 64), (32, 64), turned straight back:
+    // the move puts the head on (48, 64), its own body.
+    Snake &snake = inspector->snake();
+    snake.setHead(32, 64);
+    snake.requestGrowth();
+    snake.advance(RECT{0, 0, 240, 192});
+    snake.requestGrowth();
+    snake.advance(RECT{0, 0, 240, 192});
+    snake.steer(VK_UP);
+    snake.steer(VK_LEFT);
+
+    uint32_t closeAt = device::elapsed() + 10;
+    while (nearOrigin(firstFruitAt(options.uptime + closeAt)) != reachable) {
+      ++closeAt;
+    }
+    device::schedule(keyAt(closeAt, VK_RETURN));
+    inspector->playMove();
+
+    // The new game read the clock when its box was closed.
+    const std::vector<TimedCall> all = calls();
+    uint32_t newGameAt = 0;
+    for (const TimedCall &c : all) {
+      if (startsWith(c.call, "MessageBoxW(")) {
+        newGameAt = c.at;
+      }
+    }
+    ASSERT_EQ(newGameAt, closeAt);
+    EXPECT_TRUE(inspector->inMenu());
+    EXPECT_EQ(snake.head().x, 0);
+    EXPECT_EQ(snake.head().y, 0);
+    EXPECT_TRUE(snake.trail().empty());
+    if (reachable) {
+      EXPECT_EQ(inspector->statusBand().score(), FRUIT_POINTS);
+      EXPECT_TRUE(snake.growthPending());
+    } else {
+      EXPECT_EQ(inspector->statusBand().score(), 0);
+      EXPECT_FALSE(snake.growthPending());
+      const POINT fruit = firstFruitAt(options.uptime + closeAt);
+      EXPECT_EQ(inspector->food().x, fruit.x);
+      EXPECT_EQ(inspector->food().y, fruit.y);
+    }
+    TearDown();
+  }
+}
+
+} // namespace
