@@ -58,7 +58,7 @@ bool drawTarget(const DC &dc, DrawTarget &out) {
       return false;
     out.surface = &device.screen();
     out.origin = area.origin;
-    out.clip = Region::of(RECT{0, 0, 1000, 1000});
+    out.clip = std::move(area.clip);
     out.clip.intersectWith(
         RECT{0, 0, out.surface->width(), out.surface->height()});
     out.onScreen = true;

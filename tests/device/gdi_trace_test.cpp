@@ -1,0 +1,70 @@
+// The relay log of GDI calls: one line a call, handles by kind, rectangles
+// after the call has filled them, a deleted object still named by its kind.
+#include "platform/device.h"
+#include "platform/winapi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> traceLines(const std::string &path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  std::string line;
+  static const std::regex time("^[0-9]+ ");
+  static const std::regex handle("(h[a-z]*):[0-9]+");
+  while (std::getline(in, line)) {
+    line = std::regex_replace(line, time, "");
+    lines.push_back(std::regex_replace(line, handle, "$1:N"));
+  }
+  return lines;
+}
+
+TEST(GdiTrace, NamesEveryCallWithItsArgumentsAndResult) {
+  std::string path = ::testing::TempDir() + "gdi_trace.txt";
+  device::Options options;
+  options.tracePath = path;
+  device::start(options);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 4, 4);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT r{0, 0, 2, 2};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  RECT text{0, 0, 50, 20};
+  DrawTextW(dc, L"Hi", -1, &text, DT_CALCRECT);
+  SetTextColor(dc, RGB(1, 2, 3));
+  BitBlt(dc, 0, 0, 4, 4, dc, 1, 1, SRCCOPY);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  device::stop();
+
+  std::vector<std::string> lines = traceLines(path);
+  const std::string measured = "{0,0," + std::to_string(text.right) + "," +
+                               std::to_string(text.bottom) + "}";
+  const std::vector<std::string> expected = {
+      "CreateCompatibleDC(hdc:N) = hdc:N",
+      "CreateCompatibleBitmap(hdc:N, 4, 4) = hbm:N",
+      "SelectObject(hdc:N, hbm:N) = hbm:N",
+      "GetStockObject(4) = hbr:N",
+      "FillRect(hdc:N, {0,0,2,2}, hbr:N) = 1",
+      "DrawTextW(hdc:N, \"Hi\", -1, " + measured +
+          ", 0x400) = " + std::to_string(text.bottom),
+      "SetTextColor(hdc:N, 0x30201) = 0x0",
+      "BitBlt(hdc:N, 0, 0, 4, 4, hdc:N, 1, 1, 0xCC0020) = 1",
+      "SelectObject(hdc:N, hbm:N) = hbm:N",
+      "DeleteObject(hbm:N) = 1",
+      "DeleteDC(hdc:N) = 1",
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_GT(text.right, 0);
+  std::remove(path.c_str());
+}
+
+} // namespace

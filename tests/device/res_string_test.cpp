@@ -1,0 +1,122 @@
+// LoadStringW: the bundles of 16, the buffer's limits, UTF-16 text turned
+// into wide characters, and missing strings.
+#include "res_support.h"
+
+#include "tests/data/test_resources.h"
+
+#include <cwchar>
+
+namespace res_test {
+namespace {
+
+constexpr int kBuffer = 24;
+constexpr WCHAR kUntouched = L'#';
+
+struct StringCase {
+  const char *name;
+  UINT id;
+  int bufferMax;
+  const WCHAR *expected; // what the buffer holds; the result is its length
+};
+
+const StringCase kStrings[] = {
+    {"First", IDS_FIRST, kBuffer, L"First"},
+    {"NonAscii", IDS_SECOND, kBuffer, L"Gr\u00fc\u00dfe"},
+    {"SecondBundle", IDS_SEVENTEEN, kBuffer, L"Seventeen"},
+    {"SurrogatePair", IDS_WIDE, kBuffer, L"Snake \U0001F40D!"},
+    {"ExactFit", IDS_FIRST, 6, L"First"},
+    {"Truncated", IDS_FIRST, 5, L"Firs"},
+    {"SizeOneHoldsOnlyTheTerminator", IDS_FIRST, 1, L""},
+    {"TruncatedAfterThePair", IDS_WIDE, 8, L"Snake \U0001F40D"},
+    {"TruncatedBeforeThePair", IDS_WIDE, 7, L"Snake "},
+    {"MissingInAPresentBundle", 3, kBuffer, L""},
+    {"MissingFirstOfABundle", 16, kBuffer, L""},
+    {"MissingBundle", 40, kBuffer, L""},
+    {"BeyondEveryBundle", 0xFFFFFFFF, kBuffer, L""},
+};
+
+class LoadString : public ResTest,
+                   public ::testing::WithParamInterface<StringCase> {};
+
+TEST_P(LoadString, CopiesWithinTheBuffer) {
+  const StringCase &c = GetParam();
+  WCHAR buffer[kBuffer + 4];
+  std::wmemset(buffer, kUntouched, kBuffer + 4);
+  int n = LoadStringW(module, c.id, buffer, c.bufferMax);
+  EXPECT_EQ(n, int(std::wcslen(c.expected)));
+  EXPECT_EQ(std::wstring(buffer), c.expected);
+  // Nothing written past the terminator's place.
+  for (int i = n + 1; i < kBuffer + 4; ++i)
+    ASSERT_EQ(buffer[i], kUntouched) << "at " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Strings, LoadString, ::testing::ValuesIn(kStrings),
+                         [](const auto &info) {
+                           return std::string(info.param.name);
+                         });
+
+using LoadStringLimits = ResTest;
+
+TEST_F(LoadStringLimits, NoRoomWritesNothing) {
+  WCHAR buffer[4] = {kUntouched, kUntouched, kUntouched, kUntouched};
+  // bufferMax 0 is the platform's read-only pointer form, which the wide
+  // characters here cannot serve.
+  EXPECT_EQ(LoadStringW(module, IDS_FIRST, buffer, 0), 0);
+  EXPECT_EQ(LoadStringW(module, IDS_FIRST, buffer, -5), 0);
+  EXPECT_EQ(buffer[0], kUntouched);
+  EXPECT_EQ(LoadStringW(module, IDS_FIRST, nullptr, 10), 0);
+}
+
+TEST_F(LoadStringLimits, EnglishIsPreferredElseTheFirstLanguage) {
+  // The German bundle comes first in the test image (see res_file_test).
+  WCHAR buffer[kBuffer];
+  EXPECT_EQ(LoadStringW(module, IDS_FIRST, buffer, kBuffer), 5);
+  EXPECT_STREQ(buffer, L"First");
+
+  Bytes german, french;
+  for (char16_t u : std::u16string(u"\0\4Eins"))
+    put16(german, u);
+  for (char16_t u : std::u16string(u"\0\2Un"))
+    put16(french, u);
+  ResWriter w;
+  w.add(6, 1, 0x407, german).add(6, 1, 0x40C, french);
+  HINSTANCE m = addImage(w.bytes);
+  EXPECT_EQ(LoadStringW(m, 1, buffer, kBuffer), 4);
+  EXPECT_STREQ(buffer, L"Eins");
+}
+
+TEST_F(LoadStringLimits, BrokenBundlesGiveNothing) {
+  // Bundle 1: string 0 "ab", string 1 claims 9 units but has 2.
+  Bytes cut;
+  for (uint16_t u : {u'\2', u'a', u'b', u'\t', u'c', u'd'})
+    put16(cut, u);
+  // Bundle 2: an odd byte count, string 16 of one unit whose byte is cut.
+  Bytes odd;
+  put16(odd, 1);
+  odd.push_back('x');
+  ResWriter w;
+  w.add(6, 1, 0x409, cut).add(6, 2, 0x409, odd);
+  HINSTANCE m = addImage(w.bytes);
+  WCHAR buffer[kBuffer];
+  EXPECT_EQ(LoadStringW(m, 0, buffer, kBuffer), 2);
+  EXPECT_STREQ(buffer, L"ab");
+  EXPECT_EQ(LoadStringW(m, 1, buffer, kBuffer), 0);
+  EXPECT_STREQ(buffer, L"");
+  EXPECT_EQ(LoadStringW(m, 2, buffer, kBuffer), 0);
+  EXPECT_EQ(LoadStringW(m, 16, buffer, kBuffer), 0);
+}
+
+TEST_F(LoadStringLimits, LoneSurrogatesBecomeReplacementCharacters) {
+  Bytes bundle;
+  for (char16_t u : {u'\0', u'\3', char16_t(0xDC00), u'a', char16_t(0xD800)})
+    put16(bundle, u);
+  ResWriter w;
+  w.add(6, 1, 0x409, bundle);
+  HINSTANCE m = addImage(w.bytes);
+  WCHAR buffer[kBuffer];
+  EXPECT_EQ(LoadStringW(m, 1, buffer, kBuffer), 3);
+  EXPECT_STREQ(buffer, L"\uFFFDa\uFFFD");
+}
+
+} // namespace
+} // namespace res_test
