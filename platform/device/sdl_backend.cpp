@@ -58,12 +58,24 @@ std::string utf8(const std::wstring &text) {
 // The desktop names the program: the title of the window at the root of the
 // active window's owners (a dialog's title shows on the handset's taskbar).
 std::string programTitle() {
+  if (!Device::running())
+    return {};
   WindowManager &wm = Device::get().windows();
   Window *w = wm.window(wm.active());
   for (int depth = 0; w && w->owner && wm.window(w->owner) && depth < 64;
        ++depth)
     w = wm.window(w->owner);
   return w && !w->title.empty() ? utf8(w->title) : std::string();
+}
+
+// SDL falls back on drivers that show nothing when the desktop is missing;
+// they count only when asked for by name.
+bool showsNothing(const char *driver) {
+  const char *asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (!driver || (asked && *asked))
+    return false;
+  return SDL_strcmp(driver, "offscreen") == 0 ||
+         SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "evdev") == 0;
 }
 
 class SdlBackend final : public Backend {
@@ -304,6 +316,12 @@ std::unique_ptr<Backend> makeSdlBackend(const Options &options,
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "device: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  if (showsNothing(SDL_GetCurrentVideoDriver())) {
+    std::fprintf(stderr, "device: no desktop display (SDL found only '%s')\n",
+                 SDL_GetCurrentVideoDriver());
+    SDL_Quit();
     return nullptr;
   }
   auto window = std::make_unique<SdlWindow>(options.screenWidth,

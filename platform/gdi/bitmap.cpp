@@ -29,8 +29,11 @@ HBITMAP createBitmap(Surface surface) {
   if (!acceptableBitmapSize(surface.width(), surface.height(),
                             surface.format()))
     return nullptr;
-  return reinterpret_cast<HBITMAP>(Device::get().handles().add(
-      std::make_unique<Bitmap>(std::move(surface))));
+  // Borrowed rows (a resource's, say) are copied: the program may draw on
+  // the bitmap.
+  Surface owned = surface.ownsRows() ? std::move(surface) : Surface(surface);
+  return reinterpret_cast<HBITMAP>(
+      Device::get().handles().add(std::make_unique<Bitmap>(std::move(owned))));
 }
 
 Surface *bitmapSurface(HBITMAP bitmap) {

@@ -37,7 +37,8 @@ struct Bitmap : Object {
 bool acceptableBitmapSize(int width, int height, PixelFormat format);
 
 // For the resource loader: puts a picture into the handle table as a bitmap
-// the program owns. Null when the size is refused.
+// the program owns (rows the surface borrows are copied). Null when the size
+// is refused.
 HBITMAP createBitmap(Surface surface);
 
 // The pixels of a bitmap, or null for a null, stale or non-bitmap handle.

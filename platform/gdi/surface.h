@@ -62,6 +62,8 @@ public:
   uint8_t *bits() { return bits_; }
   const uint8_t *bits() const { return bits_; }
   size_t byteSize() const { return size_t(stride_) * size_t(height_); }
+  // False for rows borrowed from memory the caller provided.
+  bool ownsRows() const { return bits_ == storage_.data(); }
 
   // Row y counted from the top of the picture, whatever the memory order.
   uint8_t *row(int y) { return bits_ + size_t(rowIndex(y)) * size_t(stride_); }

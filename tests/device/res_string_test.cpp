@@ -9,6 +9,8 @@
 namespace res_test {
 namespace {
 
+using namespace std::literals;
+
 constexpr int kBuffer = 24;
 constexpr WCHAR kUntouched = L'#';
 
@@ -73,13 +75,8 @@ TEST_F(LoadStringLimits, EnglishIsPreferredElseTheFirstLanguage) {
   EXPECT_EQ(LoadStringW(module, IDS_FIRST, buffer, kBuffer), 5);
   EXPECT_STREQ(buffer, L"First");
 
-  Bytes german, french;
-  for (char16_t u : std::u16string(u"\0\4Eins"))
-    put16(german, u);
-  for (char16_t u : std::u16string(u"\0\2Un"))
-    put16(french, u);
   ResWriter w;
-  w.add(6, 1, 0x407, german).add(6, 1, 0x40C, french);
+  w.add(6, 1, 0x407, utf16(u"\0\4Eins"sv)).add(6, 1, 0x40C, utf16(u"\0\2Un"sv));
   HINSTANCE m = addImage(w.bytes);
   EXPECT_EQ(LoadStringW(m, 1, buffer, kBuffer), 4);
   EXPECT_STREQ(buffer, L"Eins");
@@ -87,9 +84,7 @@ TEST_F(LoadStringLimits, EnglishIsPreferredElseTheFirstLanguage) {
 
 TEST_F(LoadStringLimits, BrokenBundlesGiveNothing) {
   // Bundle 1: string 0 "ab", string 1 claims 9 units but has 2.
-  Bytes cut;
-  for (uint16_t u : {u'\2', u'a', u'b', u'\t', u'c', u'd'})
-    put16(cut, u);
+  Bytes cut = utf16(u"\2ab\11cd"sv);
   // Bundle 2: an odd byte count, string 16 of one unit whose byte is cut.
   Bytes odd;
   put16(odd, 1);
@@ -107,11 +102,8 @@ TEST_F(LoadStringLimits, BrokenBundlesGiveNothing) {
 }
 
 TEST_F(LoadStringLimits, LoneSurrogatesBecomeReplacementCharacters) {
-  Bytes bundle;
-  for (char16_t u : {u'\0', u'\3', char16_t(0xDC00), u'a', char16_t(0xD800)})
-    put16(bundle, u);
   ResWriter w;
-  w.add(6, 1, 0x409, bundle);
+  w.add(6, 1, 0x409, utf16(u"\0\3\xDC00" u"a\xD800"sv));
   HINSTANCE m = addImage(w.bytes);
   WCHAR buffer[kBuffer];
   EXPECT_EQ(LoadStringW(m, 1, buffer, kBuffer), 3);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The compiled tests/data/test_resources.rc, embedded by the build.
@@ -37,6 +38,14 @@ inline void set32(Bytes &b, size_t at, uint32_t v) {
 }
 inline void set16(Bytes &b, size_t at, uint16_t v) {
   std::memcpy(b.data() + at, &v, 2);
+}
+
+// UTF-16 units as bytes; use a u""sv literal to keep embedded zeros.
+inline Bytes utf16(std::u16string_view units) {
+  Bytes b;
+  for (char16_t u : units)
+    put16(b, u);
+  return b;
 }
 
 inline Bytes readFile(const std::string &path) {

@@ -1,8 +1,10 @@
 #include "tests/game/game_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <png.h>
 #include <unistd.h>
 
 namespace gametest {
@@ -10,6 +12,22 @@ namespace gametest {
 namespace {
 
 constexpr LPCWSTR TEST_WINDOW_CLASS = L"GameTestWindow";
+
+std::filesystem::path tempDirectory() {
+  return std::filesystem::temp_directory_path() /
+         ("orvalis_game_tests_" + std::to_string(getpid()));
+}
+
+// Removes this run's temporary files when every test is done.
+class TempCleanup : public ::testing::Environment {
+public:
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(tempDirectory(), ignored);
+  }
+};
+const ::testing::Environment *const cleanup =
+    ::testing::AddGlobalTestEnvironment(new TempCleanup);
 
 } // namespace
 
@@ -103,6 +121,39 @@ std::string tempPath(const std::string &name) {
     }
   }
   return (dir / file).string();
+}
+
+std::string screenshotPath(const std::string &name) {
+  const char *update = std::getenv("ORVALIS_UPDATE_SCREENSHOTS");
+  if (update && *update && std::string(update) != "0") {
+    const std::filesystem::path dir =
+        std::filesystem::path(ORVALIS_TEST_DATA) / ".." / "game" / "reference";
+    std::filesystem::create_directories(dir);
+    return (dir / name).lexically_normal().string();
+  }
+  return tempPath(name);
+}
+
+Picture readPng(const std::string &path) {
+  Picture picture;
+  png_image image = {};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    return picture;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return picture;
+  }
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    picture.pixels.push_back(uint32_t(bytes[i]) << 16 |
+                             uint32_t(bytes[i + 1]) << 8 | bytes[i + 2]);
+  }
+  return picture;
 }
 
 } // namespace gametest

@@ -25,21 +25,22 @@ inline void PrintTo(const CellRect &cell, std::ostream *out) {
 
 class GameInspector {
 public:
-  explicit GameInspector(Game &inspected) : game(inspected) {}
-  Snake &snake() { return game.snake; }
-  Food &food() { return game.food; }
-  Sprite &fruit(int slot) { return game.fruitSprites[slot]; }
-  StatusBand &statusBand() { return game.statusBand; }
-  Canvas &canvas() { return game.canvas; }
-  DifficultyMenu &menu() { return game.menu; }
-  bool inMenu() const { return game.inMenu; }
-  void setInMenu(bool value) { game.inMenu = value; }
-  int pace() const { return game.pace; }
-  uint32_t lastMoveTime() const { return game.lastMoveTime; }
-  void playMove() { game.playMove(); }
+  explicit GameInspector(Game &game) : inspected(game) {}
+  Game &game() { return inspected; }
+  Snake &snake() { return inspected.snake; }
+  Food &food() { return inspected.food; }
+  Sprite &fruit(int slot) { return inspected.fruitSprites[slot]; }
+  StatusBand &statusBand() { return inspected.statusBand; }
+  Canvas &canvas() { return inspected.canvas; }
+  DifficultyMenu &menu() { return inspected.menu; }
+  bool inMenu() const { return inspected.inMenu; }
+  void setInMenu(bool value) { inspected.inMenu = value; }
+  int pace() const { return inspected.pace; }
+  uint32_t lastMoveTime() const { return inspected.lastMoveTime; }
+  void playMove() { inspected.playMove(); }
 
 private:
-  Game &game;
+  Game &inspected;
 };
 
 namespace gametest {
@@ -103,5 +104,28 @@ std::vector<std::string> traceCallsOf(const std::string &path,
 
 // A file name in the test's temporary directory.
 std::string tempPath(const std::string &name);
+
+// Where a screenshot for people to look at goes: beside the tests as a
+// reference file when ORVALIS_UPDATE_SCREENSHOTS is set, otherwise in the
+// temporary directory. Reference files change only on that explicit ask.
+std::string screenshotPath(const std::string &name);
+
+// A PNG file's pixels as 0x00RRGGBB, row by row; empty when unreadable.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const {
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                  static_cast<size_t>(x)];
+  }
+};
+Picture readPng(const std::string &path);
+
+// A COLORREF as the screen and its pictures hold it, 0x00RRGGBB.
+constexpr uint32_t rgbOf(COLORREF c) {
+  return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 |
+         uint32_t(GetBValue(c));
+}
 
 } // namespace gametest

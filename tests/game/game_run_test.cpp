@@ -3,6 +3,7 @@
 // game's state when the loop has ended.
 #include "core/game.h"
 #include "platform/device/handle_table.h"
+#include "resources/resource.h"
 #include "tests/game/game_fixture.h"
 
 #include <memory>
@@ -27,6 +28,8 @@ LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam,
     return 0;
   }
   if (message == WM_KEYDOWN && wParam == KEY_FEED && liveGame) {
+    // As if the fruit had been placed there: the old one leaves no picture.
+    liveGame->game().eraseFood();
     const POINT head = liveGame->snake().head();
     liveGame->food().x = head.x + CELL_SIZE;
     liveGame->food().y = head.y;
@@ -137,6 +140,85 @@ protected:
       }
     }
     return times;
+  }
+
+  // The colour of a picture's pixel, as the screen holds it.
+  uint32_t picturePixel(UINT number, int x, int y) {
+    HBITMAP picture = loadBitmap(instance, number);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    const COLORREF c = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(picture);
+    return gametest::rgbOf(c);
+  }
+
+  // Screen pixels of the window's client area (the window lies at 0, 26).
+  static uint32_t client(const gametest::Picture &screen, int x, int y) {
+    return screen.at(x, 26 + y);
+  }
+
+  // The menu at 240 x 268: black around the panel, the panel centred, the
+  // pointer at "Easy", and ink on the three item lines.
+  void expectMenuScreen(const gametest::Picture &screen) {
+    ASSERT_EQ(screen.width, 240);
+    EXPECT_EQ(client(screen, 5, 5), 0u);
+    EXPECT_EQ(client(screen, 25, 100), 0u);
+    EXPECT_EQ(client(screen, 214, 100), 0u);
+    EXPECT_EQ(client(screen, 120, 181), 0u);
+    EXPECT_EQ(client(screen, 26, 87), picturePixel(BMP_MENU_PANEL, 0, 0));
+    EXPECT_EQ(client(screen, 213, 180), picturePixel(BMP_MENU_PANEL, 187, 93));
+    // The pointer's head, at its right end on the line of "Easy".
+    EXPECT_EQ(client(screen, 56 + 60, 87 + 8),
+              picturePixel(BMP_MENU_POINTER, 60, 8));
+    EXPECT_NE(picturePixel(BMP_MENU_POINTER, 60, 8), 0u);
+    for (int line = 0; line < 3; ++line) {
+      int ink = 0;
+      for (int y = 87 + 16 * line; y < 103 + 16 * line; ++y) {
+        for (int x = 120; x < 200; ++x) {
+          ink += client(screen, x, y) == 0;
+        }
+      }
+      EXPECT_GT(ink, 0) << "no text on line " << line;
+    }
+  }
+
+  // Play after two fruits: head and two trail cells on the top row, the
+  // band of wall and sand below the playfield, the score on it.
+  void expectPlayScreen(const gametest::Picture &screen) {
+    ASSERT_EQ(screen.width, 240);
+    const uint32_t cell = picturePixel(BMP_SNAKE, 0, 0);
+    for (int x : {48, 64, 80}) {
+      EXPECT_EQ(client(screen, x, 0), cell) << x;
+      EXPECT_EQ(client(screen, x + 15, 15), picturePixel(BMP_SNAKE, 15, 15));
+    }
+    EXPECT_EQ(client(screen, 32, 0), 0u); // the tail has moved on
+    EXPECT_EQ(client(screen, 0, 192), picturePixel(BMP_WALL, 0, 0));
+    EXPECT_EQ(client(screen, 239, 192 + 40), picturePixel(BMP_WALL, 15, 40));
+    EXPECT_EQ(client(screen, 0, 256), picturePixel(BMP_SAND, 0, 0));
+    EXPECT_EQ(client(screen, 239, 267), picturePixel(BMP_SAND, 15, 11));
+    int ink = 0;
+    for (int y = 192; y < 268; ++y) {
+      for (int x = 60; x < 180; ++x) {
+        ink += client(screen, x, y) == 0;
+      }
+    }
+    EXPECT_GT(ink, 20) << "no score on the band";
+  }
+
+  // The death box over the frame of the last move: a row through the
+  // middle of the screen, black playfield in play, is the box's now.
+  static void expectDeathScreen(const gametest::Picture &screen,
+                                const gametest::Picture &play) {
+    ASSERT_EQ(screen.width, 240);
+    ASSERT_EQ(play.width, 240);
+    int changed = 0;
+    for (int x = 30; x < 210; ++x) {
+      changed += screen.at(x, 175) != play.at(x, 175);
+    }
+    EXPECT_GT(changed, 150);
+    EXPECT_EQ(screen.at(5, 26 + 192), play.at(5, 26 + 192)); // band kept
   }
 
   std::string trace;
@@ -256,13 +338,19 @@ TEST_F(GameRunTest, EatingFruitScoresAndGrowsTheSnake) {
 // back onto its own body, the death box shows, and the next game opens
 // with the menu and a score of 0.
 TEST_F(GameRunTest, TurningBackOntoTheBodyEndsTheGame) {
-  const std::string shots = gametest::tempPath("");
-  EXPECT_EQ(
-      run({keyAt(100, VK_RETURN), keyAt(250, KEY_FEED), keyAt(600, KEY_FEED),
-           keyAt(1000, VK_UP), keyAt(1001, VK_LEFT),
-           screenshotAt(1300, shots + "death.png"), keyAt(1500, VK_RETURN),
-           screenshotAt(1700, shots + "menu.png"), keyAt(1800, KEY_QUIT)}),
-      QUIT_CODE);
+  const std::string menuShot = gametest::screenshotPath("menu.png");
+  const std::string playShot = gametest::screenshotPath("play.png");
+  const std::string deathShot = gametest::screenshotPath("death.png");
+  EXPECT_EQ(run({screenshotAt(90, menuShot), keyAt(100, VK_RETURN),
+                 keyAt(250, KEY_FEED), keyAt(600, KEY_FEED),
+                 screenshotAt(990, playShot), keyAt(1000, VK_UP),
+                 keyAt(1001, VK_LEFT), screenshotAt(1300, deathShot),
+                 keyAt(1500, VK_RETURN), keyAt(1800, KEY_QUIT)}),
+            QUIT_CODE);
+  expectMenuScreen(gametest::readPng(menuShot));
+  expectPlayScreen(gametest::readPng(playShot));
+  expectDeathScreen(gametest::readPng(deathShot), gametest::readPng(playShot));
+
   const std::vector<TimedCall> all = calls();
   size_t box = all.size();
   for (size_t i = 0; i < all.size(); ++i) {
