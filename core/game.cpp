@@ -1,7 +1,6 @@
 // Start and loop of the menu edition: every game begins with the difficulty
 // menu, whose choice sets the pace.
 #include "core/game.h"
-#include "resources/resource.h"
 
 namespace {
 
@@ -12,23 +11,8 @@ constexpr int PACE_STEP = 5;
 
 } // namespace
 
-Game::Game(HWND mainWindow, HINSTANCE moduleInstance)
-    : window(mainWindow), instance(moduleInstance) {}
-
 void Game::newGame() {
-  canvas.attach(window);
-  snake.setBitmap(loadBitmap(instance, BMP_SNAKE));
-  snake.setHead(0, 0);
-  snake.clearTrail();
-  restartClock();
-  statusBand.load(canvas, instance);
-  for (int slot = 0; slot < FRUIT_KINDS; ++slot) {
-    fruitSprites[slot].setBitmap(
-        loadBitmap(instance, static_cast<UINT>(BMP_STRAWBERRY + slot)));
-  }
-  // After the fruit pictures, so the food borrows a live one.
-  RECT field;
-  placeFood(*StatusBand::playfield(&field, window));
+  prepareGame();
   inMenu = true;
   menu.reset(canvas, instance);
   menu.addItem(L"Easy");

@@ -63,6 +63,9 @@ public:
 private:
   friend class GameInspector; // lets the tests look inside
 
+  // The start of every game in both editions: back buffer, pictures, the
+  // snake at (0, 0) with no trail, score 0 and the first fruit.
+  void prepareGame();
   // One move of the play phase: erase, advance, collide, eat, draw.
   void playMove();
   // The first move of a game is due at once, whatever the clock says.

@@ -1,5 +1,6 @@
 // The play step and the pieces of it that both editions share.
 #include "core/game.h"
+#include "resources/resource.h"
 
 #include <algorithm>
 
@@ -8,6 +9,25 @@ namespace {
 constexpr uint32_t MILLISECONDS_PER_SECOND = 1000;
 
 } // namespace
+
+Game::Game(HWND mainWindow, HINSTANCE moduleInstance)
+    : window(mainWindow), instance(moduleInstance) {}
+
+void Game::prepareGame() {
+  canvas.attach(window);
+  snake.setBitmap(loadBitmap(instance, BMP_SNAKE));
+  snake.setHead(0, 0);
+  snake.clearTrail();
+  restartClock();
+  statusBand.load(canvas, instance);
+  for (int slot = 0; slot < FRUIT_KINDS; ++slot) {
+    fruitSprites[slot].setBitmap(
+        loadBitmap(instance, static_cast<UINT>(BMP_STRAWBERRY + slot)));
+  }
+  // After the fruit pictures, so the food borrows a live one.
+  RECT field;
+  placeFood(*StatusBand::playfield(&field, window));
+}
 
 void Game::restartClock() {
   lastMoveTime = 0;

@@ -61,6 +61,8 @@ bool DibView::read(const uint8_t *data, size_t size, bool icon) {
 
   size_t stride = strideFor(width, bits);
   size_t rows = stride * size_t(height); // small: both sides are bounded
+  if (rows > size - at)
+    return false;
   const uint8_t *pixels = data + at;
   at += rows;
   size_t maskStride = 0;

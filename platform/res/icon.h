@@ -11,7 +11,7 @@
 namespace device {
 
 struct IconImage {
-  int bitCount; // colour depth, for choosing between images of one size
+  int bitCount;  // colour depth, for choosing between images of one size
   Surface image; // Xrgb32
   Surface mask;  // Mono1: white where the icon is transparent
   int size() const { return image.width(); }

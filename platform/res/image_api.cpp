@@ -58,8 +58,8 @@ HBITMAP loadBitmap(HINSTANCE instance, LPCWSTR name) {
 } // namespace
 } // namespace device
 
-HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type,
-                         int width, int height, UINT flags) {
+HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width,
+                         int height, UINT flags) {
   device::Trace::Scope scope;
   // Pictures come at their own size: the program asks for no other.
   HANDLE result = nullptr;

@@ -20,8 +20,7 @@ void Module::makeResourceHandles() {
   HandleTable &table = Device::get().handles();
   resourceHandles.reserve(image.entries.size());
   for (size_t i = 0; i < image.entries.size(); ++i)
-    resourceHandles.push_back(
-        table.add(std::make_unique<Resource>(handle, i)));
+    resourceHandles.push_back(table.add(std::make_unique<Resource>(handle, i)));
 }
 
 const ResEntry *Module::find(const ResId &name, const ResId &type) const {

@@ -34,6 +34,5 @@ DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource) {
   device::Trace::Scope scope;
   const device::ResEntry *entry = device::resourceEntry(module, resource);
   DWORD result = entry ? entry->size : 0;
-  return Device::get().trace().call("SizeofResource", result, module,
-                                    resource);
+  return Device::get().trace().call("SizeofResource", result, module, resource);
 }

@@ -117,11 +117,12 @@ Bytes bitmapDib(int bits, bool topDown) {
 
 Bytes bmpFile(const Bytes &dib, int bits) {
   // The pixels start after the file header, the info header and the table.
-  uint32_t table = bits <= 8 ? uint32_t(dib.size()) -
-                                   uint32_t(stride(test_art::kPictureWidth,
-                                                   bits) *
-                                            test_art::kPictureHeight) - 40
-                             : 0;
+  uint32_t table = bits <= 8
+                       ? uint32_t(dib.size()) -
+                             uint32_t(stride(test_art::kPictureWidth, bits) *
+                                      test_art::kPictureHeight) -
+                             40
+                       : 0;
   Bytes b{'B', 'M'};
   put32(b, uint32_t(14 + dib.size()));
   put32(b, 0);

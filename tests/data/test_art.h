@@ -15,9 +15,9 @@ struct Colour {
 
 // In this order they make the 8- and 4-bit colour tables.
 inline constexpr Colour kLegend[] = {
-    {'R', 220, 20, 60},  {'G', 30, 200, 70},   {'B', 40, 60, 210},
+    {'R', 220, 20, 60},   {'G', 30, 200, 70},  {'B', 40, 60, 210},
     {'W', 255, 255, 255}, {'K', 0, 0, 0},      {'Y', 250, 220, 10},
-    {'C', 10, 210, 230}, {'M', 200, 40, 190},
+    {'C', 10, 210, 230},  {'M', 200, 40, 190},
 };
 
 inline constexpr int kPictureWidth = 5; // rows of 15 or 20 bytes: padding

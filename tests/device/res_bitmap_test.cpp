@@ -67,8 +67,9 @@ TEST_P(LoadBitmap, HasThePicturesPixels) {
   EXPECT_EQ(info.bmWidth, test_art::kPictureWidth);
   EXPECT_EQ(info.bmHeight, test_art::kPictureHeight);
   EXPECT_EQ(info.bmBitsPixel, c.bitsPixel);
-  EXPECT_EQ(pictureOf(bitmap, test_art::kPictureWidth, test_art::kPictureHeight),
-            rowsOf(c.picture));
+  EXPECT_EQ(
+      pictureOf(bitmap, test_art::kPictureWidth, test_art::kPictureHeight),
+      rowsOf(c.picture));
   EXPECT_EQ(liveCounts()[0], before[0] + 1); // one GDI object more
   EXPECT_TRUE(DeleteObject(bitmap));
   EXPECT_EQ(liveCounts(), before);

@@ -4,8 +4,8 @@
 // the end is caught by the address sanitizer.
 #include "res_support.h"
 
-#include "platform/res/modules.h"
 #include "platform/device/device.h"
+#include "platform/res/modules.h"
 #include "platform/res/res_file.h"
 #include "tests/data/test_resources.h"
 
@@ -17,9 +17,9 @@
 namespace res_test {
 namespace {
 
+using device::readResImage;
 using device::ResEntry;
 using device::ResImage;
-using device::readResImage;
 
 // A copy in a heap block of exactly its size.
 class ExactCopy {
@@ -90,28 +90,16 @@ TEST_F(ResFileTest, ReadsEveryEntryOfTheCompiledResources) {
   // The resource compiler writes the string tables last, by language in
   // the order of the script (German first), and upper-cases names.
   std::vector<std::string> expected = {
-      "#2:#200:409:88",
-      "#2:#201:409:88",
-      "#2:#202:409:100",
-      "#2:#203:409:96",
-      "#2:#204:409:116",
-      "#2:#205:409:60",
+      "#2:#200:409:88",  "#2:#201:409:88",  "#2:#202:409:100",
+      "#2:#203:409:96",  "#2:#204:409:116", "#2:#205:409:60",
       "#3:#1:409:1384", // 16 x 16, 8 bits
       "#3:#2:409:744",  // 32 x 32, 4 bits
       "#3:#3:409:4264", // 32 x 32, 32 bits
       "#3:#4:409:7336", // 48 x 48, 24 bits
-      "#14:#300:409:62",
-      "#10:#400:409:8",
-      "#10:#401:40c:2",
-      "#10:#402:40c:2",
-      "#10:#402:409:2",
-      "CEUX:SCORETABLE:409:6",
-      "CEUX:#403:409:2",
-      "#5:#500:409:114",
-      "#6:#1:407:42",
-      "#6:#1:409:52",
-      "#6:#2:409:50",
-      "#6:#7:409:50",
+      "#14:#300:409:62", "#10:#400:409:8",  "#10:#401:40c:2",
+      "#10:#402:40c:2",  "#10:#402:409:2",  "CEUX:SCORETABLE:409:6",
+      "CEUX:#403:409:2", "#5:#500:409:114", "#6:#1:407:42",
+      "#6:#1:409:52",    "#6:#2:409:50",    "#6:#7:409:50",
   };
   EXPECT_EQ(describe(r), expected);
   for (const ResEntry &e : r.entries) {
@@ -193,8 +181,7 @@ TEST_P(BrokenEntry, KeepsTheEntriesBeforeIt) {
 // The entry: 0 data size, 4 header size, 8 type, 12 name, 16 data version,
 // 20 flags, 22 language, 24 version, 28 characteristics, 32 data.
 const BrokenCase kBrokenCases[] = {
-    {"HeaderSizeNotAMultipleOfFour",
-     [](Bytes &e) { set32(e, 4, 34); }},
+    {"HeaderSizeNotAMultipleOfFour", [](Bytes &e) { set32(e, 4, 34); }},
     {"HeaderSizeBelowTheMinimum", [](Bytes &e) { set32(e, 4, 28); }},
     {"HeaderSizeZero", [](Bytes &e) { set32(e, 4, 0); }},
     {"HeaderPastTheEnd", [](Bytes &e) { set32(e, 4, 64); }},
@@ -226,7 +213,8 @@ const BrokenCase kBrokenCases[] = {
     {"TrailingBytes", [](Bytes &e) { e.resize(4); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(ResFile, BrokenEntry, ::testing::ValuesIn(kBrokenCases),
+INSTANTIATE_TEST_SUITE_P(ResFile, BrokenEntry,
+                         ::testing::ValuesIn(kBrokenCases),
                          [](const auto &info) {
                            return std::string(info.param.name);
                          });

@@ -87,11 +87,10 @@ struct SizeCase {
 
 // 16 (8 bits), 32 (4 bits), 32 (32 bits), 48 (24 bits).
 const SizeCase kSizes[] = {
-    {16, 0}, // exact
-    {32, 2}, // exact, the more colourful of two
-    {48, 3}, {20, 2}, // the nearest larger
-    {33, 3}, {1, 0},  {0, 0},
-    {64, 3}, // nothing larger: the nearest smaller
+    {16, 0},                             // exact
+    {32, 2},                             // exact, the more colourful of two
+    {48, 3},   {20, 2},                  // the nearest larger
+    {33, 3},   {1, 0},  {0, 0}, {64, 3}, // nothing larger: the nearest smaller
     {1000, 3},
 };
 
@@ -149,8 +148,8 @@ TEST_F(IconTest, DrawsClippedAtTheEdges) {
 TEST_F(IconTest, EachLoadIsAResourceUntilDestroyed) {
   const std::vector<int> before = liveCounts();
   HICON a = load();
-  HICON b = static_cast<HICON>(LoadImageW(
-      module, MAKEINTRESOURCE(IDI_TEST), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+  HICON b = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCE(IDI_TEST),
+                                          IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   EXPECT_NE(a, b);
@@ -188,10 +187,11 @@ TEST(IconChoice, PrefersTheSizeThenMoreColours) {
   const std::vector<device::IconChoice> images = {
       {16, 4}, {16, 8}, {32, 4}, {48, 32}, {32, 24}};
   const ChoiceCase cases[] = {
-      {16, 1, 1}, {32, 4, 4}, {48, 3, 3},
-      {24, 4, 4}, // between 16 and 32: a tie goes to the larger
-      {20, 4, 1}, // nearest is 16; best fit is the larger 32
-      {40, 3, 3}, {36, 3, 4}, {100, 3, 3}, {0, 1, 1},
+      {16, 1, 1},  {32, 4, 4},
+      {48, 3, 3},  {24, 4, 4}, // between 16 and 32: a tie goes to the larger
+      {20, 4, 1},              // nearest is 16; best fit is the larger 32
+      {40, 3, 3},  {36, 3, 4},
+      {100, 3, 3}, {0, 1, 1},
   };
   for (const ChoiceCase &c : cases) {
     EXPECT_EQ(device::bestIconImage(images, c.size), c.best) << c.size;
@@ -270,7 +270,7 @@ TEST_F(MadeIcon, UnreadableImagesAreLeftOut) {
   Dib good = redIcon();
   Dib cut = redIcon();
   cut.bytes.resize(cut.mask + 4); // the AND mask is cut short
-  Dib bitmap(8, 8, 24);            // no room for a mask at all
+  Dib bitmap(8, 8, 24);           // no room for a mask at all
   HICON icon = loadMade({1, 2, 3, 7}, {cut.bytes, good.bytes, bitmap.bytes});
   ASSERT_NE(icon, nullptr);
   Canvas canvas(10);
@@ -282,15 +282,15 @@ TEST_F(MadeIcon, UnreadableImagesAreLeftOut) {
 TEST_F(MadeIcon, BrokenGroupsGiveNull) {
   const std::vector<int> before = liveCounts();
   Dib good = redIcon();
-  EXPECT_EQ(loadMade({2}, {good.bytes}), nullptr);          // image missing
-  EXPECT_EQ(loadMade({}, {good.bytes}), nullptr);           // no images
+  EXPECT_EQ(loadMade({2}, {good.bytes}), nullptr); // image missing
+  EXPECT_EQ(loadMade({}, {good.bytes}), nullptr);  // no images
   Dib cut = redIcon();
   cut.bytes.resize(100);
   EXPECT_EQ(loadMade({1}, {cut.bytes}), nullptr); // none readable
   // A count larger than the directory, and a cursor group.
-  for (auto breakIt : {+[](Bytes &g) { set16(g, 4, 2); },
-                       +[](Bytes &g) { set16(g, 2, 2); },
-                       +[](Bytes &g) { g.resize(5); }}) {
+  for (auto breakIt :
+       {+[](Bytes &g) { set16(g, 4, 2); }, +[](Bytes &g) { set16(g, 2, 2); },
+        +[](Bytes &g) { g.resize(5); }}) {
     Bytes group = iconGroup({1});
     breakIt(group);
     ResWriter w;

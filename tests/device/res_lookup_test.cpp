@@ -22,16 +22,24 @@ struct LookupCase {
 };
 
 const LookupCase kLookups[] = {
-    {"Number", MAKEINTRESOURCE(IDR_DATA), RT_RCDATA,
+    {"Number",
+     MAKEINTRESOURCE(IDR_DATA),
+     RT_RCDATA,
      {1, 0, 2, 0, 0, 0, 'a', 'b'}},
     {"NumberAsHashString", L"#400", RT_RCDATA, {1, 0, 2, 0, 0, 0, 'a', 'b'}},
     {"NamedTypeAndName", L"SCORETABLE", L"CEUX", {7, 0, 8, 0, 9, 0}},
     {"NamesWithoutCase", L"scoreTable", L"ceux", {7, 0, 8, 0, 9, 0}},
-    {"NumberOfANamedType", MAKEINTRESOURCE(IDR_CEUX_NUMBERED), L"Ceux",
+    {"NumberOfANamedType",
+     MAKEINTRESOURCE(IDR_CEUX_NUMBERED),
+     L"Ceux",
      {0xFE, 0xFF}},
-    {"EnglishBeforeAnEarlierFrench", MAKEINTRESOURCE(IDR_LANGUAGES), RT_RCDATA,
+    {"EnglishBeforeAnEarlierFrench",
+     MAKEINTRESOURCE(IDR_LANGUAGES),
+     RT_RCDATA,
      {0x09, 0}},
-    {"OnlyLanguageThere", MAKEINTRESOURCE(IDR_FRENCH_ONLY), RT_RCDATA,
+    {"OnlyLanguageThere",
+     MAKEINTRESOURCE(IDR_FRENCH_ONLY),
+     RT_RCDATA,
      {0x0C, 0}},
     {"MissingNumber", MAKEINTRESOURCE(999), RT_RCDATA, {}},
     {"WrongType", MAKEINTRESOURCE(IDR_DATA), RT_BITMAP, {}},
@@ -173,8 +181,8 @@ TEST_F(ResourceHandles, NullStaleAndForeignHandlesFail) {
                          0, LR_DEFAULTCOLOR),
               nullptr);
   }
-  for (HRSRC bad : {HRSRC(nullptr), goneResource,
-                    reinterpret_cast<HRSRC>(module)}) {
+  for (HRSRC bad :
+       {HRSRC(nullptr), goneResource, reinterpret_cast<HRSRC>(module)}) {
     EXPECT_EQ(LoadResource(module, bad), nullptr);
     EXPECT_EQ(SizeofResource(module, bad), 0u);
   }

@@ -103,7 +103,9 @@ TEST_F(LoadStringLimits, BrokenBundlesGiveNothing) {
 
 TEST_F(LoadStringLimits, LoneSurrogatesBecomeReplacementCharacters) {
   ResWriter w;
-  w.add(6, 1, 0x409, utf16(u"\0\3\xDC00" u"a\xD800"sv));
+  w.add(6, 1, 0x409,
+        utf16(u"\0\3\xDC00"
+              u"a\xD800"sv));
   HINSTANCE m = addImage(w.bytes);
   WCHAR buffer[kBuffer];
   EXPECT_EQ(LoadStringW(m, 1, buffer, kBuffer), 3);

@@ -153,7 +153,9 @@ struct Dib {
     if (bits == 32)
       p[3] = alpha;
   }
-  void setMasked(int x, int y) { maskRow(y)[x / 8] |= uint8_t(0x80 >> (x % 8)); }
+  void setMasked(int x, int y) {
+    maskRow(y)[x / 8] |= uint8_t(0x80 >> (x % 8));
+  }
 
   int width, height, bits;
   size_t table, rows, stride, mask, maskStride;

@@ -1,0 +1,410 @@
+// The desktop window on a private X server of its own: keys and clicks that
+// the X server delivers reach the program's queue as the handset's, a click
+// on the bezel reaches nothing, closing the window closes the program once
+// (even from inside a modal box), and scripts and the run's bound work on
+// the real clock as they do headless.
+#include "platform/device.h"
+#include "platform/winapi.h"
+
+#include <gtest/gtest.h>
+
+#if __has_include(<SDL.h>)
+#include <SDL.h>
+#define ORVALIS_TEST_SDL 1
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr int ZOOM = 2;
+constexpr int BEZEL = 4 * ZOOM; // window pixels around the screen
+constexpr const char *TITLE = "SdlBackendTest";
+// How long the X server may take to start and input may take to arrive
+// before the test gives up, rather than hang.
+constexpr int PATIENCE_MS = 20000;
+constexpr unsigned WATCHDOG_SECONDS = 120;
+
+bool onPath(const std::string &program) {
+  const char *path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos)
+      end = dirs.size();
+    std::string file = dirs.substr(start, end - start) + "/" + program;
+    if (access(file.c_str(), X_OK) == 0)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// An X server of the test's own, on a display number it picks itself.
+class PrivateXServer {
+public:
+  bool start(std::string &error) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      error = "no pipe";
+      return false;
+    }
+    int childFd = fds[1] == 3 ? 4 : 3;
+    std::string fdText = std::to_string(childFd);
+    const char *argv[] = {"Xvfb",      "-displayfd", fdText.c_str(),
+                          "-screen",   "0",          "1024x768x24",
+                          "-nolisten", "tcp",        nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], childFd);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    int failed = posix_spawnp(&pid_, "Xvfb", &actions, nullptr,
+                              const_cast<char *const *>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (failed) {
+      pid_ = -1;
+      close(fds[0]);
+      error = "cannot run Xvfb";
+      return false;
+    }
+    // The server writes its display number once it takes clients.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, PATIENCE_MS) == 1 && read(fds[0], &c, 1) == 1 &&
+           c != '\n')
+      number += c;
+    close(fds[0]);
+    if (number.empty() || c != '\n') {
+      stop();
+      error = "Xvfb did not start";
+      return false;
+    }
+    display_ = ":" + number;
+    return true;
+  }
+
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+
+  const std::string &display() const { return display_; }
+
+private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// A line of what the program's queue gave, for readable mismatches.
+std::string describe(const MSG &m) {
+  switch (m.message) {
+  case WM_KEYDOWN:
+    return "down " + std::to_string(m.wParam);
+  case WM_KEYUP:
+    return "up " + std::to_string(m.wParam);
+  case WM_LBUTTONDOWN:
+  case WM_LBUTTONUP:
+    return std::string(m.message == WM_LBUTTONDOWN ? "press " : "release ") +
+           std::to_string(short(LOWORD(m.lParam))) + "," +
+           std::to_string(short(HIWORD(m.lParam)));
+  case WM_CLOSE:
+    return "close";
+  default:
+    return {};
+  }
+}
+
+void clearEnvironment(const char *name, std::string &saved, bool &had) {
+  const char *value = std::getenv(name);
+  had = value != nullptr;
+  saved = value ? value : "";
+  unsetenv(name);
+}
+
+void restoreEnvironment(const char *name, const std::string &saved, bool had) {
+  if (had)
+    setenv(name, saved.c_str(), 1);
+  else
+    unsetenv(name);
+}
+
+class SdlBackendTest : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    if (!onPath("Xvfb") || !onPath("xdotool"))
+      return;
+    server_ = new PrivateXServer;
+    if (!server_->start(serverError_)) {
+      delete server_;
+      server_ = nullptr;
+    }
+  }
+
+  static void TearDownTestSuite() {
+    if (server_)
+      server_->stop();
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!onPath("Xvfb") || !onPath("xdotool"))
+      GTEST_SKIP() << "Xvfb and xdotool are needed for the desktop window";
+    ASSERT_NE(server_, nullptr) << serverError_;
+    // A watchdog: input that never arrives fails the test instead of
+    // hanging it.
+    alarm(WATCHDOG_SECONDS);
+    clearEnvironment("DISPLAY", savedDisplay_, hadDisplay_);
+    clearEnvironment("SDL_VIDEODRIVER", savedDriver_, hadDriver_);
+    setenv("DISPLAY", server_->display().c_str(), 1);
+  }
+
+  void TearDown() override {
+    alarm(0);
+    if (window_)
+      DestroyWindow(window_);
+    device::stop();
+    if (server_) {
+      restoreEnvironment("DISPLAY", savedDisplay_, hadDisplay_);
+      restoreEnvironment("SDL_VIDEODRIVER", savedDriver_, hadDriver_);
+    }
+  }
+
+  static device::Options windowed() {
+    device::Options o;
+    o.headless = false;
+    o.zoom = ZOOM;
+    return o;
+  }
+
+  // A device in a desktop window, and a program window below the taskbar
+  // that has been painted and shown, so that the desktop window carries
+  // the program's title.
+  void startProgram(const device::Options &options = windowed()) {
+    device::start(options);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = L"SdlBackendTest";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    window_ =
+        CreateWindowExW(0, L"SdlBackendTest", L"SdlBackendTest", WS_VISIBLE, 0,
+                        26, 240, 294, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+    ASSERT_TRUE(GetWindowRect(window_, &rect_));
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&m);
+  }
+
+  // Runs xdotool on the desktop window; false when it failed.
+  static bool xdotool(const std::string &commands) {
+    std::string line = "timeout " + std::to_string(PATIENCE_MS / 1000) +
+                       " xdotool search --sync --name '^" + TITLE + "$' " +
+                       commands + " >/dev/null 2>&1";
+    return std::system(line.c_str()) == 0;
+  }
+
+  // Takes messages through PeekMessageW, writing down the input ones (and
+  // the milliseconds since the start at which each was posted), until
+  // `count` are down or patience runs out.
+  std::vector<std::string> take(size_t count,
+                                std::vector<uint32_t> *postedAt = nullptr) {
+    std::vector<std::string> got;
+    auto giveUp = std::chrono::steady_clock::now() +
+                  std::chrono::milliseconds(PATIENCE_MS);
+    while (got.size() < count && std::chrono::steady_clock::now() < giveUp) {
+      MSG m;
+      if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+        continue;
+      // The program window stays when the device closes it.
+      if (m.message != WM_CLOSE)
+        DispatchMessageW(&m);
+      std::string line = describe(m);
+      if (line.empty())
+        continue;
+      got.push_back(line);
+      if (postedAt)
+        postedAt->push_back(m.time - (GetTickCount() - device::elapsed()));
+    }
+    return got;
+  }
+
+  // A screen pixel as the program window's client coordinates.
+  std::string clientPoint(int x, int y) const {
+    return std::to_string(x - rect_.left) + "," + std::to_string(y - rect_.top);
+  }
+
+  HWND window_ = nullptr;
+  RECT rect_{};
+
+private:
+  static PrivateXServer *server_;
+  static std::string serverError_;
+  std::string savedDisplay_, savedDriver_;
+  bool hadDisplay_ = false, hadDriver_ = false;
+};
+
+PrivateXServer *SdlBackendTest::server_ = nullptr;
+std::string SdlBackendTest::serverError_;
+
+TEST_F(SdlBackendTest, DesktopKeysArriveAsTheHandsetsKeys) {
+  startProgram();
+  struct {
+    const char *keysym;
+    UINT vk;
+  } const keys[] = {
+      {"Left", VK_LEFT},
+      {"Up", VK_UP},
+      {"Right", VK_RIGHT},
+      {"Down", VK_DOWN},
+      {"Return", VK_RETURN},
+      {"KP_Enter", VK_RETURN},
+      {"F1", VK_F1},
+      {"F2", VK_F2},
+      {"Escape", VK_ESCAPE},
+      {"a", 'A'},
+      {"7", '7'},
+  };
+  std::string names;
+  std::vector<std::string> expected;
+  for (const auto &k : keys) {
+    names += std::string(" ") + k.keysym;
+    expected.push_back("down " + std::to_string(k.vk));
+    expected.push_back("up " + std::to_string(k.vk));
+  }
+  ASSERT_TRUE(xdotool("windowfocus --sync %1 key --delay 10" + names));
+  EXPECT_EQ(take(expected.size()), expected);
+}
+
+TEST_F(SdlBackendTest, ClickOnTheScreenIsATapAndOnTheBezelNothing) {
+  startProgram();
+  // The bezel just outside the screen's first and last columns, then the
+  // first window pixel of the screen's first column and the last window
+  // pixel of its last column.
+  std::string clicks;
+  auto click = [&](int wx, int wy) {
+    clicks += " mousemove --window %1 --sync " + std::to_string(wx) + " " +
+              std::to_string(wy) + " click 1";
+  };
+  click(BEZEL - 1, BEZEL + 100 * ZOOM);
+  click(BEZEL + 240 * ZOOM, BEZEL + 100 * ZOOM);
+  click(3, 3);
+  click(BEZEL, BEZEL + 40 * ZOOM);
+  click(BEZEL + 240 * ZOOM - 1, BEZEL + 200 * ZOOM + ZOOM - 1);
+  ASSERT_TRUE(xdotool(clicks));
+  std::vector<std::string> expected = {
+      "press " + clientPoint(0, 40), "release " + clientPoint(0, 40),
+      "press " + clientPoint(239, 200), "release " + clientPoint(239, 200)};
+  EXPECT_EQ(take(expected.size()), expected);
+}
+
+TEST_F(SdlBackendTest, ScriptedInputComesAtItsTimeOnTheRealClock) {
+  device::Options o = windowed();
+  device::ScriptEvent e;
+  e.at = 150;
+  e.type = device::ScriptEvent::Type::Key;
+  e.key = VK_DOWN;
+  o.script.push_back(e);
+  startProgram(o);
+  std::vector<uint32_t> postedAt;
+  EXPECT_EQ(take(2, &postedAt), (std::vector<std::string>{"down 40", "up 40"}));
+  ASSERT_EQ(postedAt.size(), 2u);
+  EXPECT_GE(postedAt[0], 150u) << "the key came early";
+}
+
+#ifdef ORVALIS_TEST_SDL
+
+void pushSdlEvent(Uint32 type, Uint8 windowEvent = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.window.event = windowEvent;
+  SDL_PushEvent(&e);
+}
+
+// What SDL reports when the desktop closes the window: the window's close,
+// then the end of the application.
+void closeTheDesktopWindow() {
+  pushSdlEvent(SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE);
+  pushSdlEvent(SDL_QUIT);
+}
+
+TEST_F(SdlBackendTest, ClosingTheWindowClosesTheProgramOnce) {
+  startProgram();
+  pushSdlEvent(SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE);
+  EXPECT_EQ(take(1), std::vector<std::string>{"close"});
+  // SDL's own end of the application, or a Ctrl-C in the terminal later,
+  // must not close the program a second time.
+  pushSdlEvent(SDL_QUIT);
+  std::vector<std::string> later;
+  for (int i = 0; i < 20; ++i) {
+    MSG m;
+    if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+      continue;
+    later.push_back(describe(m));
+    if (m.message != WM_CLOSE)
+      DispatchMessageW(&m);
+  }
+  EXPECT_EQ(std::count(later.begin(), later.end(), "close"), 0);
+}
+
+TEST_F(SdlBackendTest, ClosingTheWindowEndsAModalBox) {
+  startProgram();
+  closeTheDesktopWindow();
+  // The box's loop waits for input: the close must wake and end it (the
+  // watchdog ends the test should it not).
+  EXPECT_EQ(MessageBoxW(window_, L"Text", L"Box", MB_OK), IDOK);
+  EXPECT_EQ(take(1), std::vector<std::string>{"close"});
+}
+
+#endif
+
+using SdlBackendDeathTest = SdlBackendTest;
+
+TEST_F(SdlBackendDeathTest, TheBoundSavesTheScreenAndEndsTheRunWith3) {
+  std::string shot = testing::TempDir() + "sdl_backend_bound.png";
+  std::remove(shot.c_str());
+  // The run happens in a child process, which opens a window of its own.
+  EXPECT_EXIT(
+      {
+        device::Options o = windowed();
+        o.until = 200;
+        o.screenshotAtExit = shot;
+        startProgram(o);
+        for (;;) {
+          MSG m;
+          if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&m);
+        }
+      },
+      testing::ExitedWithCode(3), "reached its bound of 200 ms");
+  FILE *f = std::fopen(shot.c_str(), "rb");
+  ASSERT_NE(f, nullptr) << "no exit screenshot";
+  unsigned char signature[8] = {};
+  EXPECT_EQ(std::fread(signature, 1, 8, f), 8u);
+  std::fclose(f);
+  EXPECT_EQ(signature[1], 'P');
+  std::remove(shot.c_str());
+}
+
+} // namespace
