@@ -59,7 +59,7 @@ void stop();
 struct Counts {
   int gdiObjects;     // bitmaps, brushes, pens, fonts (not stock objects)
   int deviceContexts; // window and memory DCs
-  int windows;        // the program's windows (not the device's own bars)
+  int windows;        // every window, the soft-key bars and boxes included
   int resources;      // loaded icons, menus and resource handles
 };
 Counts counts();

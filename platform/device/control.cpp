@@ -3,6 +3,7 @@
 
 #include "platform/device/backend.h"
 #include "platform/device/device.h"
+#include "platform/res/modules.h"
 #include "platform/user/window_manager.h"
 
 #include <cstdio>
@@ -16,14 +17,10 @@ void stop() { Device::stop(); }
 Counts counts() {
   Device &d = Device::get();
   const HandleTable &h = d.handles();
-  int windows = 0;
-  for (Window *w : h.all<Window>())
-    if (!w->deviceOwned())
-      ++windows;
   return Counts{h.count(Kind::Bitmap) + h.count(Kind::Brush) +
                     h.count(Kind::Pen) + h.count(Kind::Font),
-                h.count(Kind::DC), windows,
-                h.count(Kind::Icon) + h.count(Kind::Menu)};
+                h.count(Kind::DC), h.count(Kind::Window),
+                liveResourceCount()};
 }
 
 uint32_t elapsed() { return Device::get().elapsed(); }

@@ -117,6 +117,7 @@ public:
   }
 
   void wait() override {
+    return;
     Clock::time_point limit = Clock::now() + WAIT_LIMIT;
     for (;;) {
       if (service())

@@ -173,7 +173,7 @@ bool SdlWindow::toScreen(int windowX, int windowY, int &x, int &y) const {
   int border = SDL_BEZEL * zoom_;
   int sx = windowX - border;
   int sy = windowY - border;
-  if (sy < 0 || sx >= width_ * zoom_ || sy >= height_ * zoom_)
+  if (sx < 0 || sy < 0 || sx >= width_ * zoom_ || sy >= height_ * zoom_)
     return false;
   x = sx / zoom_;
   y = sy / zoom_;

@@ -17,6 +17,9 @@ constexpr uint16_t kIconType = 3;
 constexpr size_t kGroupHeader = 6;
 constexpr size_t kGroupEntry = 14;
 constexpr size_t kEntryId = 12; // the RT_ICON number inside an entry
+// The platform's largest icon image; with each image read once, however
+// often a directory names it, an icon holds no more than its module.
+constexpr int kMaxIconSide = 256;
 
 // The image whose distance from the wanted size is smallest, more colours
 // breaking a tie; -1 for none.
@@ -38,7 +41,8 @@ int pick(const std::vector<IconChoice> &images, Distance distance) {
 // An RT_ICON image as the device draws it. False when it cannot be read.
 bool readIconImage(const ResEntry &entry, IconImage &out) {
   DibView dib;
-  if (!dib.read(entry.data, entry.size, true))
+  if (!dib.read(entry.data, entry.size, true) || dib.width() > kMaxIconSide ||
+      dib.height() > kMaxIconSide)
     return false;
   const int w = dib.width(), h = dib.height();
   Surface image(w, h, PixelFormat::Xrgb32);
@@ -114,10 +118,14 @@ HICON loadIcon(HINSTANCE instance, LPCWSTR name) {
   if (count > (group->size - kGroupHeader) / kGroupEntry)
     return nullptr;
   auto icon = std::make_unique<Icon>();
+  std::vector<bool> seen(0x10000);
   for (size_t i = 0; i < count; ++i) {
     const size_t at = kGroupHeader + i * kGroupEntry;
     ResId id, type;
     id.ordinal = utf16UnitAt(d + at + kEntryId, 0);
+    if (seen[id.ordinal])
+      continue;
+    seen[id.ordinal] = true;
     type.ordinal = kIconType;
     IconImage image{0, Surface(0, 0, PixelFormat::Xrgb32),
                     Surface(0, 0, PixelFormat::Mono1)};

@@ -33,6 +33,17 @@ bool Modules::remove(HINSTANCE module) {
   return Device::get().handles().remove(module);
 }
 
+size_t resourceExtent(const void *p) {
+  auto at = static_cast<const uint8_t *>(p);
+  if (!at)
+    return 0;
+  for (Module *m : Device::get().handles().all<Module>())
+    for (const ResEntry &e : m->image.entries)
+      if (at >= e.data && at < e.data + e.size)
+        return size_t(e.data + e.size - at);
+  return 0;
+}
+
 int liveResourceCount() {
   const HandleTable &h = Device::get().handles();
   return h.count(Kind::Icon) + h.count(Kind::Menu);

@@ -27,6 +27,10 @@ private:
   HINSTANCE program_ = nullptr;
 };
 
+// How many bytes of a loaded resource lie from p to its end: the bound for
+// reading data that LoadResource gave out. 0 when p is in no resource.
+size_t resourceExtent(const void *p);
+
 // Icons and menus the program has loaded and not yet destroyed: the
 // resources count of device::counts().
 int liveResourceCount();

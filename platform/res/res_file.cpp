@@ -71,6 +71,32 @@ private:
   size_t size_;
 };
 
+// One entry at `at`; sets `next` to where the following one starts.
+bool readEntry(const Cursor &cursor, const uint8_t *data, size_t size,
+               size_t at, ResEntry &entry, size_t &next) {
+  uint32_t dataSize, headerSize;
+  if (!cursor.dword(at, dataSize) || !cursor.dword(at + 4, headerSize))
+    return false;
+  const size_t left = size - at;
+  if (headerSize % 4 != 0 || headerSize < kMinHeader || headerSize > left ||
+      dataSize > left - headerSize)
+    return false;
+  const size_t headerEnd = at + headerSize;
+  size_t p = at + 8;
+  if (!cursor.id(p, headerEnd, entry.type) ||
+      !cursor.id(p, headerEnd, entry.name))
+    return false;
+  p = align4(p);
+  if (p > headerEnd || headerEnd - p < kTail ||
+      !cursor.word(p + kLanguageInTail, entry.language))
+    return false;
+  entry.data = data + headerEnd;
+  entry.size = dataSize;
+  // The last entry's data may end the image without its padding.
+  next = align4(headerEnd + dataSize);
+  return true;
+}
+
 } // namespace
 
 ResImage readResImage(const void *image, size_t size) {
@@ -79,37 +105,18 @@ ResImage readResImage(const void *image, size_t size) {
     return out;
   const auto *data = static_cast<const uint8_t *>(image);
   Cursor cursor(data, size);
-  size_t at = 0;
-  auto bad = [&](size_t where) {
-    out.complete = false;
-    out.badOffset = where;
-    return out;
-  };
-  while (at < size) {
-    uint32_t dataSize, headerSize;
-    if (!cursor.dword(at, dataSize) || !cursor.dword(at + 4, headerSize))
-      return bad(at);
-    const size_t left = size - at;
-    if (headerSize % 4 != 0 || headerSize < kMinHeader || headerSize > left ||
-        dataSize > left - headerSize)
-      return bad(at);
-    const size_t headerEnd = at + headerSize;
+  for (size_t at = 0; at < size;) {
     ResEntry entry;
-    size_t p = at + 8;
-    if (!cursor.id(p, headerEnd, entry.type) ||
-        !cursor.id(p, headerEnd, entry.name))
-      return bad(at);
-    p = align4(p);
-    if (p > headerEnd || headerEnd - p < kTail ||
-        !cursor.word(p + kLanguageInTail, entry.language))
-      return bad(at);
-    entry.data = data + headerEnd;
-    entry.size = dataSize;
+    if (!readEntry(cursor, data, size, at, entry, at)) {
+      // Past a bad entry nothing can be found without trusting its sizes,
+      // so the reading ends there with what came before.
+      out.complete = false;
+      out.badOffset = at;
+      break;
+    }
     // The image starts with an empty entry of type 0, which names nothing.
     if (entry.type.isName() || entry.type.ordinal != 0)
       out.entries.push_back(std::move(entry));
-    // The last entry's data may end the image without its padding.
-    at = align4(headerEnd + dataSize);
   }
   return out;
 }

@@ -1,10 +1,7 @@
 // The controls a dialog template can name: static text and icons, and the
 // push button.
 #include "platform/device/device.h"
-#if __has_include("platform/res/icon.h")
 #include "platform/res/icon.h"
-#define ORVALIS_TMP_ICON 1
-#endif
 #include "platform/user/dialog_manager.h"
 #include "platform/user/window_manager.h"
 
@@ -81,11 +78,7 @@ LRESULT CALLBACK staticClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         int size = (w->style & SS_REALSIZEIMAGE)
                        ? (Device::get().barHeight() > 26 ? 64 : 32)
                        : std::min(r.right, r.bottom);
-#if ORVALIS_TMP_ICON
         drawIconSized(dc, 0, 0, data->icon, size);
-#else
-        (void)size;
-#endif
       }
     } else {
       UINT format = DT_WORDBREAK | (kind == SS_CENTER  ? DT_CENTER

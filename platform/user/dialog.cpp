@@ -3,6 +3,7 @@
 #include "platform/device/device.h"
 #include "platform/gdi/font_face.h"
 #include "platform/gdi/gdi.h"
+#include "platform/res/modules.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/dialog_template.h"
 #include "platform/user/modal_loop.h"
@@ -110,8 +111,9 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance,
   INT_PTR result = -1;
   device::DialogTemplate t;
   bool ownerOk = !owner || wm.window(owner);
-  if (ownerOk && device::readDialogTemplate(dialogTemplate,
-                                            device::kTemplateLimit, t)) {
+  size_t extent = device::resourceExtent(dialogTemplate);
+  if (ownerOk && device::readDialogTemplate(
+                     dialogTemplate, extent ? extent : device::kTemplateLimit, t)) {
     // Dialog units come from the dialog's font: points at the handset's
     // 96 pixels an inch, doubled on the VGA-class screens.
     int scale = d.barHeight() / 26;
