@@ -13,8 +13,6 @@ namespace device {
 
 namespace {
 
-// The process's exit status when a run reaches its bound.
-constexpr int BOUND_EXIT_STATUS = 3;
 
 class HeadlessBackend final : public Backend {
 public:
@@ -118,46 +116,11 @@ private:
       ScriptEvent e = schedule_.takeNext();
       if (!realtime_)
         virtual_ = std::max<uint64_t>(virtual_, e.at);
-      deliver(e);
+      deliverEvent(sink_, e);
     }
   }
 
-  void deliver(const ScriptEvent &e) {
-    switch (e.type) {
-    case ScriptEvent::Type::Key:
-      sink_.key(e.key, true);
-      sink_.key(e.key, false);
-      break;
-    case ScriptEvent::Type::Down:
-      sink_.key(e.key, true);
-      break;
-    case ScriptEvent::Type::Up:
-      sink_.key(e.key, false);
-      break;
-    case ScriptEvent::Type::Tap:
-      sink_.tap(e.x, e.y);
-      break;
-    case ScriptEvent::Type::Screenshot:
-      screenshot(e.path);
-      break;
-    }
-  }
-
-  static void screenshot(const std::string &path) {
-    if (!saveScreenshot(path))
-      std::fprintf(stderr, "device: cannot write the screenshot %s\n",
-                   path.c_str());
-  }
-
-  [[noreturn]] void reachBound() {
-    if (!exitScreenshot_.empty())
-      screenshot(exitScreenshot_);
-    std::fprintf(stderr,
-                 "device: the run reached its bound of %" PRIu32 " ms\n",
-                 bound_);
-    // exit() flushes every stdio stream, the trace's among them.
-    std::exit(BOUND_EXIT_STATUS);
-  }
+  [[noreturn]] void reachBound() { endRunAtBound(exitScreenshot_, bound_); }
 
   InputSink &sink_;
   uint32_t uptime_;

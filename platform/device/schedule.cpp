@@ -1,6 +1,9 @@
 #include "platform/device/schedule.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
 
 namespace device {
 
@@ -15,6 +18,45 @@ ScriptEvent Schedule::takeNext() {
   ScriptEvent e = std::move(events_.front());
   events_.pop_front();
   return e;
+}
+
+void deliverEvent(InputSink &sink, const ScriptEvent &e) {
+  switch (e.type) {
+  case ScriptEvent::Type::Key:
+    sink.key(e.key, true);
+    sink.key(e.key, false);
+    break;
+  case ScriptEvent::Type::Down:
+    sink.key(e.key, true);
+    break;
+  case ScriptEvent::Type::Up:
+    sink.key(e.key, false);
+    break;
+  case ScriptEvent::Type::Tap:
+    sink.tap(e.x, e.y);
+    break;
+  case ScriptEvent::Type::Screenshot:
+    takeScreenshot(e.path);
+    break;
+  }
+}
+
+void takeScreenshot(const std::string &path) {
+  if (!saveScreenshot(path))
+    std::fprintf(stderr, "device: cannot write the screenshot %s\n",
+                 path.c_str());
+}
+
+void endRunAtBound(const std::string &exitScreenshot, uint32_t bound,
+                   const std::function<void()> &beforeExit) {
+  if (!exitScreenshot.empty())
+    takeScreenshot(exitScreenshot);
+  std::fprintf(stderr, "device: the run reached its bound of %" PRIu32 " ms\n",
+               bound);
+  if (beforeExit)
+    beforeExit();
+  // exit() flushes every stdio stream, the trace's among them.
+  std::exit(BOUND_EXIT_STATUS);
 }
 
 } // namespace device

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "platform/device.h"
+#include "platform/device/backend.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <string>
 
 namespace device {
 
@@ -24,5 +27,21 @@ public:
 private:
   std::deque<ScriptEvent> events_;
 };
+
+// Hands one event to the input sink, or takes its screenshot: what both
+// backends do with an event that falls due.
+void deliverEvent(InputSink &sink, const ScriptEvent &event);
+
+// Saves a screenshot; a failure is told on stderr and the run goes on.
+void takeScreenshot(const std::string &path);
+
+// The status of a process whose run reached its bound.
+constexpr int BOUND_EXIT_STATUS = 3;
+
+// Ends a run that reached its bound: the exit screenshot, a line on stderr,
+// exit status 3. `beforeExit` lets a backend close its window first.
+[[noreturn]] void endRunAtBound(const std::string &exitScreenshot,
+                                uint32_t bound,
+                                const std::function<void()> &beforeExit = {});
 
 } // namespace device

@@ -24,8 +24,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The process's exit status when a run reaches its bound.
-constexpr int BOUND_EXIT_STATUS = 3;
 // How long a blocking wait may go without input before it returns to its
 // caller's loop.
 constexpr milliseconds WAIT_LIMIT{100};
@@ -117,7 +115,6 @@ public:
   }
 
   void wait() override {
-    return;
     Clock::time_point limit = Clock::now() + WAIT_LIMIT;
     for (;;) {
       if (service())
@@ -243,48 +240,15 @@ private:
   bool deliverThrough(uint64_t through) {
     bool delivered = false;
     while (schedule_.due(through)) {
-      deliver(schedule_.takeNext());
+      deliverEvent(sink_, schedule_.takeNext());
       delivered = true;
     }
     return delivered;
   }
 
-  void deliver(const ScriptEvent &e) {
-    switch (e.type) {
-    case ScriptEvent::Type::Key:
-      sink_.key(e.key, true);
-      sink_.key(e.key, false);
-      break;
-    case ScriptEvent::Type::Down:
-      sink_.key(e.key, true);
-      break;
-    case ScriptEvent::Type::Up:
-      sink_.key(e.key, false);
-      break;
-    case ScriptEvent::Type::Tap:
-      sink_.tap(e.x, e.y);
-      break;
-    case ScriptEvent::Type::Screenshot:
-      screenshot(e.path);
-      break;
-    }
-  }
-
-  static void screenshot(const std::string &path) {
-    if (!saveScreenshot(path))
-      std::fprintf(stderr, "device: cannot write the screenshot %s\n",
-                   path.c_str());
-  }
-
   [[noreturn]] void reachBound() {
-    if (!exitScreenshot_.empty())
-      screenshot(exitScreenshot_);
-    std::fprintf(stderr,
-                 "device: the run reached its bound of %" PRIu32 " ms\n",
-                 *bound_);
-    // exit() does not stop the device: close the window first.
-    quitSdl();
-    std::exit(BOUND_EXIT_STATUS);
+    // exit() does not stop the device: the window is closed first.
+    endRunAtBound(exitScreenshot_, *bound_, [this] { quitSdl(); });
   }
 
   void quitSdl() {
@@ -325,6 +289,8 @@ std::unique_ptr<Backend> makeSdlBackend(const Options &options,
     SDL_Quit();
     return nullptr;
   }
+  // Keys only, never text: an input method must not swallow them.
+  SDL_StopTextInput();
   auto window = std::make_unique<SdlWindow>(options.screenWidth,
                                             options.screenHeight, options.zoom);
   if (!window->ok()) {

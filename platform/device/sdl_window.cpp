@@ -41,10 +41,12 @@ SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
                 : 1;
     zoomedRow_.resize(size_t(width_) * size_t(zoom_));
   }
-  // The window's own pixels, not a texture of a renderer: a frame then
-  // sends only the rows that changed, with no wait for the display's
-  // refresh.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // On X the window's own pixels, not a renderer's texture: a frame then
+  // sends only the box that changed, with no wait for the display's
+  // refresh. Drivers without window pixels of their own keep SDL's texture.
+  const char *driver = SDL_GetCurrentVideoDriver();
+  bool x11 = driver && SDL_strcmp(driver, "x11") == 0;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, x11 ? "0" : "1");
   int border = SDL_BEZEL * zoom_;
   window_ =
       SDL_CreateWindow("Orvalis", SDL_WINDOWPOS_CENTERED,

@@ -44,6 +44,17 @@ size_t resourceExtent(const void *p) {
   return 0;
 }
 
+uint32_t resourceOffset(const void *p) {
+  auto at = static_cast<const uint8_t *>(p);
+  if (!at)
+    return 0;
+  for (Module *m : Device::get().handles().all<Module>())
+    for (const ResEntry &e : m->image.entries)
+      if (at >= e.data && at < e.data + e.size)
+        return uint32_t(at - m->start);
+  return 0;
+}
+
 int liveResourceCount() {
   const HandleTable &h = Device::get().handles();
   return h.count(Kind::Icon) + h.count(Kind::Menu);

@@ -5,6 +5,7 @@
 #include "platform/winapi.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace device {
 
@@ -30,6 +31,9 @@ private:
 // How many bytes of a loaded resource lie from p to its end: the bound for
 // reading data that LoadResource gave out. 0 when p is in no resource.
 size_t resourceExtent(const void *p);
+// Where p lies in its module's image, for the trace (the same in every
+// run, unlike the address). 0 when p is in no resource.
+uint32_t resourceOffset(const void *p);
 
 // Icons and menus the program has loaded and not yet destroyed: the
 // resources count of device::counts().

@@ -152,8 +152,10 @@ UINT trackPopupMenu(const MenuItem &popup, bool alignRight, int bottom) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
       if (m.hwnd != h) {
-        // A tap elsewhere closes the menu and is not passed on.
-        s.ended = true;
+        // A tap elsewhere closes the menu and is not passed on: neither
+        // half of it, so the menu ends when it has taken the second.
+        if (m.message == WM_LBUTTONUP)
+          s.ended = true;
       } else if (m.message == WM_LBUTTONUP) {
         choose(s, (int(short(HIWORD(m.lParam))) - 1) / s.itemHeight);
       }

@@ -185,8 +185,8 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance,
     }
   }
   return d.trace().call("DialogBoxIndirectParamW", long(result), instance,
-                        static_cast<const void *>(dialogTemplate), owner,
-                        initParam);
+                        device::TraceHex{device::resourceOffset(dialogTemplate)},
+                        owner, initParam);
 }
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {

@@ -666,30 +666,31 @@ bool WindowManager::passes(const MSG &m, HWND filter, UINT min, UINT max) const 
 }
 
 bool WindowManager::takePaint(MSG &out, HWND filter, UINT min, UINT max) {
-  std::vector<Window *> pending;
-  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
-    if (Window *w = window(*it))
-      pending.push_back(w);
-  // Front to back, each window before its children.
-  while (!pending.empty()) {
-    Window *w = pending.back();
-    pending.pop_back();
-    if (!w->visible)
-      continue;
-    if (!isEmpty(w->update)) {
-      MSG m{};
-      m.hwnd = w->hwnd();
-      m.message = WM_PAINT;
-      m.time = Device::get().tickCount();
-      if (passes(m, filter, min, max)) {
-        out = m;
-        return true;
-      }
+  // Front to back, each window before its children. Runs on every empty
+  // poll of the game loop, so it allocates nothing.
+  for (HWND h : stack_)
+    if (Window *w = window(h); w && findPaint(*w, out, filter, min, max))
+      return true;
+  return false;
+}
+
+bool WindowManager::findPaint(Window &w, MSG &out, HWND filter, UINT min,
+                              UINT max) {
+  if (!w.visible)
+    return false;
+  if (!isEmpty(w.update)) {
+    MSG m{};
+    m.hwnd = w.hwnd();
+    m.message = WM_PAINT;
+    m.time = Device::get().tickCount();
+    if (passes(m, filter, min, max)) {
+      out = m;
+      return true;
     }
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
-      if (Window *c = window(*it))
-        pending.push_back(c);
   }
+  for (auto it = w.children.rbegin(); it != w.children.rend(); ++it)
+    if (Window *c = window(*it); c && findPaint(*c, out, filter, min, max))
+      return true;
   return false;
 }
 

@@ -94,6 +94,7 @@ private:
   void placeOnTop(HWND h);
   Window *windowAt(int x, int y) const;
   bool takePaint(MSG &out, HWND filter, UINT min, UINT max);
+  bool findPaint(Window &w, MSG &out, HWND filter, UINT min, UINT max);
   bool passes(const MSG &m, HWND filter, UINT min, UINT max) const;
   bool isSelfOrDescendant(HWND ancestor, HWND h) const;
   void sendDestroy(Window &w);
