@@ -138,6 +138,9 @@ void Trace::putHandle(std::string &out, const char *prefix, const void *h) {
   out += prefix;
   out += ':';
   out += std::to_string(HandleTable::number(h));
+  // The handset's "handle | 1" (a window with the pop-ups it owns).
+  if (reinterpret_cast<uintptr_t>(h) & 1)
+    out += "|1";
 }
 
 } // namespace device

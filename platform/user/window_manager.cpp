@@ -332,7 +332,13 @@ void WindowManager::move(Window &w, const RECT &r, bool repaint) {
     callProc(w, WM_SIZE, SIZE_RESTORED,
              MAKELPARAM(r.right - r.left, r.bottom - r.top));
   Window *self = window(h);
-  if (!self || !self->visible)
+  if (!self)
+    return;
+  // What awaits painting is only what lies inside the new client area.
+  self->update = intersect(self->update, self->clientRect());
+  if (isEmpty(self->update))
+    self->erase = false;
+  if (!self->visible)
     return;
   Region gone = Region::of(old);
   gone.subtract(r);
