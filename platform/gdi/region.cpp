@@ -35,6 +35,26 @@ void Region::intersectWith(const RECT &clip) {
   rects.swap(out);
 }
 
+void Region::add(const RECT &r) {
+  if (isEmpty(r))
+    return;
+  subtract(r); // keeps the rectangles disjoint
+  rects.push_back(r);
+}
+
+RECT Region::bounds() const {
+  if (rects.empty())
+    return RECT{0, 0, 0, 0};
+  RECT b = rects.front();
+  for (const RECT &r : rects) {
+    b.left = std::min(b.left, r.left);
+    b.top = std::min(b.top, r.top);
+    b.right = std::max(b.right, r.right);
+    b.bottom = std::max(b.bottom, r.bottom);
+  }
+  return b;
+}
+
 void Region::subtract(const RECT &cut) {
   std::vector<RECT> out;
   for (const RECT &r : rects) {

@@ -18,6 +18,8 @@ struct Region {
   static Region of(const RECT &r);
   bool empty() const { return rects.empty(); }
   void intersectWith(const RECT &r);
+  void add(const RECT &r); // the union with r
+  RECT bounds() const;     // empty when the region is
   void subtract(const RECT &r);
   void offsetBy(int dx, int dy);
   bool contains(int x, int y) const;

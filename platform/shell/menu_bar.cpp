@@ -111,7 +111,7 @@ HWND createMenuBar(HWND owner, std::vector<MenuBarButton> buttons,
   Window *o = wm.window(owner);
   if (!o)
     return nullptr;
-  const WindowClass &cls = wm.deviceClass(L"menu_worker", menuBarProc);
+  const WindowClass &cls = wm.deviceClass(L"menu_worker", menuBarProc, false);
   int height = d.barHeight();
   HWND h = wm.create(0, cls, L"", WS_POPUP, 0, d.screen().height() - height,
                      d.screen().width(), height, owner, 0, nullptr, nullptr);

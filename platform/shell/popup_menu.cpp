@@ -104,7 +104,7 @@ UINT trackPopupMenu(const MenuItem &popup, bool alignRight, int bottom) {
     return 0;
   Device &d = Device::get();
   WindowManager &wm = d.windows();
-  const WindowClass &cls = wm.deviceClass(L"orvalis.popup", popupProc);
+  const WindowClass &cls = wm.deviceClass(L"orvalis.popup", popupProc, false);
 
   // As wide as the longest item, as high as all of them.
   HDC screen = GetDC(nullptr);

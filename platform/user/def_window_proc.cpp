@@ -24,8 +24,8 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam,
       HBRUSH brush = w->windowClass ? w->windowClass->background : nullptr;
       HDC dc = reinterpret_cast<HDC>(wParam);
       if (brush && dc) {
-        RECT area = w->painting ? w->paintRect : w->clientRect();
-        FillRect(dc, &area, brush);
+        for (const RECT &area : w->eraseArea())
+          FillRect(dc, &area, brush);
         r = 1;
       }
       break;

@@ -82,8 +82,8 @@ LRESULT CALLBACK dialogClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
   case WM_ERASEBKGND: {
     HBRUSH b = CreateSolidBrush(kPaper);
-    RECT area = w->painting ? w->paintRect : w->clientRect();
-    FillRect(reinterpret_cast<HDC>(wp), &area, b);
+    for (const RECT &area : w->eraseArea())
+      FillRect(reinterpret_cast<HDC>(wp), &area, b);
     DeleteObject(b);
     return 1;
   }

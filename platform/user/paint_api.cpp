@@ -17,17 +17,16 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
   if (w && paint) {
     *paint = PAINTSTRUCT{};
     dc = GetDC(window);
-    RECT update = w->update;
     bool erase = w->erase;
     w->painting = true;
-    w->paintRect = device::isEmpty(update) ? RECT{} : update;
+    w->paintRegion = w->update;
     // Validated before the erase, as the platform does, so that painting
     // that invalidates again is not lost.
     wm().validate(*w, nullptr);
     paint->hdc = dc;
-    paint->rcPaint = w->paintRect;
+    paint->rcPaint = w->paintRegion.bounds();
     paint->fErase = TRUE;
-    if (erase && !device::isEmpty(w->paintRect))
+    if (erase && !w->paintRegion.empty())
       paint->fErase = wm().callProc(*w, WM_ERASEBKGND,
                                     reinterpret_cast<WPARAM>(dc), 0) ? FALSE
                                                                      : TRUE;
@@ -72,9 +71,9 @@ BOOL WINAPI ValidateRect(HWND window, const RECT *rect) {
 BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase) {
   Trace::Scope scope;
   Window *w = wm().window(window);
-  BOOL r = w && !device::isEmpty(w->update);
+  BOOL r = w && !w->update.empty();
   if (w && rect)
-    *rect = r ? w->update : RECT{};
+    *rect = w->update.bounds();
   (void)erase;
   return Device::get().trace().call("GetUpdateRect", r, window,
                                     device::TraceOutRect{rect});

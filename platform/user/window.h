@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/device/handle_table.h"
+#include "platform/gdi/region.h"
 #include "platform/user/dialog_state.h"
 #include "platform/winapi.h"
 
@@ -20,6 +21,7 @@ struct WindowClass {
   HICON icon = nullptr;
   HBRUSH background = nullptr;
   bool deviceOwned = false; // the device's own bars, boxes and controls
+  bool takesFocus = true;   // false for the soft-key bar and pop-up menus
 };
 
 // What a window of a device class keeps besides (a menu bar's buttons...).
@@ -48,22 +50,28 @@ struct Window : Object {
   bool enabled = true;
   bool destroying = false;
 
-  // Painting: the part that needs painting (a bounding rectangle, client
-  // pixels), whether it wants erasing, and the rectangle being painted
-  // between BeginPaint and EndPaint.
-  RECT update{};
+  // Painting: the part that needs painting (client pixels), whether it
+  // wants erasing, and the part being painted between BeginPaint and
+  // EndPaint.
+  Region update;
   bool erase = false;
   bool painting = false;
-  RECT paintRect{};
+  Region paintRegion;
 
   HWND menuBar = nullptr; // the soft-key bar the shell made for this window
   std::unique_ptr<DialogState> dialog;
   std::unique_ptr<WindowData> data;
 
   bool deviceOwned() const { return windowClass && windowClass->deviceOwned; }
+  bool takesFocus() const { return windowClass && windowClass->takesFocus; }
   bool isChild() const { return (style & WS_CHILD) != 0; }
   RECT clientRect() const {
     return RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top};
+  }
+  // What WM_ERASEBKGND paints: the part being painted, or the whole client
+  // area when the message comes from elsewhere.
+  std::vector<RECT> eraseArea() const {
+    return painting ? paintRegion.rects : std::vector<RECT>{clientRect()};
   }
 };
 

@@ -101,7 +101,7 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
 BOOL WINAPI UpdateWindow(HWND window) {
   Trace::Scope scope;
   Window *w = wm().window(window);
-  if (w && w->visible && !device::isEmpty(w->update))
+  if (w && w->visible && !w->update.empty())
     wm().callProc(*w, WM_PAINT, 0, 0);
   return Device::get().trace().call("UpdateWindow", BOOL(w != nullptr), window);
 }

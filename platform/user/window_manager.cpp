@@ -143,22 +143,23 @@ const WindowClass *WindowManager::findClass(LPCWSTR nameOrAtom) const {
 }
 
 const WindowClass &WindowManager::deviceClass(LPCWSTR name, WNDPROC proc,
-                                              HBRUSH background) {
+                                              bool takesFocus) {
   if (const WindowClass *c = findClass(name))
     return *c;
   WNDCLASSW wc{};
   wc.lpfnWndProc = proc;
   wc.lpszClassName = name;
-  wc.hbrBackground = background;
   registerClass(wc, true);
-  return *findClass(name);
+  classes_.back()->takesFocus = takesFocus;
+  return *classes_.back();
 }
 
 // ---- Windows ------------------------------------------------------------
 
 Window *WindowManager::window(HWND h) const {
-  Window *w = Device::get().handles().get<Window>(h);
-  return w && !w->destroying ? w : nullptr;
+  // A window being destroyed is still a window until it has left the
+  // table: it answers calls during its WM_DESTROY, as on the platform.
+  return Device::get().handles().get<Window>(h);
 }
 
 RECT WindowManager::workArea() const {
@@ -192,8 +193,6 @@ HWND WindowManager::create(DWORD exStyle, const WindowClass &cls,
       x = y = 0;
     if (w == CW_USEDEFAULT)
       w = h = 0;
-    x += parentWindow->rect.left;
-    y += parentWindow->rect.top;
   } else {
     win->owner = parent;
     if (x == CW_USEDEFAULT) {
@@ -205,7 +204,10 @@ HWND WindowManager::create(DWORD exStyle, const WindowClass &cls,
       h = area.bottom - area.top;
     }
   }
-  win->rect = RECT{x, y, x + std::max(w, 0), y + std::max(h, 0)};
+  // A child's place is in its parent's client area; WM_CREATE is told so.
+  int left = child ? x + parentWindow->rect.left : x;
+  int top = child ? y + parentWindow->rect.top : y;
+  win->rect = RECT{left, top, left + std::max(w, 0), top + std::max(h, 0)};
 
   HWND hwnd = reinterpret_cast<HWND>(
       Device::get().handles().add(std::move(win)));
@@ -217,7 +219,9 @@ HWND WindowManager::create(DWORD exStyle, const WindowClass &cls,
     placeOnTop(hwnd);
 
   Window *self = window(hwnd);
-  CREATESTRUCTW cs{param, instance, nullptr, parent, h, w, y, x, LONG(style),
+  HMENU menu =
+      child ? reinterpret_cast<HMENU>(uintptr_t(unsigned(id))) : nullptr;
+  CREATESTRUCTW cs{param, instance, menu, parent, h, w, y, x, LONG(style),
                    title, cls.name.c_str(), exStyle};
   if (callProc(*self, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     destroy(hwnd);
@@ -250,36 +254,48 @@ void WindowManager::sendDestroy(Window &w) {
 
 bool WindowManager::destroy(HWND h) {
   Window *w = window(h);
-  if (!w)
+  if (!w || w->destroying)
     return false;
   w->destroying = true;
   bool wasVisible = w->visible;
   RECT was = w->rect;
   bool child = w->isChild();
 
-  // Hand activation on before the window goes: to its owner, or to the
-  // frontmost window that can take it.
+  // Hand activation on before the window goes, while it can still answer
+  // its WM_ACTIVATE: to its owner, or to the frontmost window that can take
+  // it and is not going as well.
   if (active_ == h) {
     HWND next = nullptr;
-    if (Window *o = window(w->owner); o && o->visible && o->enabled)
+    if (Window *o = window(w->owner);
+        o && !o->destroying && o->visible && o->enabled)
       next = w->owner;
     for (size_t i = 0; !next && i < stack_.size(); ++i) {
       Window *c = window(stack_[i]);
-      if (c && c->visible && c->enabled && !c->deviceOwned())
+      if (c && !c->destroying && c->owner != h && c->visible && c->enabled &&
+          c->takesFocus())
         next = stack_[i];
     }
     activate(next);
   }
 
-  sendDestroy(*w);
-
-  // Windows this one owned go with it.
-  std::vector<HWND> owned;
-  for (HWND o : stack_)
-    if (Window *ow = window(o); ow && ow->owner == h)
-      owned.push_back(o);
-  for (HWND o : owned)
-    destroy(o);
+  // The windows it owns go first; then WM_DESTROY goes to it and to its
+  // children, in the platform's order. Its soft-key bar is the exception:
+  // the program destroys that itself on WM_DESTROY, and the shell clears
+  // it away afterwards if it did not.
+  auto destroyOwned = [this, h](bool bar) {
+    std::vector<HWND> owned;
+    for (HWND o : stack_)
+      if (Window *ow = window(o); ow && ow->owner == h)
+        if (bar || window(h)->menuBar != o)
+          owned.push_back(o);
+    for (HWND o : owned)
+      destroy(o);
+  };
+  destroyOwned(false);
+  if ((w = window(h)))
+    sendDestroy(*w);
+  if (window(h))
+    destroyOwned(true);
 
   w = Device::get().handles().get<Window>(h);
   if (!w)
@@ -335,8 +351,8 @@ void WindowManager::move(Window &w, const RECT &r, bool repaint) {
   if (!self)
     return;
   // What awaits painting is only what lies inside the new client area.
-  self->update = intersect(self->update, self->clientRect());
-  if (isEmpty(self->update))
+  self->update.intersectWith(self->clientRect());
+  if (self->update.empty())
     self->erase = false;
   if (!self->visible)
     return;
@@ -475,7 +491,7 @@ bool WindowManager::setForeground(HWND h, bool withOwned) {
     // The owned pop-up in front (a modal dialog) takes the activation.
     for (HWND o : stack_)
       if (Window *ow = window(o);
-          ow && ow->owner == h && ow->visible && ow->enabled && !ow->deviceOwned()) {
+          ow && ow->owner == h && ow->visible && ow->enabled && ow->takesFocus()) {
         target = o;
         break;
       }
@@ -554,34 +570,20 @@ void WindowManager::invalidate(Window &w, const RECT *clientRect, bool erase) {
   RECT r = clientRect ? intersect(*clientRect, w.clientRect()) : w.clientRect();
   if (isEmpty(r))
     return;
-  if (isEmpty(w.update))
-    w.update = r;
-  else
-    w.update = RECT{std::min(w.update.left, r.left), std::min(w.update.top, r.top),
-                    std::max(w.update.right, r.right),
-                    std::max(w.update.bottom, r.bottom)};
+  w.update.add(r);
+  // Many small pieces are not worth keeping apart.
+  if (w.update.rects.size() > 64)
+    w.update = Region::of(w.update.bounds());
   w.erase = w.erase || erase;
 }
 
 void WindowManager::validate(Window &w, const RECT *clientRect) {
-  if (!clientRect) {
-    w.update = RECT{};
+  if (clientRect)
+    w.update.subtract(*clientRect);
+  else
+    w.update.rects.clear();
+  if (w.update.empty())
     w.erase = false;
-    return;
-  }
-  // A bounding rectangle can only shrink when the cut spans it.
-  RECT &u = w.update;
-  const RECT &c = *clientRect;
-  if (c.left <= u.left && c.right >= u.right) {
-    if (c.top <= u.top && c.bottom > u.top)
-      u.top = std::min(u.bottom, c.bottom);
-    else if (c.bottom >= u.bottom && c.top < u.bottom)
-      u.bottom = std::max(u.top, c.top);
-  }
-  if (isEmpty(u)) {
-    u = RECT{};
-    w.erase = false;
-  }
 }
 
 void WindowManager::uncover(const RECT &screenRect, const Window *below) {
@@ -682,9 +684,9 @@ bool WindowManager::takePaint(MSG &out, HWND filter, UINT min, UINT max) {
 
 bool WindowManager::findPaint(Window &w, MSG &out, HWND filter, UINT min,
                               UINT max) {
-  if (!w.visible)
+  if (!w.visible || w.destroying)
     return false;
-  if (!isEmpty(w.update)) {
+  if (!w.update.empty()) {
     MSG m{};
     m.hwnd = w.hwnd();
     m.message = WM_PAINT;

@@ -30,7 +30,7 @@ public:
   const WindowClass *findClass(LPCWSTR nameOrAtom) const;
   // A class whose procedure is the device's own, registered on first use.
   const WindowClass &deviceClass(LPCWSTR name, WNDPROC proc,
-                                 HBRUSH background = nullptr);
+                                 bool takesFocus = true);
 
   // ---- Windows
   Window *window(HWND h) const;

@@ -83,15 +83,20 @@ protected:
 struct SizeCase {
   int size;
   int image; // index into test_art::kIconImages
+  const char *rule;
 };
 
-// 16 (8 bits), 32 (4 bits), 32 (32 bits), 48 (24 bits).
+// The images: 16 (8 bits), 32 (4 bits), 32 (32 bits), 48 (24 bits).
 const SizeCase kSizes[] = {
-    {16, 0},                             // exact
-    {32, 2},                             // exact, the more colourful of two
-    {48, 3},   {20, 2},                  // the nearest larger
-    {33, 3},   {1, 0},  {0, 0}, {64, 3}, // nothing larger: the nearest smaller
-    {1000, 3},
+    {16, 0, "exact"},
+    {32, 2, "exact, the more colourful of two"},
+    {48, 3, "exact"},
+    {20, 2, "the nearest larger"},
+    {33, 3, "the nearest larger"},
+    {1, 0, "the nearest larger"},
+    {0, 0, "the nearest larger"},
+    {64, 3, "nothing larger: the nearest smaller"},
+    {1000, 3, "nothing larger: the nearest smaller"},
 };
 
 class IconSize : public IconTest,
@@ -103,7 +108,8 @@ TEST_P(IconSize, DrawsTheImageThatBestFits) {
   Canvas canvas(72);
   ASSERT_TRUE(device::drawIconSized(canvas.dc(), 3, 2, icon, GetParam().size));
   EXPECT_EQ(checkDrawn(canvas, 3, 2, test_art::kIconImages[GetParam().image]),
-            "");
+            "")
+      << GetParam().rule;
   DestroyIcon(icon);
 }
 
@@ -186,12 +192,11 @@ struct ChoiceCase {
 TEST(IconChoice, PrefersTheSizeThenMoreColours) {
   const std::vector<device::IconChoice> images = {
       {16, 4}, {16, 8}, {32, 4}, {48, 32}, {32, 24}};
+  // 24 lies halfway between 16 and 32: the tie goes to the larger. From
+  // 20 the nearest is 16, but the best fit is the larger 32.
   const ChoiceCase cases[] = {
-      {16, 1, 1},  {32, 4, 4},
-      {48, 3, 3},  {24, 4, 4}, // between 16 and 32: a tie goes to the larger
-      {20, 4, 1},              // nearest is 16; best fit is the larger 32
-      {40, 3, 3},  {36, 3, 4},
-      {100, 3, 3}, {0, 1, 1},
+      {16, 1, 1}, {32, 4, 4}, {48, 3, 3},  {24, 4, 4}, {20, 4, 1},
+      {40, 3, 3}, {36, 3, 4}, {100, 3, 3}, {0, 1, 1},
   };
   for (const ChoiceCase &c : cases) {
     EXPECT_EQ(device::bestIconImage(images, c.size), c.best) << c.size;
@@ -276,6 +281,19 @@ TEST_F(MadeIcon, UnreadableImagesAreLeftOut) {
   Canvas canvas(10);
   ASSERT_TRUE(device::drawIconSized(canvas.dc(), 0, 0, icon, 8));
   EXPECT_EQ(canvas.at(4, 4), RGB(255, 0, 0));
+  DestroyIcon(icon);
+}
+
+TEST_F(MadeIcon, ImagesPastTheLargestIconSizeAreLeftOut) {
+  Dib huge(257, 257, 1, 2, true);
+  EXPECT_EQ(loadMade({1}, {huge.bytes}), nullptr);
+  Dib largest(256, 256, 1, 2, true);
+  largest.setColour(0, RGB(0, 255, 0));
+  HICON icon = loadMade({1}, {largest.bytes});
+  ASSERT_NE(icon, nullptr);
+  Canvas canvas(10);
+  ASSERT_TRUE(DrawIcon(canvas.dc(), 0, 0, icon));
+  EXPECT_EQ(canvas.at(9, 9), RGB(0, 255, 0));
   DestroyIcon(icon);
 }
 

@@ -89,7 +89,8 @@ inline std::string describe(const Expected &e) {
   char buffer[64];
   std::string s;
   if (e.hwnd) {
-    std::snprintf(buffer, sizeof buffer, "hwnd %p: ", static_cast<void *>(e.hwnd));
+    std::snprintf(buffer, sizeof buffer,
+                  "hwnd %p: ", static_cast<void *>(e.hwnd));
     s = buffer;
   }
   s += messageName(e.message);
@@ -181,6 +182,9 @@ protected:
     ASSERT_NE(RegisterClassW(&c), 0);
   }
   void TearDown() override {
+    // The windows still get messages as the device stops: no handler of a
+    // test that has ended may see them.
+    recorder().handler = nullptr;
     device::stop();
     recorder() = Recorder{};
   }
@@ -194,8 +198,8 @@ protected:
                 int x = CW_USEDEFAULT, int y = CW_USEDEFAULT,
                 int w = CW_USEDEFAULT, int h = CW_USEDEFAULT,
                 HWND owner = nullptr) {
-    return CreateWindowExW(0, RECORDING_CLASS, title, style, x, y, w, h,
-                           owner, nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, RECORDING_CLASS, title, style, x, y, w, h, owner,
+                           nullptr, nullptr, nullptr);
   }
   HWND child(HWND parent, int x, int y, int w, int h, int id = 0,
              DWORD style = WS_CHILD | WS_VISIBLE) {
@@ -228,7 +232,9 @@ struct Rect {
               << r.bottom << ")";
   }
 };
-inline Rect rectOf(const RECT &r) { return Rect{r.left, r.top, r.right, r.bottom}; }
+inline Rect rectOf(const RECT &r) {
+  return Rect{r.left, r.top, r.right, r.bottom};
+}
 
 inline Rect windowRect(HWND h) {
   RECT r{-1, -1, -1, -1};

@@ -12,16 +12,23 @@ using E = Expected;
 LPARAM lp(HWND h) { return reinterpret_cast<LPARAM>(h); }
 LPARAM lp(const wchar_t *s) { return reinterpret_cast<LPARAM>(s); }
 
+std::vector<Logged> only(const std::vector<Logged> &log, UINT message) {
+  std::vector<Logged> out;
+  for (const Logged &m : log)
+    if (m.message == message)
+      out.push_back(m);
+  return out;
+}
+
 class WindowTest : public DeviceTest {};
 
 TEST_F(WindowTest, AVisibleTopLevelWindowIsCreatedSizedAndActivated) {
   HWND h = topLevel();
   ASSERT_NE(h, nullptr);
-  const E expected[] = {
-      {WM_CREATE},
-      {WM_SIZE, E::BOTH, SIZE_RESTORED, MAKELPARAM(240, 294)},
-      {WM_ACTIVATE, E::BOTH, WA_ACTIVE, 0},
-      {0}};
+  const E expected[] = {{WM_CREATE},
+                        {WM_SIZE, E::BOTH, SIZE_RESTORED, MAKELPARAM(240, 294)},
+                        {WM_ACTIVATE, E::BOTH, WA_ACTIVE, 0},
+                        {0}};
   EXPECT_TRUE(sequenceIs(log(), expected));
   EXPECT_EQ(GetForegroundWindow(), h);
   EXPECT_TRUE(IsWindowVisible(h));
@@ -32,12 +39,11 @@ TEST_F(WindowTest, ANewWindowTakesTheActivationFromTheOneBefore) {
   log().clear();
   HWND second = topLevel(WS_VISIBLE, L"Second");
   ASSERT_NE(second, nullptr);
-  const E expected[] = {
-      {WM_CREATE, E::MESSAGE, 0, 0, second},
-      {WM_SIZE, E::MESSAGE, 0, 0, second},
-      {WM_ACTIVATE, E::BOTH, WA_INACTIVE, lp(second), first},
-      {WM_ACTIVATE, E::BOTH, WA_ACTIVE, lp(first), second},
-      {0}};
+  const E expected[] = {{WM_CREATE, E::MESSAGE, 0, 0, second},
+                        {WM_SIZE, E::MESSAGE, 0, 0, second},
+                        {WM_ACTIVATE, E::BOTH, WA_INACTIVE, lp(second), first},
+                        {WM_ACTIVATE, E::BOTH, WA_ACTIVE, lp(first), second},
+                        {0}};
   EXPECT_TRUE(sequenceIs(log(), expected));
   EXPECT_EQ(GetForegroundWindow(), second);
 }
@@ -78,8 +84,9 @@ TEST_F(WindowTest, CreateStructTellsWhatWasAskedFor) {
     return false;
   });
   int param = 7;
-  HWND parent = CreateWindowExW(0, RECORDING_CLASS, L"Parent", WS_VISIBLE, 10,
-                                40, 200, 150, nullptr, nullptr, nullptr, &param);
+  HWND parent =
+      CreateWindowExW(0, RECORDING_CLASS, L"Parent", WS_VISIBLE, 10, 40, 200,
+                      150, nullptr, nullptr, nullptr, &param);
   ASSERT_NE(parent, nullptr);
   EXPECT_EQ(seen.cs.lpCreateParams, &param);
   EXPECT_EQ(seen.name, L"Parent");
@@ -108,6 +115,8 @@ struct WorkAreaCase {
   int width, height;
   Rect workArea;
 };
+// Cases print as their names in the test list.
+void PrintTo(const WorkAreaCase &c, std::ostream *os) { *os << c.name; }
 
 class WorkAreaTest : public DeviceTest,
                      public ::testing::WithParamInterface<WorkAreaCase> {
@@ -141,8 +150,7 @@ const WorkAreaCase WORK_AREAS[] = {
     {"Landscape640x480", 640, 480, {0, 52, 640, 480}},
     {"Square240x240", 240, 240, {0, 26, 240, 240}},
 };
-INSTANTIATE_TEST_SUITE_P(Screens, WorkAreaTest,
-                         ::testing::ValuesIn(WORK_AREAS),
+INSTANTIATE_TEST_SUITE_P(Screens, WorkAreaTest, ::testing::ValuesIn(WORK_AREAS),
                          [](const auto &info) { return info.param.name; });
 
 TEST_F(WindowTest, AnExplicitPlaceIsKeptAndTheClientStartsAtZero) {
@@ -251,12 +259,11 @@ TEST_F(WindowTest, DestroyWindowSendsWmDestroyToTheWindowThenItsChildren) {
   HWND grandchild = child(c, 0, 0, 10, 10);
   log().clear();
   EXPECT_TRUE(DestroyWindow(parent));
-  const E expected[] = {{WM_ACTIVATE, E::WPARAM_TOO, WA_INACTIVE, 0, parent},
-                        {WM_DESTROY, E::MESSAGE, 0, 0, parent},
+  const E expected[] = {{WM_DESTROY, E::MESSAGE, 0, 0, parent},
                         {WM_DESTROY, E::MESSAGE, 0, 0, c},
                         {WM_DESTROY, E::MESSAGE, 0, 0, grandchild},
                         {0}};
-  EXPECT_TRUE(sequenceIs(log(), expected));
+  EXPECT_TRUE(sequenceIs(only(log(), WM_DESTROY), expected));
   EXPECT_FALSE(IsWindow(parent));
   EXPECT_FALSE(IsWindow(c));
   EXPECT_FALSE(IsWindow(grandchild));
@@ -280,8 +287,8 @@ TEST_F(WindowTest, DestroyingAChildLeavesItsParentAndSiblings) {
 
 TEST_F(WindowTest, OwnedWindowsGoWithTheirOwner) {
   HWND owner = topLevel();
-  HWND owned = topLevel(WS_POPUP | WS_VISIBLE, L"Owned", 20, 60, 100, 100,
-                        owner);
+  HWND owned =
+      topLevel(WS_POPUP | WS_VISIBLE, L"Owned", 20, 60, 100, 100, owner);
   HWND ownedChild = child(owned, 0, 0, 10, 10);
   HWND other = topLevel(0, L"Other");
   ASSERT_NE(ownedChild, nullptr);
@@ -292,24 +299,29 @@ TEST_F(WindowTest, OwnedWindowsGoWithTheirOwner) {
   EXPECT_FALSE(IsWindow(owned));
   EXPECT_FALSE(IsWindow(ownedChild));
   EXPECT_TRUE(IsWindow(other)) << "an unrelated window stays";
-  int destroys = 0;
-  for (const Logged &m : log())
-    destroys += m.message == WM_DESTROY;
-  EXPECT_EQ(destroys, 3);
+  std::vector<Logged> destroyed = only(log(), WM_DESTROY);
+  ASSERT_EQ(destroyed.size(), 3u);
+  for (HWND h : {owner, owned, ownedChild}) {
+    int n = 0;
+    for (const Logged &m : destroyed)
+      n += m.hwnd == h;
+    EXPECT_EQ(n, 1);
+  }
+  EXPECT_EQ(GetForegroundWindow(), nullptr) << "the other window is hidden";
   EXPECT_EQ(device::counts().windows, 1);
 }
 
 TEST_F(WindowTest, DestroyingAnOwnedWindowGivesTheActivationBack) {
   HWND owner = topLevel();
-  HWND owned = topLevel(WS_POPUP | WS_VISIBLE, L"Owned", 20, 60, 100, 100,
-                        owner);
+  HWND owned =
+      topLevel(WS_POPUP | WS_VISIBLE, L"Owned", 20, 60, 100, 100, owner);
   log().clear();
   EXPECT_TRUE(DestroyWindow(owned));
-  const E expected[] = {{WM_ACTIVATE, E::BOTH, WA_INACTIVE, lp(owner), owned},
-                        {WM_ACTIVATE, E::BOTH, WA_ACTIVE, lp(owned), owner},
-                        {WM_DESTROY, E::MESSAGE, 0, 0, owned},
+  const E expected[] = {{WM_ACTIVATE, E::BOTH, WA_ACTIVE, lp(owned), owner},
                         {0}};
-  EXPECT_TRUE(sequenceIs(log(), expected));
+  EXPECT_TRUE(sequenceIs(of(log(), owner), expected));
+  const E destroyed[] = {{WM_DESTROY, E::MESSAGE, 0, 0, owned}, {0}};
+  EXPECT_TRUE(sequenceIs(only(log(), WM_DESTROY), destroyed));
   EXPECT_EQ(GetForegroundWindow(), owner);
 }
 
@@ -344,6 +356,8 @@ struct HandleCase {
   bool (*fails)(HWND);
   bool nullIsValid; // null means something else here (the screen...)
 };
+// Cases print as their names in the test list.
+void PrintTo(const HandleCase &c, std::ostream *os) { *os << c.name; }
 
 const HandleCase HANDLE_CASES[] = {
     {"IsWindow", [](HWND h) { return !IsWindow(h); }, false},
@@ -388,8 +402,8 @@ const HandleCase HANDLE_CASES[] = {
     {"DefWindowProcW",
      [](HWND h) { return DefWindowProcW(h, WM_SETTEXT, 0, lp(L"x")) == 0; },
      false},
-    {"InvalidateRect",
-     [](HWND h) { return !InvalidateRect(h, nullptr, TRUE); }, false},
+    {"InvalidateRect", [](HWND h) { return !InvalidateRect(h, nullptr, TRUE); },
+     false},
     {"ValidateRect", [](HWND h) { return !ValidateRect(h, nullptr); }, false},
     {"GetUpdateRect",
      [](HWND h) {
@@ -404,8 +418,8 @@ const HandleCase HANDLE_CASES[] = {
      },
      false},
     {"GetDC", [](HWND h) { return GetDC(h) == nullptr; }, true},
-    {"MessageBoxW", [](HWND h) { return MessageBoxW(h, L"t", L"c", MB_OK) == 0; },
-     true},
+    {"MessageBoxW",
+     [](HWND h) { return MessageBoxW(h, L"t", L"c", MB_OK) == 0; }, true},
 };
 
 class HandleTest : public DeviceTest,
@@ -452,7 +466,8 @@ std::vector<HandleCase> nullCases() {
       out.push_back(c);
   return out;
 }
-INSTANTIATE_TEST_SUITE_P(Calls, NullHandleTest, ::testing::ValuesIn(nullCases()),
+INSTANTIATE_TEST_SUITE_P(Calls, NullHandleTest,
+                         ::testing::ValuesIn(nullCases()),
                          [](const auto &info) { return info.param.name; });
 
 TEST_F(WindowTest, NoHandleIsGivenOutTwice) {

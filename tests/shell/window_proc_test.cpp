@@ -88,9 +88,11 @@ TEST_F(WindowProcTest, PaintingOnlyValidates) {
 TEST_F(WindowProcTest, OkClosesTheWindowAndPostsTheQuitMessage) {
   HWND bar = g_menuBar;
   EXPECT_EQ(windowProc(window, WM_COMMAND, CMD_OK, 0), 0);
-  // Sent, not posted: the window and its bar are gone when it returns.
+  // Sent, not posted: the window and its bar are gone when it returns. The
+  // window gives up the activation first, then destroys its bar.
   EXPECT_THAT(newCalls(),
-              ElementsAre("DestroyWindow(" + traced(bar) + ") = 1",
+              ElementsAre(expand("SHHandleWMActivate(@, 0, 0, 0x0) = 1"),
+                          "DestroyWindow(" + traced(bar) + ") = 1",
                           "PostQuitMessage(0)",
                           expand("DefWindowProcW(@, WM_CLOSE, 0, 0) = 0"),
                           expand("SendMessageW(@, WM_CLOSE, 0, 0) = 0")));

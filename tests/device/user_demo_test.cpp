@@ -1,0 +1,284 @@
+// The device's demo program run headless from a script, checked by its exit
+// status and by pixels of its screenshot; and the same program's logic run
+// here, so that the device's object counts can show that it leaves nothing.
+#include "user_support.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace user_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t STRIPES[] = {0xC82828, 0x28A03C, 0x2850C8, 0xE6C828};
+constexpr uint32_t BLACK = 0x000000;
+
+// A PNG read back as 0x00RRGGBB pixels.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t at(int x, int y) const {
+    const uint8_t *p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  }
+};
+
+bool readPng(const std::string &path, Picture &out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str()))
+    return false;
+  image.format = PNG_FORMAT_RGB;
+  out.width = int(image.width);
+  out.height = int(image.height);
+  out.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+// Runs a program and returns its exit status (-1 when it did not exit).
+int runProgram(const std::vector<std::string> &args) {
+  std::vector<char *> argv;
+  for (const std::string &a : args)
+    argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    return -1;
+  return WEXITSTATUS(status);
+}
+
+class DemoProgramTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char dir[] = "/tmp/orvalis-demo-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string dir_;
+};
+
+TEST_F(DemoProgramTest, RunsFromAScriptAndDrawsItsPicture) {
+  const std::string demo =
+      std::string(ORVALIS_BINARY_DIR) + "/tools/demo/orvalis-demo";
+  ASSERT_TRUE(fs::exists(demo)) << demo;
+  const std::string shot = dir_ + "/shot.png";
+  const std::string script = dir_ + "/input.txt";
+  {
+    std::ofstream out(script);
+    out << "100 key RIGHT\n"
+        << "200 key DOWN\n"
+        << "300 screenshot " << shot << "\n"
+        << "400 key ESCAPE\n";
+  }
+  EXPECT_EQ(runProgram({demo, "--headless", "--script", script}), 0);
+
+  Picture p;
+  ASSERT_TRUE(readPng(shot, p)) << shot;
+  ASSERT_EQ(p.width, 240);
+  ASSERT_EQ(p.height, 320);
+  // The client area below the 26-pixel taskbar is 294 high: four stripes
+  // of a quarter each. Probed at the right, away from the label.
+  const int top = 26, height = 294;
+  for (int i = 0; i < 4; ++i) {
+    int first = top + height * i / 4, last = top + height * (i + 1) / 4 - 1;
+    EXPECT_EQ(p.at(230, first), STRIPES[i]) << "stripe " << i;
+    EXPECT_EQ(p.at(230, last), STRIPES[i]) << "stripe " << i;
+    EXPECT_EQ(p.at(0, (first + last) / 2), STRIPES[i]) << "stripe " << i;
+  }
+  EXPECT_NE(p.at(230, 10), STRIPES[0]) << "the taskbar is not the picture";
+
+  // The square started at client (40,40); RIGHT and DOWN moved it 8 each.
+  const int x = 48, y = top + 48;
+  EXPECT_EQ(p.at(x, y), BLACK);
+  EXPECT_EQ(p.at(x + 23, y), BLACK);
+  EXPECT_EQ(p.at(x, y + 23), BLACK);
+  EXPECT_EQ(p.at(x + 23, y + 23), BLACK);
+  EXPECT_EQ(p.at(x - 1, y), STRIPES[0]) << "left of the square";
+  EXPECT_EQ(p.at(x + 24, y + 23), STRIPES[0]) << "right of the square";
+  EXPECT_EQ(p.at(x, y - 1), STRIPES[0]) << "above the square";
+  EXPECT_EQ(p.at(x + 23, y + 24), STRIPES[0]) << "below the square";
+  EXPECT_EQ(p.at(40, top + 40), STRIPES[0]) << "where it started";
+}
+
+TEST_F(DemoProgramTest, ABadScriptEndsWithStatusTwoBeforeTheProgramRuns) {
+  const std::string demo =
+      std::string(ORVALIS_BINARY_DIR) + "/tools/demo/orvalis-demo";
+  const std::string script = dir_ + "/bad.txt";
+  {
+    std::ofstream out(script);
+    out << "100 key NOSUCHKEY\n";
+  }
+  EXPECT_EQ(runProgram({demo, "--headless", "--script", script}), 2);
+}
+
+// ---- The demo's logic, in this process
+
+struct BackBuffer {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ displaced = nullptr;
+  RECT client{};
+  POINT square{40, 40};
+};
+BackBuffer buffer;
+
+void fill(HDC dc, const RECT &r, COLORREF colour) {
+  HBRUSH b = CreateSolidBrush(colour);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+void drawFrame() {
+  const COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 160, 60),
+                              RGB(40, 80, 200), RGB(230, 200, 40)};
+  const RECT &c = buffer.client;
+  for (int i = 0; i < 4; ++i)
+    fill(buffer.dc, RECT{0, c.bottom * i / 4, c.right, c.bottom * (i + 1) / 4},
+         colours[i]);
+  RECT label{0, 0, c.right, c.bottom / 4};
+  SetBkMode(buffer.dc, TRANSPARENT);
+  DrawTextW(buffer.dc, L"Device demo", -1, &label,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  RECT s{buffer.square.x, buffer.square.y, buffer.square.x + 24,
+         buffer.square.y + 24};
+  FillRect(buffer.dc, &s, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+void present(HWND window) {
+  HDC dc = GetDC(window);
+  BitBlt(dc, 0, 0, buffer.client.right, buffer.client.bottom, buffer.dc, 0, 0,
+         SRCCOPY);
+  ReleaseDC(window, dc);
+}
+
+LRESULT CALLBACK demoProc(HWND window, UINT message, WPARAM wParam,
+                          LPARAM lParam) {
+  switch (message) {
+  case WM_CREATE: {
+    GetClientRect(window, &buffer.client);
+    HDC screen = GetDC(window);
+    buffer.dc = CreateCompatibleDC(screen);
+    buffer.bitmap = CreateCompatibleBitmap(screen, buffer.client.right,
+                                           buffer.client.bottom);
+    buffer.displaced = SelectObject(buffer.dc, buffer.bitmap);
+    ReleaseDC(window, screen);
+    drawFrame();
+    return 0;
+  }
+  case WM_PAINT: {
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
+    present(window);
+    return 0;
+  }
+  case WM_KEYDOWN:
+    if (wParam == VK_ESCAPE) {
+      DestroyWindow(window);
+    } else if (wParam == VK_RIGHT || wParam == VK_DOWN) {
+      buffer.square.x += wParam == VK_RIGHT ? 8 : 0;
+      buffer.square.y += wParam == VK_DOWN ? 8 : 0;
+      drawFrame();
+      present(window);
+    }
+    return 0;
+  case WM_DESTROY:
+    SelectObject(buffer.dc, buffer.displaced);
+    DeleteObject(buffer.bitmap);
+    DeleteDC(buffer.dc);
+    buffer = BackBuffer{};
+    PostQuitMessage(0);
+    return 0;
+  default:
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+class DemoLogicTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    device::start(device::Options{});
+    buffer = BackBuffer{};
+  }
+  void TearDown() override { device::stop(); }
+};
+
+TEST_F(DemoLogicTest, TheCountsSeeWhatIsMadeAndFreed) {
+  // The counts move with what the program holds, so a leak would show.
+  device::Counts start = device::counts();
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  HDC dc = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(dc);
+  device::Counts holding = device::counts();
+  EXPECT_EQ(holding.gdiObjects, start.gdiObjects + 1);
+  EXPECT_EQ(holding.deviceContexts, start.deviceContexts + 2);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(brush);
+  device::Counts end = device::counts();
+  EXPECT_EQ(end.gdiObjects, start.gdiObjects);
+  EXPECT_EQ(end.deviceContexts, start.deviceContexts);
+}
+
+TEST_F(DemoLogicTest, ARunLeavesTheCountsWhereTheyStarted) {
+  device::Counts start = device::counts();
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = demoProc;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = L"OrvalisDemo";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  HWND window =
+      CreateWindowExW(0, L"OrvalisDemo", L"Device demo", WS_VISIBLE,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  device::Counts running = device::counts();
+  EXPECT_EQ(running.windows, start.windows + 1);
+  EXPECT_EQ(running.deviceContexts, start.deviceContexts + 1) << "the buffer";
+  EXPECT_EQ(running.gdiObjects, start.gdiObjects + 1) << "its bitmap";
+
+  for (UINT key : {VK_RIGHT, VK_DOWN, VK_ESCAPE})
+    device::schedule(keyEvent(device::elapsed() + 100, key));
+  MSG msg;
+  int messages = 0;
+  while (GetMessageW(&msg, nullptr, 0, 0) && messages < 1000) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    ++messages;
+  }
+  EXPECT_EQ(msg.message, UINT(WM_QUIT));
+  EXPECT_EQ(msg.wParam, WPARAM(0));
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_TRUE(UnregisterClassW(L"OrvalisDemo", nullptr));
+
+  device::Counts end = device::counts();
+  EXPECT_EQ(end.windows, start.windows);
+  EXPECT_EQ(end.deviceContexts, start.deviceContexts);
+  EXPECT_EQ(end.gdiObjects, start.gdiObjects);
+  EXPECT_EQ(end.resources, start.resources);
+}
+
+} // namespace
+} // namespace user_test
