@@ -20,26 +20,21 @@ void Game::newGame() {
   menu.addItem(L"Hard");
 }
 
+void Game::handleKey(UINT key) {
+  // Keys of one phase never reach the other's receiver.
+  if (inMenu) {
+    menu.handleKey(key);
+  } else {
+    snake.steer(key);
+  }
+}
+
 int Game::run() {
   for (;;) {
-    MSG message;
-    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) {
-        return static_cast<int>(message.wParam);
-      }
-      if (message.message == WM_KEYDOWN) {
-        // Keys of one phase never reach the other's receiver.
-        const UINT key = static_cast<UINT>(message.wParam);
-        if (inMenu) {
-          menu.handleKey(key);
-        } else {
-          snake.steer(key);
-        }
-      }
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
+    int exitCode = 0;
+    if (takeMessage(exitCode)) {
+      return exitCode;
     }
-
     if (inMenu) {
       RECT client = {0, 0, 0, 0};
       GetClientRect(window, &client);

@@ -66,6 +66,12 @@ private:
   // The start of every game in both editions: back buffer, pictures, the
   // snake at (0, 0) with no trail, score 0 and the first fruit.
   void prepareGame();
+  // Takes at most one message, without waiting, and hands it on: a key to
+  // handleKey, then every message to the window procedure. True when it
+  // was the quit message, whose code is then in exitCode.
+  bool takeMessage(int &exitCode);
+  // Where a key-down goes: the menu or the snake (each edition decides).
+  void handleKey(UINT key);
   // One move of the play phase: erase, advance, collide, eat, draw.
   void playMove();
   // The first move of a game is due at once, whatever the clock says.

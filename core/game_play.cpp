@@ -29,6 +29,24 @@ void Game::prepareGame() {
   placeFood(*StatusBand::playfield(&field, window));
 }
 
+bool Game::takeMessage(int &exitCode) {
+  MSG message;
+  if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    return false;
+  }
+  if (message.message == WM_QUIT) {
+    exitCode = static_cast<int>(message.wParam);
+    return true;
+  }
+  if (message.message == WM_KEYDOWN) {
+    handleKey(static_cast<UINT>(message.wParam));
+  }
+  // Keys too: the window procedure passes them on to the default handling.
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+  return false;
+}
+
 void Game::restartClock() {
   lastMoveTime = 0;
   firstMovePending = true;

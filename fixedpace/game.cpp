@@ -11,19 +11,14 @@ constexpr int FIXED_PACE = 14;
 
 void Game::newGame() { prepareGame(); }
 
+void Game::handleKey(UINT key) { snake.steer(key); }
+
 int Game::run() {
   // Never rests: between moves it polls the queue and the clock.
   for (;;) {
-    MSG message;
-    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) {
-        return static_cast<int>(message.wParam);
-      }
-      if (message.message == WM_KEYDOWN) {
-        snake.steer(static_cast<UINT>(message.wParam));
-      }
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
+    int exitCode = 0;
+    if (takeMessage(exitCode)) {
+      return exitCode;
     }
     if (moveDue(FIXED_PACE)) {
       playMove();

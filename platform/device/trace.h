@@ -53,28 +53,17 @@ public:
 
   template <class R, class... A>
   R call(const char *name, R result, const A &...args) {
-    if (enabled() && depth_ <= 1) {
-      std::string line = name;
-      line += '(';
-      bool first = true;
-      ((append(line, args, first)), ...);
-      (void)first;
-      line += ") = ";
+    if (traced()) {
+      std::string line = callText(name, args...);
+      line += " = ";
       put(line, result);
       write(line);
     }
     return result;
   }
   template <class... A> void callVoid(const char *name, const A &...args) {
-    if (enabled() && depth_ <= 1) {
-      std::string line = name;
-      line += '(';
-      bool first = true;
-      ((append(line, args, first)), ...);
-      (void)first;
-      line += ')';
-      write(line);
-    }
+    if (traced())
+      write(callText(name, args...));
   }
 
   static void put(std::string &out, int v);
@@ -104,6 +93,17 @@ public:
   static void put(std::string &out, HRSRC h) { putHandle(out, "hrsrc", h); }
 
 private:
+  bool traced() const { return enabled() && depth_ <= 1; }
+  // "Name(argument, argument)".
+  template <class... A>
+  static std::string callText(const char *name, const A &...args) {
+    std::string text = name;
+    text += '(';
+    [[maybe_unused]] bool first = true;
+    ((append(text, args, first)), ...);
+    text += ')';
+    return text;
+  }
   template <class T>
   static void append(std::string &out, const T &v, bool &first) {
     if (!first)

@@ -33,26 +33,19 @@ bool Modules::remove(HINSTANCE module) {
   return Device::get().handles().remove(module);
 }
 
-size_t resourceExtent(const void *p) {
+bool locateResourceData(const void *p, size_t &bytesLeft, uint32_t &offset) {
   auto at = static_cast<const uint8_t *>(p);
   if (!at)
-    return 0;
+    return false;
   for (Module *m : Device::get().handles().all<Module>())
     for (const ResEntry &e : m->image.entries)
-      if (at >= e.data && at < e.data + e.size)
-        return size_t(e.data + e.size - at);
-  return 0;
-}
-
-uint32_t resourceOffset(const void *p) {
-  auto at = static_cast<const uint8_t *>(p);
-  if (!at)
-    return 0;
-  for (Module *m : Device::get().handles().all<Module>())
-    for (const ResEntry &e : m->image.entries)
-      if (at >= e.data && at < e.data + e.size)
-        return uint32_t(at - m->start);
-  return 0;
+      // An empty resource still names its place: 0 bytes to read there.
+      if (at >= e.data && at <= e.data + e.size) {
+        bytesLeft = size_t(e.data + e.size - at);
+        offset = uint32_t(at - m->start);
+        return true;
+      }
+  return false;
 }
 
 int liveResourceCount() {

@@ -28,12 +28,11 @@ private:
   HINSTANCE program_ = nullptr;
 };
 
-// How many bytes of a loaded resource lie from p to its end: the bound for
-// reading data that LoadResource gave out. 0 when p is in no resource.
-size_t resourceExtent(const void *p);
-// Where p lies in its module's image, for the trace (the same in every
-// run, unlike the address). 0 when p is in no resource.
-uint32_t resourceOffset(const void *p);
+// Where data that LoadResource gave out lies: false when p is in no
+// loaded resource; else the bytes from p to the resource's end (the bound
+// for reading it) and p's offset in its module's image (for the trace: the
+// same in every run, unlike the address).
+bool locateResourceData(const void *p, size_t &bytesLeft, uint32_t &offset);
 
 // Icons and menus the program has loaded and not yet destroyed: the
 // resources count of device::counts().

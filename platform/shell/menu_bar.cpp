@@ -2,17 +2,12 @@
 
 #include "platform/device/device.h"
 #include "platform/shell/popup_menu.h"
+#include "platform/user/theme.h"
 #include "platform/user/window_manager.h"
 
 namespace device {
 
 namespace {
-
-constexpr COLORREF kBarTop = RGB(60, 60, 66);
-constexpr COLORREF kBarBottom = RGB(20, 20, 24);
-constexpr COLORREF kLabel = RGB(255, 255, 255);
-constexpr COLORREF kGrayed = RGB(128, 128, 128);
-constexpr COLORREF kDivider = RGB(96, 96, 104);
 
 struct MenuBarData : WindowData {
   HWND owner = nullptr;
@@ -27,28 +22,17 @@ void paint(HWND h, MenuBarData &bar) {
   HDC dc = BeginPaint(h, &ps);
   RECT all;
   GetClientRect(h, &all);
-  for (int y = 0; y < all.bottom; ++y) {
-    int t = all.bottom > 1 ? y * 255 / (all.bottom - 1) : 0;
-    auto mix = [t](int a, int b) { return a + (b - a) * t / 255; };
-    HBRUSH b = CreateSolidBrush(RGB(mix(GetRValue(kBarTop), GetRValue(kBarBottom)),
-                                    mix(GetGValue(kBarTop), GetGValue(kBarBottom)),
-                                    mix(GetBValue(kBarTop), GetBValue(kBarBottom))));
-    RECT row{0, y, all.right, y + 1};
-    FillRect(dc, &row, b);
-    DeleteObject(b);
-  }
+  theme::fillGradient(dc, all, theme::BAR_TOP, theme::BAR_BOTTOM);
   SetBkMode(dc, TRANSPARENT);
   int half = all.right / 2;
   if (bar.buttons.size() > 1) {
-    HBRUSH b = CreateSolidBrush(kDivider);
-    RECT line{half, all.bottom / 4, half + 1, all.bottom - all.bottom / 4};
-    FillRect(dc, &line, b);
-    DeleteObject(b);
+    theme::fill(dc, RECT{half, all.bottom / 4, half + 1, all.bottom - all.bottom / 4},
+                theme::BAR_DIVIDER);
   }
   for (size_t i = 0; i < bar.buttons.size() && i < 2; ++i) {
     const MenuBarButton &button = bar.buttons[i];
     RECT r = i == 0 ? RECT{0, 0, half, all.bottom} : RECT{half, 0, all.right, all.bottom};
-    SetTextColor(dc, button.enabled ? kLabel : kGrayed);
+    SetTextColor(dc, button.enabled ? theme::LABEL : theme::GRAYED);
     DrawTextW(dc, button.label.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
   EndPaint(h, &ps);

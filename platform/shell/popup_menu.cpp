@@ -2,6 +2,7 @@
 
 #include "platform/device/device.h"
 #include "platform/user/modal_loop.h"
+#include "platform/user/theme.h"
 #include "platform/user/window_manager.h"
 
 #include <algorithm>
@@ -9,13 +10,6 @@
 namespace device {
 
 namespace {
-
-constexpr COLORREF kPaper = RGB(255, 255, 255);
-constexpr COLORREF kInk = RGB(0, 0, 0);
-constexpr COLORREF kHighlight = RGB(24, 64, 140);
-constexpr COLORREF kHighlightInk = RGB(255, 255, 255);
-constexpr COLORREF kFrame = RGB(64, 64, 64);
-constexpr COLORREF kGrayed = RGB(160, 160, 160);
 
 struct PopupState {
   const MenuItem *menu = nullptr;
@@ -41,20 +35,14 @@ bool selectable(const MenuItem &item) {
   return !item.popup() && !(item.flags & MF_GRAYED) && item.id != 0;
 }
 
-void fillRect(HDC dc, const RECT &r, COLORREF c) {
-  HBRUSH b = CreateSolidBrush(c);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-}
-
 void paint(HWND h, PopupState &s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
   RECT all;
   GetClientRect(h, &all);
-  fillRect(dc, all, kFrame);
+  theme::fill(dc, all, theme::FRAME);
   RECT inner{1, 1, all.right - 1, all.bottom - 1};
-  fillRect(dc, inner, kPaper);
+  theme::fill(dc, inner, theme::PAPER);
   SetBkMode(dc, TRANSPARENT);
   int pad = s.itemHeight / 3;
   for (size_t i = 0; i < s.menu->items.size(); ++i) {
@@ -63,8 +51,10 @@ void paint(HWND h, PopupState &s) {
            1 + int(i + 1) * s.itemHeight};
     bool on = int(i) == s.selected;
     if (on)
-      fillRect(dc, r, kHighlight);
-    SetTextColor(dc, !selectable(item) ? kGrayed : on ? kHighlightInk : kInk);
+      theme::fill(dc, r, theme::HIGHLIGHT);
+    SetTextColor(dc, !selectable(item) ? theme::GRAYED
+                   : on               ? theme::LABEL
+                                      : theme::INK);
     RECT text{r.left + pad, r.top, r.right - pad, r.bottom};
     DrawTextW(dc, item.text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }

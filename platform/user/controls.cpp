@@ -3,6 +3,7 @@
 #include "platform/device/device.h"
 #include "platform/res/icon.h"
 #include "platform/user/dialog_manager.h"
+#include "platform/user/theme.h"
 #include "platform/user/window_manager.h"
 
 #include <algorithm>
@@ -11,9 +12,6 @@ namespace device {
 
 namespace {
 
-constexpr COLORREF kInk = RGB(0, 0, 0);
-constexpr COLORREF kButtonFace = RGB(228, 228, 232);
-constexpr COLORREF kButtonFrame = RGB(96, 96, 104);
 
 struct IconData : WindowData {
   HICON icon = nullptr;
@@ -23,12 +21,6 @@ struct IconData : WindowData {
   }
 };
 
-void fill(HDC dc, const RECT &r, COLORREF c) {
-  HBRUSH b = CreateSolidBrush(c);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-}
-
 // Paints in the dialog's font, black on the dialog's white.
 HDC beginControlPaint(HWND h, PAINTSTRUCT &ps, HGDIOBJ &oldFont) {
   HDC dc = BeginPaint(h, &ps);
@@ -36,7 +28,7 @@ HDC beginControlPaint(HWND h, PAINTSTRUCT &ps, HGDIOBJ &oldFont) {
   oldFont = dialog && dialog->dialog->font ? SelectObject(dc, dialog->dialog->font)
                                            : nullptr;
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, kInk);
+  SetTextColor(dc, theme::INK);
   return dc;
 }
 
@@ -112,9 +104,9 @@ LRESULT CALLBACK buttonClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     HGDIOBJ oldFont;
     HDC dc = beginControlPaint(h, ps, oldFont);
     RECT r = w->clientRect();
-    fill(dc, r, kButtonFrame);
+    theme::fill(dc, r, theme::BUTTON_FRAME);
     RECT face{1, 1, r.right - 1, r.bottom - 1};
-    fill(dc, face, kButtonFace);
+    theme::fill(dc, face, theme::BUTTON_FACE);
     DrawTextW(dc, w->title.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     endControlPaint(h, ps, oldFont);
     return 0;

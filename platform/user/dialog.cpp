@@ -7,6 +7,7 @@
 #include "platform/user/dialog_manager.h"
 #include "platform/user/dialog_template.h"
 #include "platform/user/modal_loop.h"
+#include "platform/user/theme.h"
 #include "platform/user/window_manager.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@ using device::WindowManager;
 namespace device {
 
 namespace {
-
-constexpr COLORREF kPaper = RGB(255, 255, 255);
 
 // Templates of the resources are bounded by their resource; one the
 // program built itself is trusted up to this size, as the platform trusts it.
@@ -81,10 +80,8 @@ LRESULT CALLBACK dialogClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   switch (msg) {
   case WM_ERASEBKGND: {
-    HBRUSH b = CreateSolidBrush(kPaper);
     for (const RECT &area : w->eraseArea())
-      FillRect(reinterpret_cast<HDC>(wp), &area, b);
-    DeleteObject(b);
+      theme::fill(reinterpret_cast<HDC>(wp), area, theme::PAPER);
     return 1;
   }
   case WM_CLOSE:
@@ -111,9 +108,10 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance,
   INT_PTR result = -1;
   device::DialogTemplate t;
   bool ownerOk = !owner || wm.window(owner);
-  size_t extent = device::resourceExtent(dialogTemplate);
-  if (ownerOk && device::readDialogTemplate(
-                     dialogTemplate, extent ? extent : device::kTemplateLimit, t)) {
+  size_t extent = device::kTemplateLimit;
+  uint32_t offset = 0;
+  device::locateResourceData(dialogTemplate, extent, offset);
+  if (ownerOk && device::readDialogTemplate(dialogTemplate, extent, t)) {
     // Dialog units come from the dialog's font: points at the handset's
     // 96 pixels an inch, doubled on the VGA-class screens.
     int scale = d.barHeight() / 26;
@@ -185,7 +183,7 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance,
     }
   }
   return d.trace().call("DialogBoxIndirectParamW", long(result), instance,
-                        device::TraceHex{device::resourceOffset(dialogTemplate)},
+                        device::TraceHex{offset},
                         owner, initParam);
 }
 

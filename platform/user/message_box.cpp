@@ -4,6 +4,7 @@
 #include "platform/device/device.h"
 #include "platform/shell/menu_bar.h"
 #include "platform/user/modal_loop.h"
+#include "platform/user/theme.h"
 #include "platform/user/window_manager.h"
 
 #include <algorithm>
@@ -12,15 +13,9 @@ using device::Device;
 using device::Trace;
 using device::Window;
 using device::WindowManager;
+namespace theme = device::theme;
 
 namespace {
-
-constexpr COLORREF kFrame = RGB(64, 64, 64);
-constexpr COLORREF kCaptionTop = RGB(24, 64, 140);
-constexpr COLORREF kCaptionBottom = RGB(8, 30, 82);
-constexpr COLORREF kCaptionText = RGB(255, 255, 255);
-constexpr COLORREF kPaper = RGB(255, 255, 255);
-constexpr COLORREF kInk = RGB(0, 0, 0);
 
 struct BoxData : device::WindowData {
   std::wstring caption;
@@ -35,36 +30,23 @@ BoxData *dataOf(HWND h) {
   return w ? static_cast<BoxData *>(w->data.get()) : nullptr;
 }
 
-void fill(HDC dc, const RECT &r, COLORREF c) {
-  HBRUSH b = CreateSolidBrush(c);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-}
-
 void paint(HWND h, const BoxData &box) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
   RECT all;
   GetClientRect(h, &all);
-  fill(dc, all, kFrame);
+  theme::fill(dc, all, theme::FRAME);
   RECT caption{1, 1, all.right - 1, box.captionHeight};
-  for (int y = caption.top; y < caption.bottom; ++y) {
-    int t = (y - caption.top) * 255 / std::max(1, int(caption.bottom - caption.top - 1));
-    auto mix = [t](int a, int b) { return a + (b - a) * t / 255; };
-    fill(dc, RECT{caption.left, y, caption.right, y + 1},
-         RGB(mix(GetRValue(kCaptionTop), GetRValue(kCaptionBottom)),
-             mix(GetGValue(kCaptionTop), GetGValue(kCaptionBottom)),
-             mix(GetBValue(kCaptionTop), GetBValue(kCaptionBottom))));
-  }
+  theme::fillGradient(dc, caption, theme::TITLE_TOP, theme::TITLE_BOTTOM);
   RECT body{1, box.captionHeight, all.right - 1, all.bottom - 1};
-  fill(dc, body, kPaper);
+  theme::fill(dc, body, theme::PAPER);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, kCaptionText);
+  SetTextColor(dc, theme::LABEL);
   RECT captionText{caption.left + box.pad, caption.top, caption.right - box.pad,
                    caption.bottom};
   DrawTextW(dc, box.caption.c_str(), -1, &captionText,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SetTextColor(dc, kInk);
+  SetTextColor(dc, theme::INK);
   RECT text{body.left + box.pad, body.top + box.pad, body.right - box.pad,
             body.bottom - box.pad};
   DrawTextW(dc, box.text.c_str(), -1, &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);

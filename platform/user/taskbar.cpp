@@ -2,15 +2,10 @@
 
 #include "platform/device/device.h"
 #include "platform/user/dialog_state.h"
+#include "platform/user/theme.h"
 #include "platform/user/window_manager.h"
 
 namespace device {
-
-namespace {
-constexpr COLORREF kBarTop = RGB(24, 64, 140);
-constexpr COLORREF kBarBottom = RGB(8, 30, 82);
-constexpr COLORREF kText = RGB(255, 255, 255);
-} // namespace
 
 Taskbar::Taskbar() {
   Device &d = Device::get();
@@ -43,20 +38,9 @@ void Taskbar::paintIfNeeded() {
   WindowManager &wm = Device::get().windows();
   HDC dc = GetDC(nullptr);
   int h = rect_.bottom - rect_.top;
-  // A vertical gradient in a few bands, as the handset's theme draws it.
-  for (int y = 0; y < h; ++y) {
-    int t = h > 1 ? y * 255 / (h - 1) : 0;
-    auto mix = [t](int a, int b) { return a + (b - a) * t / 255; };
-    COLORREF c = RGB(mix(GetRValue(kBarTop), GetRValue(kBarBottom)),
-                     mix(GetGValue(kBarTop), GetGValue(kBarBottom)),
-                     mix(GetBValue(kBarTop), GetBValue(kBarBottom)));
-    HBRUSH b = CreateSolidBrush(c);
-    RECT row{rect_.left, rect_.top + y, rect_.right, rect_.top + y + 1};
-    FillRect(dc, &row, b);
-    DeleteObject(b);
-  }
+  theme::fillGradient(dc, rect_, theme::TITLE_TOP, theme::TITLE_BOTTOM);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, kText);
+  SetTextColor(dc, theme::LABEL);
   HWND target = okTarget();
   RECT ok = okRect();
   RECT title{rect_.left + h / 4, rect_.top, target ? ok.left : rect_.right,
