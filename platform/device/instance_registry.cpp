@@ -21,6 +21,19 @@ namespace {
 
 constexpr const char *kMagic = "orvalis-windows 1";
 
+// The files of the registry that is open, removed also when the process
+// ends by exit() (a run that reaches its bound) rather than by stopping its
+// device. A process killed outright leaves them: later starts skip them.
+std::string liveEntry;
+std::string liveSocket;
+
+void removeLiveFiles() {
+  if (!liveEntry.empty())
+    unlink(liveEntry.c_str());
+  if (!liveSocket.empty())
+    unlink(liveSocket.c_str());
+}
+
 // A directory that exists (made if missing), is no link, belongs to this
 // user and lets nobody else in.
 bool privateDirectory(const std::string &path) {
@@ -175,14 +188,22 @@ InstanceRegistry::InstanceRegistry(const std::string &deviceName) {
   }
   listener_ = fd;
   dir_ = dir;
+  static bool cleanupRegistered = false;
+  if (!cleanupRegistered) {
+    cleanupRegistered = true;
+    std::atexit(removeLiveFiles);
+  }
+  liveEntry = entryPath(pid_);
+  liveSocket = socketPath(pid_);
 }
 
 InstanceRegistry::~InstanceRegistry() {
   if (!enabled())
     return;
   close(listener_);
-  unlink(socketPath(pid_).c_str());
-  unlink(entryPath(pid_).c_str());
+  removeLiveFiles();
+  liveEntry.clear();
+  liveSocket.clear();
 }
 
 std::string InstanceRegistry::entryPath(int pid) const {

@@ -6,6 +6,8 @@
 #include "platform/device.h"
 #include "platform/winapi.h"
 
+#include "tests/program/png_picture.h"
+
 #include <gtest/gtest.h>
 
 #if __has_include(<SDL.h>)
@@ -20,25 +22,25 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
 constexpr int ZOOM = 2;
 constexpr int BEZEL = 4 * ZOOM; // window pixels around the screen
+constexpr int TASKBAR = 26;     // on the default 240 x 320 screen
 constexpr const char *TITLE = "SdlBackendTest";
 // How long the X server may take to start and input may take to arrive
 // before the test gives up, rather than hang.
 constexpr int PATIENCE_MS = 20000;
 constexpr unsigned WATCHDOG_SECONDS = 120;
 
-bool onPath(const std::string &program) {
+// The program's file on the PATH, or an empty string.
+std::string findProgram(const std::string &program) {
   const char *path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/bin:/bin";
   size_t start = 0;
@@ -48,19 +50,25 @@ bool onPath(const std::string &program) {
       end = dirs.size();
     std::string file = dirs.substr(start, end - start) + "/" + program;
     if (access(file.c_str(), X_OK) == 0)
-      return true;
+      return file;
     start = end + 1;
   }
-  return false;
+  return {};
 }
 
-// An X server of the test's own, on a display number it picks itself.
+bool onPath(const std::string &program) {
+  return !findProgram(program).empty();
+}
+
+// An X server of the test's own, on a display number it picks itself. It
+// dies with the test process, however that ends.
 class PrivateXServer {
 public:
   bool start(std::string &error) {
+    std::string program = findProgram("Xvfb");
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-      error = "no pipe";
+    if (program.empty() || pipe2(fds, O_CLOEXEC) != 0) {
+      error = "cannot run Xvfb";
       return false;
     }
     int childFd = fds[1] == 3 ? 4 : 3;
@@ -68,17 +76,22 @@ public:
     const char *argv[] = {"Xvfb",      "-displayfd", fdText.c_str(),
                           "-screen",   "0",          "1024x768x24",
                           "-nolisten", "tcp",        nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], childFd);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int failed = posix_spawnp(&pid_, "Xvfb", &actions, nullptr,
-                              const_cast<char *const *>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Only calls that are safe between fork and exec.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent)
+        _exit(127);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      dup2(fds[1], childFd);
+      execv(program.c_str(), const_cast<char *const *>(argv));
+      _exit(127);
+    }
     close(fds[1]);
-    if (failed) {
-      pid_ = -1;
+    if (pid_ < 0) {
       close(fds[0]);
       error = "cannot run Xvfb";
       return false;
@@ -168,6 +181,9 @@ protected:
   }
 
   void SetUp() override {
+#ifndef ORVALIS_TEST_SDL
+    GTEST_SKIP() << "built without the desktop window";
+#endif
     if (!onPath("Xvfb") || !onPath("xdotool"))
       GTEST_SKIP() << "Xvfb and xdotool are needed for the desktop window";
     ASSERT_NE(server_, nullptr) << serverError_;
@@ -177,6 +193,11 @@ protected:
     clearEnvironment("DISPLAY", savedDisplay_, hadDisplay_);
     clearEnvironment("SDL_VIDEODRIVER", savedDriver_, hadDriver_);
     setenv("DISPLAY", server_->display().c_str(), 1);
+    // The private desktop has no session bus; without this SDL's libdbus
+    // would try to launch one, and lose a buffer when that fails.
+    clearEnvironment("DBUS_SESSION_BUS_ADDRESS", savedBus_, hadBus_);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    environmentSet_ = true;
   }
 
   void TearDown() override {
@@ -184,9 +205,10 @@ protected:
     if (window_)
       DestroyWindow(window_);
     device::stop();
-    if (server_) {
+    if (environmentSet_) {
       restoreEnvironment("DISPLAY", savedDisplay_, hadDisplay_);
       restoreEnvironment("SDL_VIDEODRIVER", savedDriver_, hadDriver_);
+      restoreEnvironment("DBUS_SESSION_BUS_ADDRESS", savedBus_, hadBus_);
     }
   }
 
@@ -197,9 +219,9 @@ protected:
     return o;
   }
 
-  // A device in a desktop window, and a program window below the taskbar
-  // that has been painted and shown, so that the desktop window carries
-  // the program's title.
+  // A device in a desktop window, and a program window filling the screen
+  // below the taskbar, painted and shown, so that the desktop window
+  // carries the program's title.
   void startProgram(const device::Options &options = windowed()) {
     device::start(options);
     WNDCLASSW wc{};
@@ -207,9 +229,9 @@ protected:
     wc.lpszClassName = L"SdlBackendTest";
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     ASSERT_NE(RegisterClassW(&wc), 0);
-    window_ =
-        CreateWindowExW(0, L"SdlBackendTest", L"SdlBackendTest", WS_VISIBLE, 0,
-                        26, 240, 294, nullptr, nullptr, nullptr, nullptr);
+    window_ = CreateWindowExW(0, L"SdlBackendTest", L"SdlBackendTest",
+                              WS_VISIBLE, 0, TASKBAR, 240, 320 - TASKBAR,
+                              nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     ASSERT_TRUE(GetWindowRect(window_, &rect_));
     MSG m;
@@ -261,8 +283,9 @@ protected:
 private:
   static PrivateXServer *server_;
   static std::string serverError_;
-  std::string savedDisplay_, savedDriver_;
-  bool hadDisplay_ = false, hadDriver_ = false;
+  std::string savedDisplay_, savedDriver_, savedBus_;
+  bool hadDisplay_ = false, hadDriver_ = false, hadBus_ = false;
+  bool environmentSet_ = false;
 };
 
 PrivateXServer *SdlBackendTest::server_ = nullptr;
@@ -333,6 +356,68 @@ TEST_F(SdlBackendTest, ScriptedInputComesAtItsTimeOnTheRealClock) {
   EXPECT_GE(postedAt[0], 150u) << "the key came early";
 }
 
+void fill(HDC dc, RECT r, COLORREF colour) {
+  HBRUSH b = CreateSolidBrush(colour);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+TEST_F(SdlBackendTest, TheWindowShowsEachFrameZoomedInsideTheBezel) {
+  if (!onPath("import"))
+    GTEST_SKIP() << "ImageMagick's import is needed to read the window";
+  startProgram();
+  // Two frames, each changing a small part: both must reach the window.
+  HDC dc = GetDC(window_);
+  fill(dc, RECT{10, 10, 13, 12}, RGB(255, 0, 0));
+  ReleaseDC(window_, dc);
+  MSG m;
+  PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
+  dc = GetDC(window_);
+  fill(dc, RECT{200, 250, 201, 251}, RGB(0, 0, 255));
+  ReleaseDC(window_, dc);
+  PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
+
+  std::string file = testing::TempDir() + "sdl_backend_window.png";
+  std::string line = "timeout " + std::to_string(PATIENCE_MS / 1000) +
+                     " sh -c \"import -window $(xdotool search --sync --name "
+                     "'^" +
+                     TITLE + "$' | head -n 1) " + file + "\" >/dev/null 2>&1";
+  ASSERT_EQ(std::system(line.c_str()), 0);
+  progtest::Picture shown = progtest::readPng(file);
+  ASSERT_FALSE(shown.empty());
+  std::remove(file.c_str());
+  ASSERT_EQ(shown.width, 240 * ZOOM + 2 * BEZEL);
+  ASSERT_EQ(shown.height, 320 * ZOOM + 2 * BEZEL);
+
+  // Each window pixel of a screen pixel shows it: (x, y) is a screen pixel.
+  auto block = [&](int x, int y) {
+    std::vector<uint32_t> got;
+    for (int dy = 0; dy < ZOOM; ++dy)
+      for (int dx = 0; dx < ZOOM; ++dx)
+        got.push_back(shown.at(BEZEL + x * ZOOM + dx, BEZEL + y * ZOOM + dy));
+    return got;
+  };
+  auto all = [](uint32_t colour) {
+    return std::vector<uint32_t>(size_t(ZOOM * ZOOM), colour);
+  };
+  const uint32_t red = 0xFF0000, blue = 0x0000FF, white = 0xFFFFFF;
+  int top = TASKBAR;
+  EXPECT_EQ(block(10, top + 10), all(red));
+  EXPECT_EQ(block(12, top + 11), all(red));
+  EXPECT_EQ(block(13, top + 11), all(white));
+  EXPECT_EQ(block(12, top + 12), all(white));
+  EXPECT_EQ(block(9, top + 10), all(white));
+  EXPECT_EQ(block(200, top + 250), all(blue));
+  EXPECT_EQ(block(201, top + 250), all(white));
+  EXPECT_EQ(block(239, 319), all(white));
+  EXPECT_NE(block(120, 5), all(white)) << "no taskbar";
+  // The bezel is the same dark grey all round.
+  uint32_t bezel = shown.at(0, 0);
+  EXPECT_LT(bezel & 0xFF, 0x60u);
+  EXPECT_EQ(shown.at(shown.width - 1, shown.height - 1), bezel);
+  EXPECT_EQ(shown.at(shown.width - 1, 0), bezel);
+}
+
 #ifdef ORVALIS_TEST_SDL
 
 void pushSdlEvent(Uint32 type, Uint8 windowEvent = 0) {
@@ -398,12 +483,11 @@ TEST_F(SdlBackendDeathTest, TheBoundSavesTheScreenAndEndsTheRunWith3) {
         }
       },
       testing::ExitedWithCode(3), "reached its bound of 200 ms");
-  FILE *f = std::fopen(shot.c_str(), "rb");
-  ASSERT_NE(f, nullptr) << "no exit screenshot";
-  unsigned char signature[8] = {};
-  EXPECT_EQ(std::fread(signature, 1, 8, f), 8u);
-  std::fclose(f);
-  EXPECT_EQ(signature[1], 'P');
+  progtest::Picture saved = progtest::readPng(shot);
+  ASSERT_FALSE(saved.empty()) << "no exit screenshot";
+  EXPECT_EQ(saved.width, 240);
+  EXPECT_EQ(saved.height, 320);
+  EXPECT_EQ(saved.at(120, 160), 0xFFFFFFu) << "not the program's window";
   std::remove(shot.c_str());
 }
 

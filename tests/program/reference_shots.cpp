@@ -1,0 +1,51 @@
+#include "tests/program/reference_shots.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace progtest {
+
+namespace {
+
+const std::filesystem::path sourceRoot() {
+  return (std::filesystem::path(ORVALIS_TEST_DATA) / ".." / "..")
+      .lexically_normal();
+}
+
+bool copyTo(const std::string &source, const std::filesystem::path &target) {
+  std::error_code error;
+  std::filesystem::create_directories(target.parent_path(), error);
+  return std::filesystem::copy_file(
+             source, target, std::filesystem::copy_options::overwrite_existing,
+             error) &&
+         !error;
+}
+
+} // namespace
+
+bool updatingScreenshots() {
+  const char *update = std::getenv("ORVALIS_UPDATE_SCREENSHOTS");
+  return update && *update && std::string(update) != "0";
+}
+
+std::string referencePath(const std::string &name) {
+  return (sourceRoot() / "tests" / "program" / "reference" / name).string();
+}
+
+std::string docsScreenshotPath(const std::string &name) {
+  return (sourceRoot() / "docs" / "screenshots" / name).string();
+}
+
+bool keepScreenshot(const std::string &source, const std::string &name,
+                    Publish publish) {
+  if (!updatingScreenshots()) {
+    return true;
+  }
+  bool copied = copyTo(source, referencePath(name));
+  if (publish == Publish::AlsoInDocs) {
+    copied = copyTo(source, docsScreenshotPath(name)) && copied;
+  }
+  return copied;
+}
+
+} // namespace progtest

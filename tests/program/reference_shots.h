@@ -1,0 +1,23 @@
+// Screenshots kept in the repository for people to look at (README and
+// docs/ show some of them). They are rewritten only when the run asks for it
+// with ORVALIS_UPDATE_SCREENSHOTS=1, never because a file is missing.
+#pragma once
+
+#include <string>
+
+namespace progtest {
+
+bool updatingScreenshots();
+
+enum class Publish { ReferenceOnly, AlsoInDocs };
+
+// In update mode copies the screenshot to tests/program/reference/<name>
+// (and docs/screenshots/<name>); otherwise does nothing. False when a copy
+// failed.
+bool keepScreenshot(const std::string &source, const std::string &name,
+                    Publish publish = Publish::ReferenceOnly);
+
+std::string referencePath(const std::string &name);
+std::string docsScreenshotPath(const std::string &name);
+
+} // namespace progtest

@@ -1,0 +1,187 @@
+// Two processes on one named device: the second start finds the first's
+// window, brings it forward and ends at once with exit code 0, leaving no
+// window or class of its own; the entry of a program that crashed never
+// blocks a start.
+#include "tests/program/program_run.h"
+#include "tests/program/trace_log.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+
+namespace progtest {
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// How long a started program may take to show its window.
+constexpr milliseconds WINDOW_PATIENCE{20000};
+
+// A device of the test's own: a unique name, and a runtime directory inside
+// the test's directory, so that no other run can see it and nothing of it
+// outlives the test.
+class SharedDevice : public ::testing::Test {
+protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    name_ = "progtest-" + std::to_string(getpid()) + "-" +
+            std::to_string(counter++);
+    runtime_ = dir_.file("runtime");
+    ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
+  }
+
+  // Where the device keeps the windows of each process that runs on it.
+  std::string deviceDir() const { return runtime_ + "/orvalis/" + name_; }
+  std::string entryOf(pid_t pid) const {
+    return deviceDir() + "/" + std::to_string(pid) + ".windows";
+  }
+
+  Child::Setup program(const std::string &path, const std::string &tag,
+                       std::vector<std::string> more) const {
+    Child::Setup setup;
+    setup.program = path;
+    setup.args = {"--headless", "--realtime", "--device",
+                  name_,        "--trace",    tag + ".trace"};
+    setup.args.insert(setup.args.end(), more.begin(), more.end());
+    setup.workDir = dir_.path();
+    setup.outputName = tag;
+    setup.env = {"XDG_RUNTIME_DIR=" + runtime_};
+    return setup;
+  }
+
+  // Waits until the process has published its main window.
+  bool windowShown(Child &child) {
+    return waitFor(
+               [&] {
+                 return !child.running() ||
+                        readFile(entryOf(child.pid())).find("Orvalis") !=
+                            std::string::npos;
+               },
+               WINDOW_PATIENCE) &&
+           child.running();
+  }
+
+  TempDir dir_;
+  std::string name_;
+  std::string runtime_;
+};
+
+struct SecondStart {
+  const char *name;
+  std::string (*program)();
+};
+
+// Test names and messages show the case by its name.
+void PrintTo(const SecondStart &c, std::ostream *out) { *out << c.name; }
+
+class SecondStartOnOneDevice
+    : public SharedDevice,
+      public ::testing::WithParamInterface<SecondStart> {};
+
+TEST_P(SecondStartOnOneDevice, BringsTheFirstForwardAndEndsAtOnce) {
+  // The first ends itself with "OK" at a time the second has normally long
+  // been and gone; on a machine too slow for that the attempt is repeated
+  // with more time.
+  for (const int okAt : {3000, 15000}) {
+    const std::string script = "okay" + std::to_string(okAt) + ".script";
+    writeFile(dir_.file(script), std::to_string(okAt) + " softkey left\n");
+    Child first(program(quarnelPath(), "first",
+                        {"--script", script, "--until", "60000"}));
+    const auto started = Clock::now();
+    ASSERT_TRUE(windowShown(first)) << "the first never showed its window";
+
+    const auto secondStart = Clock::now();
+    const ExitStatus second =
+        runToEnd(program(GetParam().program(), "second", {"--until", "60000"}));
+    const auto secondEnd = Clock::now();
+    ASSERT_TRUE(second.exitedWith(0)) << describe(second);
+    EXPECT_LT(secondEnd - secondStart, milliseconds(5000))
+        << "the second start did not end at once";
+    if (secondEnd - started > milliseconds(okAt - 500)) {
+      first.wait(RUN_TIMEOUT);
+      continue; // too slow to tell: the first may have gone already
+    }
+    const ExitStatus firstEnd = first.wait(RUN_TIMEOUT);
+    ASSERT_TRUE(firstEnd.exitedWith(0)) << describe(firstEnd);
+
+    // The second found the window, asked for it and its pop-ups to come
+    // forward (the handle with its lowest bit set), and made nothing.
+    const std::vector<TraceCall> seconds = readTrace(dir_.file("second.trace"));
+    const size_t found = findCall(seconds, "FindWindowW");
+    ASSERT_LT(found, seconds.size());
+    EXPECT_EQ(seconds[found].args,
+              (std::vector<std::string>{"\"Orvalis\"", "\"Orvalis\""}));
+    const std::string handle = seconds[found].result;
+    EXPECT_EQ(handle.rfind("hwnd:", 0), 0u) << handle;
+    EXPECT_NE(handle, "hwnd:0") << "no window found";
+    const size_t raised = findCall(seconds, "SetForegroundWindow", found);
+    ASSERT_LT(raised, seconds.size());
+    // The trace shows the flag bits that a handle value carries.
+    EXPECT_EQ(seconds[raised].args, std::vector<std::string>{handle + "|1"});
+    EXPECT_EQ(seconds[raised].result, "1");
+    for (const char *made : {"RegisterClassW", "CreateWindowExW",
+                             "SHCreateMenuBar", "GetDC", "LoadImageW"}) {
+      EXPECT_EQ(countCalls(seconds, made), 0u) << made;
+    }
+
+    // The first received the request for its own main window and the
+    // windows it owns.
+    const std::vector<TraceCall> firsts = readTrace(dir_.file("first.trace"));
+    const size_t created = findCall(firsts, "CreateWindowExW");
+    ASSERT_LT(created, firsts.size());
+    const size_t received = findCall(firsts, "SetForegroundWindow");
+    ASSERT_LT(received, firsts.size()) << "the first was not brought forward";
+    EXPECT_EQ(firsts[received].args,
+              std::vector<std::string>{firsts[created].result + "|1"});
+    EXPECT_LT(firsts[received].ms, static_cast<uint32_t>(okAt));
+
+    // Both ended cleanly: nothing of either is left on the device.
+    std::error_code error;
+    EXPECT_TRUE(!std::filesystem::exists(deviceDir(), error) ||
+                std::filesystem::is_empty(deviceDir(), error))
+        << "entries left in " << deviceDir();
+    return;
+  }
+  FAIL() << "the machine was too slow to start the second program in time";
+}
+
+INSTANTIATE_TEST_SUITE_P(OfEitherEdition, SecondStartOnOneDevice,
+                         ::testing::Values(SecondStart{"quarnel", quarnelPath},
+                                           SecondStart{"fixedpace",
+                                                       fixedpacePath}),
+                         [](const ::testing::TestParamInfo<SecondStart> &info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(SharedDevice, EntryOfACrashedProgramDoesNotBlockAStart) {
+  Child crashed(program(quarnelPath(), "crashed", {"--until", "60000"}));
+  ASSERT_TRUE(windowShown(crashed)) << "the program never showed its window";
+  const pid_t gone = crashed.pid();
+  crashed.kill(SIGKILL);
+  const ExitStatus end = crashed.wait(RUN_TIMEOUT);
+  ASSERT_EQ(end.signal, SIGKILL) << describe(end);
+  ASSERT_TRUE(fileExists(entryOf(gone))) << "a killed program left no entry";
+
+  const ExitStatus next =
+      runToEnd(program(quarnelPath(), "next", {"--until", "300"}));
+  EXPECT_TRUE(next.exitedWith(3)) << describe(next) << "\n"
+                                  << readFile(dir_.file("next.err"));
+  const std::vector<TraceCall> calls = readTrace(dir_.file("next.trace"));
+  const size_t found = findCall(calls, "FindWindowW");
+  ASSERT_LT(found, calls.size());
+  EXPECT_EQ(calls[found].result, "hwnd:0");
+  EXPECT_EQ(countCalls(calls, "SetForegroundWindow"), 0u);
+  const size_t created = findCall(calls, "CreateWindowExW", found);
+  ASSERT_LT(created, calls.size());
+  EXPECT_NE(calls[created].result, "hwnd:0");
+}
+
+} // namespace
+} // namespace progtest
