@@ -1,6 +1,7 @@
 // The device's demo program run headless from a script, checked by its exit
 // status and by pixels of its screenshot; and the same program's logic run
 // here, so that the device's object counts can show that it leaves nothing.
+#include "tools/demo/demo_window.h"
 #include "user_support.h"
 
 #include <png.h>
@@ -133,94 +134,12 @@ TEST_F(DemoProgramTest, ABadScriptEndsWithStatusTwoBeforeTheProgramRuns) {
   EXPECT_EQ(runProgram({demo, "--headless", "--script", script}), 2);
 }
 
-// ---- The demo's logic, in this process
-
-struct BackBuffer {
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ displaced = nullptr;
-  RECT client{};
-  POINT square{40, 40};
-};
-BackBuffer buffer;
-
-void fill(HDC dc, const RECT &r, COLORREF colour) {
-  HBRUSH b = CreateSolidBrush(colour);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-}
-
-void drawFrame() {
-  const COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 160, 60),
-                              RGB(40, 80, 200), RGB(230, 200, 40)};
-  const RECT &c = buffer.client;
-  for (int i = 0; i < 4; ++i)
-    fill(buffer.dc, RECT{0, c.bottom * i / 4, c.right, c.bottom * (i + 1) / 4},
-         colours[i]);
-  RECT label{0, 0, c.right, c.bottom / 4};
-  SetBkMode(buffer.dc, TRANSPARENT);
-  DrawTextW(buffer.dc, L"Device demo", -1, &label,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  RECT s{buffer.square.x, buffer.square.y, buffer.square.x + 24,
-         buffer.square.y + 24};
-  FillRect(buffer.dc, &s, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-}
-
-void present(HWND window) {
-  HDC dc = GetDC(window);
-  BitBlt(dc, 0, 0, buffer.client.right, buffer.client.bottom, buffer.dc, 0, 0,
-         SRCCOPY);
-  ReleaseDC(window, dc);
-}
-
-LRESULT CALLBACK demoProc(HWND window, UINT message, WPARAM wParam,
-                          LPARAM lParam) {
-  switch (message) {
-  case WM_CREATE: {
-    GetClientRect(window, &buffer.client);
-    HDC screen = GetDC(window);
-    buffer.dc = CreateCompatibleDC(screen);
-    buffer.bitmap = CreateCompatibleBitmap(screen, buffer.client.right,
-                                           buffer.client.bottom);
-    buffer.displaced = SelectObject(buffer.dc, buffer.bitmap);
-    ReleaseDC(window, screen);
-    drawFrame();
-    return 0;
-  }
-  case WM_PAINT: {
-    PAINTSTRUCT ps;
-    BeginPaint(window, &ps);
-    EndPaint(window, &ps);
-    present(window);
-    return 0;
-  }
-  case WM_KEYDOWN:
-    if (wParam == VK_ESCAPE) {
-      DestroyWindow(window);
-    } else if (wParam == VK_RIGHT || wParam == VK_DOWN) {
-      buffer.square.x += wParam == VK_RIGHT ? 8 : 0;
-      buffer.square.y += wParam == VK_DOWN ? 8 : 0;
-      drawFrame();
-      present(window);
-    }
-    return 0;
-  case WM_DESTROY:
-    SelectObject(buffer.dc, buffer.displaced);
-    DeleteObject(buffer.bitmap);
-    DeleteDC(buffer.dc);
-    buffer = BackBuffer{};
-    PostQuitMessage(0);
-    return 0;
-  default:
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-}
+// ---- The demo's window, in this process
 
 class DemoLogicTest : public ::testing::Test {
 protected:
   void SetUp() override {
     device::start(device::Options{});
-    buffer = BackBuffer{};
   }
   void TearDown() override { device::stop(); }
 };
@@ -244,15 +163,8 @@ TEST_F(DemoLogicTest, TheCountsSeeWhatIsMadeAndFreed) {
 
 TEST_F(DemoLogicTest, ARunLeavesTheCountsWhereTheyStarted) {
   device::Counts start = device::counts();
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = demoProc;
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  wc.lpszClassName = L"OrvalisDemo";
-  ASSERT_NE(RegisterClassW(&wc), 0);
-  HWND window =
-      CreateWindowExW(0, L"OrvalisDemo", L"Device demo", WS_VISIBLE,
-                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                      CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(registerDemoClass(nullptr), 0);
+  HWND window = createDemoWindow(nullptr, L"Device demo");
   ASSERT_NE(window, nullptr);
   device::Counts running = device::counts();
   EXPECT_EQ(running.windows, start.windows + 1);
@@ -271,7 +183,7 @@ TEST_F(DemoLogicTest, ARunLeavesTheCountsWhereTheyStarted) {
   EXPECT_EQ(msg.message, UINT(WM_QUIT));
   EXPECT_EQ(msg.wParam, WPARAM(0));
   EXPECT_FALSE(IsWindow(window));
-  EXPECT_TRUE(UnregisterClassW(L"OrvalisDemo", nullptr));
+  EXPECT_TRUE(UnregisterClassW(DEMO_CLASS, nullptr));
 
   device::Counts end = device::counts();
   EXPECT_EQ(end.windows, start.windows);
