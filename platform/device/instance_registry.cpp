@@ -1,5 +1,7 @@
 #include "platform/device/instance_registry.h"
 
+#include "platform/device/utf8.h"
+
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -78,50 +80,24 @@ uint64_t processStartTime(int pid) {
 // Titles and class names travel as UTF-8 with tabs, newlines and
 // backslashes escaped.
 std::string encode(const std::wstring &s) {
-  std::string out;
-  for (wchar_t wc : s) {
-    uint32_t c = uint32_t(wc);
-    if (c == '\\')
-      out += "\\\\";
-    else if (c == '\t')
-      out += "\\t";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c < 0x80)
-      out += char(c);
-    else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  std::wstring escaped;
+  for (wchar_t c : s)
+    escaped += c == L'\\'  ? std::wstring(L"\\\\")
+               : c == L'\t' ? std::wstring(L"\\t")
+               : c == L'\n' ? std::wstring(L"\\n")
+                            : std::wstring(1, c);
+  return toUtf8(escaped);
 }
 
 std::wstring decode(const std::string &s) {
-  std::wstring out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == '\\' && i + 1 < s.size()) {
-      char e = s[++i];
-      out += e == 't' ? L'\t' : e == 'n' ? L'\n' : wchar_t(e);
-      continue;
+  std::wstring text = fromUtf8(s), out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\\' && i + 1 < text.size()) {
+      wchar_t e = text[++i];
+      out += e == L't' ? L'\t' : e == L'n' ? L'\n' : e;
+    } else {
+      out += text[i];
     }
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    uint32_t v = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F
-                 : extra == 1                      ? c & 0x1F
-                                                   : c;
-    for (int k = 0; k < extra && i + 1 < s.size(); ++k)
-      v = (v << 6) | (static_cast<unsigned char>(s[++i]) & 0x3F);
-    out += wchar_t(v);
   }
   return out;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/device/device.h"
 #include "platform/device/schedule.h"
+#include "platform/device/utf8.h"
 #include "platform/device/sdl_keys.h"
 #include "platform/device/sdl_window.h"
 #include "platform/user/window_manager.h"
@@ -28,31 +29,6 @@ using std::chrono::milliseconds;
 // caller's loop.
 constexpr milliseconds WAIT_LIMIT{100};
 
-std::string utf8(const std::wstring &text) {
-  std::string out;
-  for (wchar_t wc : text) {
-    auto c = uint32_t(wc);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-      c = 0xFFFD;
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 // The desktop names the program: the title of the window at the root of the
 // active window's owners (a dialog's title shows on the handset's taskbar).
 std::string programTitle() {
@@ -63,7 +39,7 @@ std::string programTitle() {
   for (int depth = 0; w && w->owner && wm.window(w->owner) && depth < 64;
        ++depth)
     w = wm.window(w->owner);
-  return w && !w->title.empty() ? utf8(w->title) : std::string();
+  return w && !w->title.empty() ? toUtf8(w->title) : std::string();
 }
 
 // SDL falls back on drivers that show nothing when the desktop is missing;
