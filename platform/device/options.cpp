@@ -19,12 +19,12 @@ constexpr uint32_t MAX_SCREEN = 4096;
 constexpr uint32_t MAX_ZOOM = 8;
 constexpr size_t MAX_DEVICE_NAME = 64;
 
-struct OptionSpec {
+struct OptionRule {
   const char *name;
   bool takesValue;
   bool repeatable;
 };
-constexpr OptionSpec OPTIONS[] = {
+constexpr OptionRule OPTIONS[] = {
     {"--screen", true, false},       {"--zoom", true, false},
     {"--headless", false, false},    {"--realtime", false, false},
     {"--script", true, false},       {"--screenshot", true, false},
@@ -168,8 +168,8 @@ private:
   std::vector<int> scriptLines_;
 };
 
-const OptionSpec *findOption(std::string_view name) {
-  for (const OptionSpec &s : OPTIONS)
+const OptionRule *findOption(std::string_view name) {
+  for (const OptionRule &s : OPTIONS)
     if (name == s.name)
       return &s;
   return nullptr;
@@ -186,7 +186,7 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
       return true;
     }
   Parser parser(out);
-  std::vector<const OptionSpec *> seen;
+  std::vector<const OptionRule *> seen;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i] ? argv[i] : "";
     if (arg.size() < 3 || arg.substr(0, 2) != "--") {
@@ -195,19 +195,19 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
     }
     size_t equals = arg.find('=');
     std::string_view name = arg.substr(0, equals);
-    const OptionSpec *spec = findOption(name);
-    if (!spec) {
+    const OptionRule *rule = findOption(name);
+    if (!rule) {
       error = "unknown option " + quoted(name);
       return false;
     }
-    if (!spec->repeatable &&
-        std::find(seen.begin(), seen.end(), spec) != seen.end()) {
+    if (!rule->repeatable &&
+        std::find(seen.begin(), seen.end(), rule) != seen.end()) {
       error = "option " + quoted(name) + " is given more than once";
       return false;
     }
-    seen.push_back(spec);
+    seen.push_back(rule);
     std::string value;
-    if (!spec->takesValue) {
+    if (!rule->takesValue) {
       if (equals != std::string_view::npos) {
         error = "option " + quoted(name) + " takes no value";
         return false;
@@ -218,7 +218,7 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
                std::string_view(argv[i + 1]).substr(0, 2) != "--") {
       value = argv[++i];
     }
-    if (spec->takesValue && value.empty()) {
+    if (rule->takesValue && value.empty()) {
       error = "option " + quoted(name) + " needs a value";
       return false;
     }

@@ -30,7 +30,7 @@ private:
   int count_ = 0;
 };
 
-struct Spec {
+struct Conversion {
   bool left = false;      // '-': pad on the right
   bool zero = false;      // '0': pad numbers with zeros
   bool alternate = false; // '#': 0x before a hexadecimal number
@@ -39,36 +39,36 @@ struct Spec {
   bool narrow = false; // 'h' (or %S): a char string or char
 };
 
-void putPadded(Output &out, const Spec &spec, const wchar_t *prefix,
+void putPadded(Output &out, const Conversion &conversion, const wchar_t *prefix,
                int prefixLength, const wchar_t *digits, int digitCount,
                int zeros) {
   int length = prefixLength + zeros + digitCount;
-  int padding = spec.width > length ? spec.width - length : 0;
+  int padding = conversion.width > length ? conversion.width - length : 0;
   // Zero padding goes between the sign and the digits; a precision turns it
   // off, as in C.
-  if (spec.zero && !spec.left && spec.precision < 0) {
+  if (conversion.zero && !conversion.left && conversion.precision < 0) {
     zeros += padding;
     padding = 0;
   }
-  if (!spec.left)
+  if (!conversion.left)
     out.pad(padding, L' ');
   for (int i = 0; i < prefixLength; ++i)
     out.put(prefix[i]);
   out.pad(zeros, L'0');
   for (int i = 0; i < digitCount; ++i)
     out.put(digits[i]);
-  if (spec.left)
+  if (conversion.left)
     out.pad(padding, L' ');
 }
 
-void putNumber(Output &out, const Spec &spec, uint32_t magnitude, bool negative,
-               unsigned base, bool upper) {
+void putNumber(Output &out, const Conversion &conversion, uint32_t magnitude,
+               bool negative, unsigned base, bool upper) {
   wchar_t digits[16];
   int count = 0;
   bool nonzero = magnitude != 0;
   const char *symbols = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   // Precision 0 prints nothing for a zero, as in C.
-  while (magnitude != 0 || (count == 0 && spec.precision != 0)) {
+  while (magnitude != 0 || (count == 0 && conversion.precision != 0)) {
     digits[count++] = wchar_t(symbols[magnitude % base]);
     magnitude /= base;
   }
@@ -81,30 +81,31 @@ void putNumber(Output &out, const Spec &spec, uint32_t magnitude, bool negative,
   int prefixLength = 0;
   if (negative)
     prefix[prefixLength++] = L'-';
-  else if (spec.alternate && base == 16 && nonzero) {
+  else if (conversion.alternate && base == 16 && nonzero) {
     prefix[prefixLength++] = L'0';
     prefix[prefixLength++] = upper ? L'X' : L'x';
   }
-  int zeros = spec.precision > count ? spec.precision - count : 0;
-  putPadded(out, spec, prefix, prefixLength, digits, count, zeros);
+  int zeros = conversion.precision > count ? conversion.precision - count : 0;
+  putPadded(out, conversion, prefix, prefixLength, digits, count, zeros);
 }
 
 template <class Char>
-void putString(Output &out, const Spec &spec, const Char *s) {
+void putString(Output &out, const Conversion &conversion, const Char *s) {
   static const char NULL_TEXT[] = "(null)";
   int length = 0;
   if (!s) {
-    putString(out, spec, NULL_TEXT);
+    putString(out, conversion, NULL_TEXT);
     return;
   }
-  while (s[length] != 0 && (spec.precision < 0 || length < spec.precision))
+  while (s[length] != 0 &&
+         (conversion.precision < 0 || length < conversion.precision))
     ++length;
-  int padding = spec.width > length ? spec.width - length : 0;
-  if (!spec.left)
+  int padding = conversion.width > length ? conversion.width - length : 0;
+  if (!conversion.left)
     out.pad(padding, L' ');
   for (int i = 0; i < length; ++i)
     out.put(wchar_t(static_cast<std::make_unsigned_t<Char>>(s[i])));
-  if (spec.left)
+  if (conversion.left)
     out.pad(padding, L' ');
 }
 
@@ -118,32 +119,32 @@ int format(LPWSTR buffer, LPCWSTR f, va_list args) {
       continue;
     }
     ++f;
-    Spec spec;
+    Conversion conversion;
     for (;; ++f) {
       if (*f == L'-')
-        spec.left = true;
+        conversion.left = true;
       else if (*f == L'0')
-        spec.zero = true;
+        conversion.zero = true;
       else if (*f == L'#')
-        spec.alternate = true;
+        conversion.alternate = true;
       else
         break;
     }
     for (; *f >= L'0' && *f <= L'9'; ++f)
-      if (spec.width < BUFFER_BOUND)
-        spec.width = spec.width * 10 + int(*f - L'0');
+      if (conversion.width < BUFFER_BOUND)
+        conversion.width = conversion.width * 10 + int(*f - L'0');
     if (*f == L'.') {
-      spec.precision = 0;
+      conversion.precision = 0;
       for (++f; *f >= L'0' && *f <= L'9'; ++f)
-        if (spec.precision < BUFFER_BOUND)
-          spec.precision = spec.precision * 10 + int(*f - L'0');
+        if (conversion.precision < BUFFER_BOUND)
+          conversion.precision = conversion.precision * 10 + int(*f - L'0');
     }
     bool isLong = false;
     if (*f == L'l') {
       isLong = true;
       ++f;
     } else if (*f == L'h') {
-      spec.narrow = true;
+      conversion.narrow = true;
       ++f;
     }
     // The platform's long is 32 bits: %ld takes a long here and keeps its
@@ -165,37 +166,37 @@ int format(LPWSTR buffer, LPCWSTR f, va_list args) {
     case L'i': {
       int32_t v = signedArg();
       uint32_t magnitude = v < 0 ? 0u - uint32_t(v) : uint32_t(v);
-      putNumber(out, spec, magnitude, v < 0, 10, false);
+      putNumber(out, conversion, magnitude, v < 0, 10, false);
       break;
     }
     case L'u':
-      putNumber(out, spec, unsignedArg(), false, 10, false);
+      putNumber(out, conversion, unsignedArg(), false, 10, false);
       break;
     case L'x':
     case L'X':
-      putNumber(out, spec, unsignedArg(), false, 16, type == L'X');
+      putNumber(out, conversion, unsignedArg(), false, 16, type == L'X');
       break;
     case L'c': {
       // A char or wchar_t argument arrives promoted to int.
       int c = va_arg(args, int);
-      wchar_t ch =
-          spec.narrow ? wchar_t(static_cast<unsigned char>(c)) : wchar_t(c);
-      int padding = spec.width > 1 ? spec.width - 1 : 0;
-      if (!spec.left)
+      wchar_t ch = conversion.narrow ? wchar_t(static_cast<unsigned char>(c))
+                                     : wchar_t(c);
+      int padding = conversion.width > 1 ? conversion.width - 1 : 0;
+      if (!conversion.left)
         out.pad(padding, L' ');
       out.put(ch);
-      if (spec.left)
+      if (conversion.left)
         out.pad(padding, L' ');
       break;
     }
     case L's':
-      if (spec.narrow)
-        putString(out, spec, va_arg(args, const char *));
+      if (conversion.narrow)
+        putString(out, conversion, va_arg(args, const char *));
       else
-        putString(out, spec, va_arg(args, const wchar_t *));
+        putString(out, conversion, va_arg(args, const wchar_t *));
       break;
     case L'S':
-      putString(out, spec, va_arg(args, const char *));
+      putString(out, conversion, va_arg(args, const char *));
       break;
     default:
       // '%%', and anything unknown, prints the character itself.
