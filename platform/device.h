@@ -28,9 +28,9 @@ struct Options {
   int screenHeight = 320;
   int zoom = 0; // desktop window zoom; 0 picks the largest that fits, up to 3
   bool headless = true;
-  bool realtime = false;      // a headless run on the real clock
-  uint32_t uptime = 3600000;  // tick count at power-on
-  std::optional<uint32_t> until; // bound on a run; headless has a default
+  bool realtime = false;           // a headless run on the real clock
+  uint32_t uptime = 3600000;       // tick count at power-on
+  std::optional<uint32_t> until;   // bound on a run; headless has a default
   std::vector<ScriptEvent> script; // input, and --screenshot-at, by time
   std::string screenshotAtExit;
   std::string tracePath;

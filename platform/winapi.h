@@ -448,10 +448,9 @@ LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam,
 BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam,
                          LPARAM lParam);
 void WINAPI PostQuitMessage(int exitCode);
-BOOL WINAPI PeekMessageW(LPMSG msg, HWND window, UINT filterMin,
-                         UINT filterMax, UINT removeFlags);
-BOOL WINAPI GetMessageW(LPMSG msg, HWND window, UINT filterMin,
-                        UINT filterMax);
+BOOL WINAPI PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
+                         UINT removeFlags);
+BOOL WINAPI GetMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax);
 BOOL WINAPI TranslateMessage(const MSG *msg);
 LRESULT WINAPI DispatchMessageW(const MSG *msg);
 
@@ -501,8 +500,8 @@ BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
 HRSRC WINAPI FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
 HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource);
 DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource);
-HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type,
-                         int width, int height, UINT flags);
+HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width,
+                         int height, UINT flags);
 HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name);
 BOOL WINAPI DestroyIcon(HICON icon);
 int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer,

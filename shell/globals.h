@@ -3,7 +3,7 @@
 
 #include "platform/winapi.h"
 
-extern HINSTANCE g_instance;  // the program's module, source of every resource
-extern HWND g_mainWindow;     // the one main window
-extern HWND g_menuBar;        // the soft-key bar, null when there is none
+extern HINSTANCE g_instance; // the program's module, source of every resource
+extern HWND g_mainWindow;    // the one main window
+extern HWND g_menuBar;       // the soft-key bar, null when there is none
 extern SHACTIVATEINFO g_activateInfo; // the shell's activation record

@@ -19,7 +19,8 @@ void createMenuBar(HWND window) {
 }
 
 void showAboutBox(HWND window) {
-  HRSRC found = FindResourceW(g_instance, MAKEINTRESOURCE(DLG_ABOUT), RT_DIALOG);
+  HRSRC found =
+      FindResourceW(g_instance, MAKEINTRESOURCE(DLG_ABOUT), RT_DIALOG);
   auto dialogTemplate =
       static_cast<LPCDLGTEMPLATEW>(LoadResource(g_instance, found));
   DialogBoxIndirectParamW(g_instance, dialogTemplate, window, aboutDialogProc,

@@ -19,8 +19,7 @@ Counts counts() {
   const HandleTable &h = d.handles();
   return Counts{h.count(Kind::Bitmap) + h.count(Kind::Brush) +
                     h.count(Kind::Pen) + h.count(Kind::Font),
-                h.count(Kind::DC), h.count(Kind::Window),
-                liveResourceCount()};
+                h.count(Kind::DC), h.count(Kind::Window), liveResourceCount()};
 }
 
 uint32_t elapsed() { return Device::get().elapsed(); }

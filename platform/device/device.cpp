@@ -56,9 +56,8 @@ void Device::init() {
   if (!options_.headless) {
     backend_ = makeSdlBackend(options_, *windows_);
     if (!backend_) {
-      std::fprintf(stderr,
-                   "device: cannot open a desktop window (is a display "
-                   "there?); try --headless\n");
+      std::fprintf(stderr, "device: cannot open a desktop window (is a display "
+                           "there?); try --headless\n");
       std::exit(2);
     }
   }

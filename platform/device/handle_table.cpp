@@ -2,8 +2,8 @@
 
 namespace device {
 
-// Layout of a handle value: a 32-bit generation in bits 24 to 55, slot index + 1 in
-// bits 2 to 23, bits 0 and 1 zero.
+// Layout of a handle value: a 32-bit generation in bits 24 to 55, slot index +
+// 1 in bits 2 to 23, bits 0 and 1 zero.
 static_assert(sizeof(uintptr_t) == 8, "handle values need 64-bit pointers");
 
 namespace {
@@ -77,7 +77,8 @@ unsigned HandleTable::number(const void *handle) {
 int HandleTable::count(Kind kind, bool includeStock) const {
   int n = 0;
   for (const Slot &s : slots_)
-    if (s.object && s.object->kind == kind && (includeStock || !s.object->stock))
+    if (s.object && s.object->kind == kind &&
+        (includeStock || !s.object->stock))
       ++n;
   return n;
 }

@@ -31,7 +31,7 @@ struct Object {
   Object(const Object &) = delete;
   Object &operator=(const Object &) = delete;
   const Kind kind;
-  bool stock = false;  // stock objects are never deleted
+  bool stock = false;   // stock objects are never deleted
   uintptr_t handle = 0; // set by HandleTable::add
 };
 

@@ -13,7 +13,6 @@ namespace device {
 
 namespace {
 
-
 class HeadlessBackend final : public Backend {
 public:
   HeadlessBackend(const Options &options, InputSink &sink)

@@ -82,7 +82,7 @@ uint64_t processStartTime(int pid) {
 std::string encode(const std::wstring &s) {
   std::wstring escaped;
   for (wchar_t c : s)
-    escaped += c == L'\\'  ? std::wstring(L"\\\\")
+    escaped += c == L'\\'   ? std::wstring(L"\\\\")
                : c == L'\t' ? std::wstring(L"\\t")
                : c == L'\n' ? std::wstring(L"\\n")
                             : std::wstring(1, c);
@@ -282,8 +282,9 @@ bool InstanceRegistry::raise(const Remote &remote, bool withOwned) const {
     return false;
   std::string request = "raise " + std::to_string(remote.handle) + " " +
                         (withOwned ? "1" : "0") + "\n";
-  bool sent = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
-              write(fd, request.data(), request.size()) == ssize_t(request.size());
+  bool sent =
+      connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+      write(fd, request.data(), request.size()) == ssize_t(request.size());
   close(fd);
   return sent;
 }

@@ -2,9 +2,9 @@
 
 #include "platform/device/device.h"
 #include "platform/device/schedule.h"
-#include "platform/device/utf8.h"
 #include "platform/device/sdl_keys.h"
 #include "platform/device/sdl_window.h"
+#include "platform/device/utf8.h"
 #include "platform/user/window_manager.h"
 
 #include <SDL.h>

@@ -20,7 +20,8 @@ bool Trace::open(const std::string &path) {
 }
 
 void Trace::write(const std::string &line) {
-  std::fprintf(file_, "%" PRIu32 " %s\n", Device::get().elapsed(), line.c_str());
+  std::fprintf(file_, "%" PRIu32 " %s\n", Device::get().elapsed(),
+               line.c_str());
 }
 
 void Trace::put(std::string &out, int v) { out += std::to_string(v); }
@@ -44,17 +45,28 @@ void Trace::put(std::string &out, TraceMessage v) {
     UINT number;
     const char *name;
   } names[] = {
-      {WM_CREATE, "WM_CREATE"},         {WM_DESTROY, "WM_DESTROY"},
-      {WM_MOVE, "WM_MOVE"},             {WM_SIZE, "WM_SIZE"},
-      {WM_ACTIVATE, "WM_ACTIVATE"},     {WM_SETFOCUS, "WM_SETFOCUS"},
-      {WM_KILLFOCUS, "WM_KILLFOCUS"},   {WM_ENABLE, "WM_ENABLE"},
-      {WM_SETTEXT, "WM_SETTEXT"},       {WM_PAINT, "WM_PAINT"},
-      {WM_CLOSE, "WM_CLOSE"},           {WM_QUIT, "WM_QUIT"},
-      {WM_ERASEBKGND, "WM_ERASEBKGND"}, {WM_SETTINGCHANGE, "WM_SETTINGCHANGE"},
-      {WM_KEYDOWN, "WM_KEYDOWN"},       {WM_KEYUP, "WM_KEYUP"},
-      {WM_CHAR, "WM_CHAR"},             {WM_INITDIALOG, "WM_INITDIALOG"},
-      {WM_COMMAND, "WM_COMMAND"},       {WM_TIMER, "WM_TIMER"},
-      {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"}, {WM_LBUTTONUP, "WM_LBUTTONUP"},
+      {WM_CREATE, "WM_CREATE"},
+      {WM_DESTROY, "WM_DESTROY"},
+      {WM_MOVE, "WM_MOVE"},
+      {WM_SIZE, "WM_SIZE"},
+      {WM_ACTIVATE, "WM_ACTIVATE"},
+      {WM_SETFOCUS, "WM_SETFOCUS"},
+      {WM_KILLFOCUS, "WM_KILLFOCUS"},
+      {WM_ENABLE, "WM_ENABLE"},
+      {WM_SETTEXT, "WM_SETTEXT"},
+      {WM_PAINT, "WM_PAINT"},
+      {WM_CLOSE, "WM_CLOSE"},
+      {WM_QUIT, "WM_QUIT"},
+      {WM_ERASEBKGND, "WM_ERASEBKGND"},
+      {WM_SETTINGCHANGE, "WM_SETTINGCHANGE"},
+      {WM_KEYDOWN, "WM_KEYDOWN"},
+      {WM_KEYUP, "WM_KEYUP"},
+      {WM_CHAR, "WM_CHAR"},
+      {WM_INITDIALOG, "WM_INITDIALOG"},
+      {WM_COMMAND, "WM_COMMAND"},
+      {WM_TIMER, "WM_TIMER"},
+      {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
+      {WM_LBUTTONUP, "WM_LBUTTONUP"},
   };
   for (const auto &n : names)
     if (n.number == v.message) {
@@ -120,12 +132,13 @@ void Trace::put(std::string &out, const MSG *m) {
   put(out, m->hwnd);
   out += ',';
   put(out, TraceMessage{m->message});
-  out += ',' + std::to_string(m->wParam) + ',' + std::to_string(m->lParam) + '}';
+  out +=
+      ',' + std::to_string(m->wParam) + ',' + std::to_string(m->lParam) + '}';
 }
 
 void Trace::put(std::string &out, const void *handle) {
-  static const char *const prefixes[] = {"hwnd", "hdc",   "hbm",  "hbr",
-                                         "hpen", "hfont", "hicon", "hmenu",
+  static const char *const prefixes[] = {"hwnd",  "hdc",   "hbm",   "hbr",
+                                         "hpen",  "hfont", "hicon", "hmenu",
                                          "hinst", "hrsrc", "hwnd"};
   if (Object *o = Device::get().handles().find(handle)) {
     putHandle(out, prefixes[size_t(o->kind)], handle);

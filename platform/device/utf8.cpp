@@ -38,9 +38,10 @@ std::wstring fromUtf8(const std::string &text) {
       out += wchar_t(0xFFFD); // a continuation byte with no lead
       continue;
     }
-    uint32_t v = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F
-                 : extra == 1                      ? c & 0x1F
-                                                   : c;
+    uint32_t v = extra == 3   ? c & 0x07
+                 : extra == 2 ? c & 0x0F
+                 : extra == 1 ? c & 0x1F
+                              : c;
     bool good = true;
     for (int k = 0; k < extra; ++k) {
       if (i >= text.size() ||

@@ -15,7 +15,9 @@ struct MenuBarData : WindowData {
   std::vector<MenuItem> menu;
 };
 
-MenuBarData *dataOf(Window &w) { return static_cast<MenuBarData *>(w.data.get()); }
+MenuBarData *dataOf(Window &w) {
+  return static_cast<MenuBarData *>(w.data.get());
+}
 
 void paint(HWND h, MenuBarData &bar) {
   PAINTSTRUCT ps;
@@ -26,14 +28,17 @@ void paint(HWND h, MenuBarData &bar) {
   SetBkMode(dc, TRANSPARENT);
   int half = all.right / 2;
   if (bar.buttons.size() > 1) {
-    theme::fill(dc, RECT{half, all.bottom / 4, half + 1, all.bottom - all.bottom / 4},
-                theme::BAR_DIVIDER);
+    theme::fill(
+        dc, RECT{half, all.bottom / 4, half + 1, all.bottom - all.bottom / 4},
+        theme::BAR_DIVIDER);
   }
   for (size_t i = 0; i < bar.buttons.size() && i < 2; ++i) {
     const MenuBarButton &button = bar.buttons[i];
-    RECT r = i == 0 ? RECT{0, 0, half, all.bottom} : RECT{half, 0, all.right, all.bottom};
+    RECT r = i == 0 ? RECT{0, 0, half, all.bottom}
+                    : RECT{half, 0, all.right, all.bottom};
     SetTextColor(dc, button.enabled ? theme::LABEL : theme::GRAYED);
-    DrawTextW(dc, button.label.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawTextW(dc, button.label.c_str(), -1, &r,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
   EndPaint(h, &ps);
 }

@@ -76,7 +76,8 @@ bool readLevel(Reader &r, std::vector<MenuItem> &out, int depth) {
 
 } // namespace
 
-bool readMenuResource(const void *data, size_t size, std::vector<MenuItem> &out) {
+bool readMenuResource(const void *data, size_t size,
+                      std::vector<MenuItem> &out) {
   out.clear();
   if (!data)
     return false;

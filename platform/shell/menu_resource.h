@@ -19,7 +19,8 @@ struct MenuItem {
 };
 
 // Reads a menu resource; false when the header or the first item is bad.
-bool readMenuResource(const void *data, size_t size, std::vector<MenuItem> &out);
+bool readMenuResource(const void *data, size_t size,
+                      std::vector<MenuItem> &out);
 
 // Reads the UTF-16 text of a resource's strings into wide characters.
 std::wstring fromUtf16(const uint16_t *units, size_t count);

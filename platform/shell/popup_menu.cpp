@@ -53,10 +53,11 @@ void paint(HWND h, PopupState &s) {
     if (on)
       theme::fill(dc, r, theme::HIGHLIGHT);
     SetTextColor(dc, !selectable(item) ? theme::GRAYED
-                   : on               ? theme::LABEL
-                                      : theme::INK);
+                     : on              ? theme::LABEL
+                                       : theme::INK);
     RECT text{r.left + pad, r.top, r.right - pad, r.bottom};
-    DrawTextW(dc, item.text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    DrawTextW(dc, item.text.c_str(), -1, &text,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
   EndPaint(h, &ps);
 }

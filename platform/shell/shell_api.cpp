@@ -78,8 +78,9 @@ BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO *info) {
       !(info->dwFlags & SHCMBF_HMENU)) {
     std::vector<device::MenuBarButton> buttons;
     std::vector<device::MenuItem> menu;
-    bool defined = (info->dwFlags & SHCMBF_EMPTYBAR) ||
-                   readBarDefinition(info->hInstRes, info->nToolBarId, buttons, menu);
+    bool defined =
+        (info->dwFlags & SHCMBF_EMPTYBAR) ||
+        readBarDefinition(info->hInstRes, info->nToolBarId, buttons, menu);
     if (defined) {
       info->hwndMB = device::createMenuBar(info->hwndParent, std::move(buttons),
                                            std::move(menu));
@@ -88,8 +89,8 @@ BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO *info) {
   }
   return Device::get().trace().call(
       "SHCreateMenuBar", ok, info ? info->hwndParent : nullptr,
-      info ? TraceHex{info->dwFlags} : TraceHex{0}, info ? info->nToolBarId : 0u,
-      info ? info->hwndMB : nullptr);
+      info ? TraceHex{info->dwFlags} : TraceHex{0},
+      info ? info->nToolBarId : 0u, info ? info->hwndMB : nullptr);
 }
 
 BOOL WINAPI SHHandleWMActivate(HWND window, WPARAM wParam, LPARAM lParam,

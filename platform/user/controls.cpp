@@ -12,7 +12,6 @@ namespace device {
 
 namespace {
 
-
 struct IconData : WindowData {
   HICON icon = nullptr;
   ~IconData() override {
@@ -25,8 +24,9 @@ struct IconData : WindowData {
 HDC beginControlPaint(HWND h, PAINTSTRUCT &ps, HGDIOBJ &oldFont) {
   HDC dc = BeginPaint(h, &ps);
   Window *dialog = dialogOf(h);
-  oldFont = dialog && dialog->dialog->font ? SelectObject(dc, dialog->dialog->font)
-                                           : nullptr;
+  oldFont = dialog && dialog->dialog->font
+                ? SelectObject(dc, dialog->dialog->font)
+                : nullptr;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, theme::INK);
   return dc;
@@ -107,7 +107,8 @@ LRESULT CALLBACK buttonClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     theme::fill(dc, r, theme::BUTTON_FRAME);
     RECT face{1, 1, r.right - 1, r.bottom - 1};
     theme::fill(dc, face, theme::BUTTON_FACE);
-    DrawTextW(dc, w->title.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawTextW(dc, w->title.c_str(), -1, &r,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     endControlPaint(h, ps, oldFont);
     return 0;
   }

@@ -131,10 +131,10 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance,
     int ox = o ? o->rect.left : 0, oy = o ? o->rect.top : wm.workArea().top;
     const device::WindowClass &cls =
         wm.deviceClass(L"orvalis.dialog", device::dialogClassProc);
-    HWND h = wm.create(t.exStyle, cls, t.caption.c_str(), t.style & ~WS_VISIBLE,
-                       ox + px(t.x, ux, 4), oy + px(t.y, uy, 8),
-                       px(t.cx, ux, 4), px(t.cy, uy, 8), owner, 0, instance,
-                       nullptr);
+    HWND h =
+        wm.create(t.exStyle, cls, t.caption.c_str(), t.style & ~WS_VISIBLE,
+                  ox + px(t.x, ux, 4), oy + px(t.y, uy, 8), px(t.cx, ux, 4),
+                  px(t.cy, uy, 8), owner, 0, instance, nullptr);
     if (Window *w = wm.window(h)) {
       w->dialog = std::move(state);
       HWND first = nullptr;
@@ -159,22 +159,23 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance,
       if ((w = wm.window(h)) && !w->dialog->ended) {
         wm.show(*w, true);
         wm.activate(h);
-        device::runModalLoop(h, owner, w->dialog->ended, [h, &wm](const MSG &m) {
-          if (m.message != WM_KEYDOWN || !device::dialogOf(m.hwnd) ||
-              device::dialogOf(m.hwnd)->hwnd() != h)
-            return false;
-          // Enter asks for the default button, Escape for cancel.
-          if (m.wParam == VK_RETURN) {
-            Window *dw = wm.window(h);
-            wm.send(h, WM_COMMAND, dw ? dw->dialog->defaultId : IDOK, 0);
-            return true;
-          }
-          if (m.wParam == VK_ESCAPE) {
-            wm.send(h, WM_COMMAND, IDCANCEL, 0);
-            return true;
-          }
-          return false;
-        });
+        device::runModalLoop(
+            h, owner, w->dialog->ended, [h, &wm](const MSG &m) {
+              if (m.message != WM_KEYDOWN || !device::dialogOf(m.hwnd) ||
+                  device::dialogOf(m.hwnd)->hwnd() != h)
+                return false;
+              // Enter asks for the default button, Escape for cancel.
+              if (m.wParam == VK_RETURN) {
+                Window *dw = wm.window(h);
+                wm.send(h, WM_COMMAND, dw ? dw->dialog->defaultId : IDOK, 0);
+                return true;
+              }
+              if (m.wParam == VK_ESCAPE) {
+                wm.send(h, WM_COMMAND, IDCANCEL, 0);
+                return true;
+              }
+              return false;
+            });
       }
       if ((w = wm.window(h))) {
         result = w->dialog->result;
@@ -183,8 +184,7 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance,
     }
   }
   return d.trace().call("DialogBoxIndirectParamW", long(result), instance,
-                        device::TraceHex{offset},
-                        owner, initParam);
+                        device::TraceHex{offset}, owner, initParam);
 }
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {

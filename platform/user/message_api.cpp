@@ -39,13 +39,13 @@ LRESULT dispatchMessage(const MSG &msg) {
 
 } // namespace device
 
-BOOL WINAPI PeekMessageW(LPMSG msg, HWND window, UINT filterMin,
-                         UINT filterMax, UINT removeFlags) {
+BOOL WINAPI PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
+                         UINT removeFlags) {
   Trace::Scope scope;
   if (!msg)
     return FALSE;
-  bool found = device::peekMessage(*msg, window, filterMin, filterMax,
-                                   removeFlags);
+  bool found =
+      device::peekMessage(*msg, window, filterMin, filterMax, removeFlags);
   // An empty poll is not worth a line of the trace.
   if (!found)
     return FALSE;
@@ -59,7 +59,8 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND window, UINT filterMin,
   Trace::Scope scope;
   if (!msg)
     return FALSE;
-  BOOL r = device::getMessage(*msg, window, filterMin, filterMax) ? TRUE : FALSE;
+  BOOL r =
+      device::getMessage(*msg, window, filterMin, filterMax) ? TRUE : FALSE;
   return Device::get().trace().call("GetMessageW", r,
                                     static_cast<const MSG *>(msg), window,
                                     filterMin, filterMax);

@@ -49,7 +49,8 @@ void paint(HWND h, const BoxData &box) {
   SetTextColor(dc, theme::INK);
   RECT text{body.left + box.pad, body.top + box.pad, body.right - box.pad,
             body.bottom - box.pad};
-  DrawTextW(dc, box.text.c_str(), -1, &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  DrawTextW(dc, box.text.c_str(), -1, &text,
+            DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
   EndPaint(h, &ps);
 }
 
@@ -94,8 +95,8 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     ReleaseDC(nullptr, screen);
     RECT work = wm.workArea();
     int maxHeight = work.bottom - work.top - bar;
-    int height = std::min(maxHeight, box->captionHeight +
-                                         int(measure.bottom) + 2 * box->pad + 1);
+    int height = std::min(maxHeight, box->captionHeight + int(measure.bottom) +
+                                         2 * box->pad + 1);
     int x = (d.screen().width() - width) / 2;
     int y = work.top + (maxHeight - height) / 2;
 
@@ -105,7 +106,8 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
       bool ended = false;
       box->ended = &ended;
       w->data = std::move(box);
-      device::createMenuBar(h, {device::MenuBarButton{L"ok", IDOK, true, -1}}, {});
+      device::createMenuBar(h, {device::MenuBarButton{L"ok", IDOK, true, -1}},
+                            {});
       if ((w = wm.window(h))) {
         wm.show(*w, true);
         wm.activate(h);

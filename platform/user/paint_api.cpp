@@ -27,9 +27,10 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     paint->rcPaint = w->paintRegion.bounds();
     paint->fErase = TRUE;
     if (erase && !w->paintRegion.empty())
-      paint->fErase = wm().callProc(*w, WM_ERASEBKGND,
-                                    reinterpret_cast<WPARAM>(dc), 0) ? FALSE
-                                                                     : TRUE;
+      paint->fErase =
+          wm().callProc(*w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0)
+              ? FALSE
+              : TRUE;
     else
       paint->fErase = FALSE;
     if ((w = wm().window(window)))

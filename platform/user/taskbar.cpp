@@ -22,7 +22,8 @@ HWND Taskbar::okTarget() const {
   Window *a = wm.window(wm.active());
   if (!a)
     return nullptr;
-  bool ok = (a->exStyle & WS_EX_CAPTIONOKBTN) || (a->dialog && a->dialog->doneButton);
+  bool ok =
+      (a->exStyle & WS_EX_CAPTIONOKBTN) || (a->dialog && a->dialog->doneButton);
   return ok ? a->hwnd() : nullptr;
 }
 

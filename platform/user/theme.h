@@ -14,12 +14,12 @@ constexpr COLORREF BAR_TOP = RGB(60, 60, 66);
 constexpr COLORREF BAR_BOTTOM = RGB(20, 20, 24);
 constexpr COLORREF BAR_DIVIDER = RGB(96, 96, 104);
 
-constexpr COLORREF PAPER = RGB(255, 255, 255);   // box, dialog and menu ground
-constexpr COLORREF INK = RGB(0, 0, 0);           // their text
-constexpr COLORREF LABEL = RGB(255, 255, 255);   // text on the blue and the grey
-constexpr COLORREF GRAYED = RGB(150, 150, 150);  // a disabled item or button
-constexpr COLORREF FRAME = RGB(64, 64, 64);      // around boxes and menus
-constexpr COLORREF HIGHLIGHT = TITLE_TOP;        // the chosen menu item
+constexpr COLORREF PAPER = RGB(255, 255, 255);  // box, dialog and menu ground
+constexpr COLORREF INK = RGB(0, 0, 0);          // their text
+constexpr COLORREF LABEL = RGB(255, 255, 255);  // text on the blue and the grey
+constexpr COLORREF GRAYED = RGB(150, 150, 150); // a disabled item or button
+constexpr COLORREF FRAME = RGB(64, 64, 64);     // around boxes and menus
+constexpr COLORREF HIGHLIGHT = TITLE_TOP;       // the chosen menu item
 constexpr COLORREF BUTTON_FACE = RGB(228, 228, 232);
 constexpr COLORREF BUTTON_FRAME = RGB(96, 96, 104);
 

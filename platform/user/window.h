@@ -40,9 +40,9 @@ struct Window : Object {
   std::wstring title;
   DWORD style = 0;
   DWORD exStyle = 0;
-  RECT rect{};         // in screen pixels, for children too
-  HWND parent = nullptr; // children only
-  HWND owner = nullptr;  // top-level windows: the window they belong to
+  RECT rect{};                // in screen pixels, for children too
+  HWND parent = nullptr;      // children only
+  HWND owner = nullptr;       // top-level windows: the window they belong to
   std::vector<HWND> children; // bottom to top
   HINSTANCE instance = nullptr;
   int id = 0;

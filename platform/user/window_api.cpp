@@ -18,9 +18,9 @@ WindowManager &wm() { return Device::get().windows(); }
 ATOM WINAPI RegisterClassW(const WNDCLASSW *wndClass) {
   Trace::Scope scope;
   ATOM a = wndClass ? wm().registerClass(*wndClass, false) : 0;
-  return Device::get().trace().call(
-      "RegisterClassW", unsigned(a),
-      wndClass ? wndClass->lpszClassName : static_cast<LPCWSTR>(nullptr));
+  return Device::get().trace().call("RegisterClassW", unsigned(a),
+                                    wndClass ? wndClass->lpszClassName
+                                             : static_cast<LPCWSTR>(nullptr));
 }
 
 BOOL WINAPI UnregisterClassW(LPCWSTR className, HINSTANCE instance) {
@@ -36,9 +36,8 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className,
   Trace::Scope scope;
   HWND h = nullptr;
   if (const device::WindowClass *c = wm().findClass(className))
-    h = wm().create(exStyle, *c, windowName, style, x, y, width, height,
-                    parent, int(reinterpret_cast<uintptr_t>(menu)), instance,
-                    param);
+    h = wm().create(exStyle, *c, windowName, style, x, y, width, height, parent,
+                    int(reinterpret_cast<uintptr_t>(menu)), instance, param);
   return Device::get().trace().call(
       "CreateWindowExW", h, device::TraceHex{exStyle}, className, windowName,
       device::TraceHex{style}, x, y, width, height, parent, menu, instance);
@@ -52,8 +51,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
 
 BOOL WINAPI IsWindow(HWND window) {
   Trace::Scope scope;
-  return Device::get().trace().call("IsWindow", BOOL(wm().window(window) != nullptr),
-                                    window);
+  return Device::get().trace().call(
+      "IsWindow", BOOL(wm().window(window) != nullptr), window);
 }
 
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
@@ -87,8 +86,8 @@ BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height,
     wm().move(*w, RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)},
               repaint != FALSE);
   }
-  return Device::get().trace().call("MoveWindow", BOOL(w != nullptr), window,
-                                    x, y, width, height, repaint);
+  return Device::get().trace().call("MoveWindow", BOOL(w != nullptr), window, x,
+                                    y, width, height, repaint);
 }
 
 BOOL WINAPI ShowWindow(HWND window, int showCommand) {
@@ -112,7 +111,8 @@ BOOL WINAPI EnableWindow(HWND window, BOOL enable) {
   BOOL wasDisabled = w && !w->enabled;
   if (w)
     wm().enable(*w, enable != FALSE);
-  return Device::get().trace().call("EnableWindow", wasDisabled, window, enable);
+  return Device::get().trace().call("EnableWindow", wasDisabled, window,
+                                    enable);
 }
 
 BOOL WINAPI IsWindowEnabled(HWND window) {

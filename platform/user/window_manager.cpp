@@ -29,9 +29,9 @@ struct KeyCode {
   bool extended;
 };
 constexpr KeyCode kKeyCodes[] = {
-    {VK_LEFT, 0x4B, true},  {VK_UP, 0x48, true},    {VK_RIGHT, 0x4D, true},
+    {VK_LEFT, 0x4B, true},  {VK_UP, 0x48, true},      {VK_RIGHT, 0x4D, true},
     {VK_DOWN, 0x50, true},  {VK_RETURN, 0x1C, false}, {VK_ESCAPE, 0x01, false},
-    {VK_F1, 0x3B, false},   {VK_F2, 0x3C, false},   {VK_SPACE, 0x39, false},
+    {VK_F1, 0x3B, false},   {VK_F2, 0x3C, false},     {VK_SPACE, 0x39, false},
     {VK_BACK, 0x0E, false}, {VK_TAB, 0x0F, false},
 };
 
@@ -93,8 +93,8 @@ void WindowManager::publishWindows() {
   std::vector<InstanceRegistry::Entry> entries;
   for (HWND h : stack_)
     if (Window *w = window(h); w && !w->deviceOwned() && !w->isChild())
-      entries.push_back({w->windowClass->name, w->title,
-                         reinterpret_cast<uintptr_t>(h)});
+      entries.push_back(
+          {w->windowClass->name, w->title, reinterpret_cast<uintptr_t>(h)});
   registry_->publish(entries);
 }
 
@@ -102,7 +102,8 @@ void WindowManager::publishWindows() {
 
 ATOM WindowManager::registerClass(const WNDCLASSW &wc, bool deviceOwned) {
   if (!wc.lpszClassName || IS_INTRESOURCE(wc.lpszClassName) ||
-      !wc.lpfnWndProc || wc.lpszClassName[0] == 0 || findClass(wc.lpszClassName))
+      !wc.lpfnWndProc || wc.lpszClassName[0] == 0 ||
+      findClass(wc.lpszClassName))
     return 0;
   auto c = std::make_unique<WindowClass>();
   c->name = wc.lpszClassName;
@@ -167,10 +168,9 @@ RECT WindowManager::workArea() const {
   return RECT{0, d.barHeight(), d.screen().width(), d.screen().height()};
 }
 
-HWND WindowManager::create(DWORD exStyle, const WindowClass &cls,
-                           LPCWSTR title, DWORD style, int x, int y, int w,
-                           int h, HWND parent, int id, HINSTANCE instance,
-                           LPVOID param) {
+HWND WindowManager::create(DWORD exStyle, const WindowClass &cls, LPCWSTR title,
+                           DWORD style, int x, int y, int w, int h, HWND parent,
+                           int id, HINSTANCE instance, LPVOID param) {
   Window *parentWindow = parent ? window(parent) : nullptr;
   if (parent && !parentWindow)
     return nullptr;
@@ -209,8 +209,8 @@ HWND WindowManager::create(DWORD exStyle, const WindowClass &cls,
   int top = child ? y + parentWindow->rect.top : y;
   win->rect = RECT{left, top, left + std::max(w, 0), top + std::max(h, 0)};
 
-  HWND hwnd = reinterpret_cast<HWND>(
-      Device::get().handles().add(std::move(win)));
+  HWND hwnd =
+      reinterpret_cast<HWND>(Device::get().handles().add(std::move(win)));
   if (!hwnd)
     return nullptr;
   if (child)
@@ -221,8 +221,8 @@ HWND WindowManager::create(DWORD exStyle, const WindowClass &cls,
   Window *self = window(hwnd);
   HMENU menu =
       child ? reinterpret_cast<HMENU>(uintptr_t(unsigned(id))) : nullptr;
-  CREATESTRUCTW cs{param, instance, menu, parent, h, w, y, x, LONG(style),
-                   title, cls.name.c_str(), exStyle};
+  CREATESTRUCTW cs{param, instance,    menu,  parent,           h,      w, y,
+                   x,     LONG(style), title, cls.name.c_str(), exStyle};
   if (callProc(*self, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     destroy(hwnd);
     return nullptr;
@@ -464,8 +464,8 @@ HWND WindowManager::find(LPCWSTR cls, LPCWSTR title) {
   std::wstring className = cls ? cls : L"";
   std::wstring windowTitle = title ? title : L"";
   InstanceRegistry::Remote remote;
-  if (!registry_->find(cls ? &className : nullptr, title ? &windowTitle : nullptr,
-                       remote))
+  if (!registry_->find(cls ? &className : nullptr,
+                       title ? &windowTitle : nullptr, remote))
     return nullptr;
   // One handle for each window of another process, however often found.
   HandleTable &table = Device::get().handles();
@@ -490,8 +490,8 @@ bool WindowManager::setForeground(HWND h, bool withOwned) {
   if (withOwned) {
     // The owned pop-up in front (a modal dialog) takes the activation.
     for (HWND o : stack_)
-      if (Window *ow = window(o);
-          ow && ow->owner == h && ow->visible && ow->enabled && ow->takesFocus()) {
+      if (Window *ow = window(o); ow && ow->owner == h && ow->visible &&
+                                  ow->enabled && ow->takesFocus()) {
         target = o;
         break;
       }
@@ -531,7 +531,8 @@ Region WindowManager::visibleRegion(const Window &w) const {
   RECT screen{0, 0, d.screen().width(), d.screen().height()};
   // Every window up to the top must be visible.
   const Window *top = &w;
-  for (const Window *p = &w; p; p = p->isChild() ? window(p->parent) : nullptr) {
+  for (const Window *p = &w; p;
+       p = p->isChild() ? window(p->parent) : nullptr) {
     if (!p->visible)
       return Region{};
     top = p;
@@ -663,7 +664,8 @@ bool WindowManager::isSelfOrDescendant(HWND ancestor, HWND h) const {
   return false;
 }
 
-bool WindowManager::passes(const MSG &m, HWND filter, UINT min, UINT max) const {
+bool WindowManager::passes(const MSG &m, HWND filter, UINT min,
+                           UINT max) const {
   if (filter == reinterpret_cast<HWND>(intptr_t(-1))) {
     if (m.hwnd)
       return false;
@@ -713,8 +715,9 @@ bool WindowManager::take(MSG &out, HWND filter, UINT min, UINT max,
       HWND h = reinterpret_cast<HWND>(handle);
       bool ok = setForeground(h, withOwned);
       // Logged as a call, so that a trace shows where the request went.
-      Device::get().trace().call("SetForegroundWindow", BOOL(ok),
-                                 reinterpret_cast<HWND>(handle | (withOwned ? 1 : 0)));
+      Device::get().trace().call(
+          "SetForegroundWindow", BOOL(ok),
+          reinterpret_cast<HWND>(handle | (withOwned ? 1 : 0)));
     });
   if (closeRequested_) {
     if (!modal_.empty()) {

@@ -34,9 +34,9 @@ public:
 
   // ---- Windows
   Window *window(HWND h) const;
-  HWND create(DWORD exStyle, const WindowClass &cls, LPCWSTR title,
-              DWORD style, int x, int y, int w, int h, HWND parent,
-              int id, HINSTANCE instance, LPVOID param);
+  HWND create(DWORD exStyle, const WindowClass &cls, LPCWSTR title, DWORD style,
+              int x, int y, int w, int h, HWND parent, int id,
+              HINSTANCE instance, LPVOID param);
   bool destroy(HWND h);
   void move(Window &w, const RECT &r, bool repaint);
   bool show(Window &w, bool visible);

@@ -138,9 +138,7 @@ TEST_F(DemoProgramTest, ABadScriptEndsWithStatusTwoBeforeTheProgramRuns) {
 
 class DemoLogicTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    device::start(device::Options{});
-  }
+  void SetUp() override { device::start(device::Options{}); }
   void TearDown() override { device::stop(); }
 };
 

@@ -16,7 +16,8 @@ TEST(Utf8Test, WhatIsNoCharacterBecomesTheReplacement) {
   std::wstring surrogate(1, wchar_t(0xD800));
   EXPECT_EQ(device::toUtf8(surrogate), "\xEF\xBF\xBD");
   EXPECT_EQ(device::fromUtf8("\x80"), std::wstring(1, wchar_t(0xFFFD)));
-  EXPECT_EQ(device::fromUtf8("a\xE2\x82"), L"a" + std::wstring(1, wchar_t(0xFFFD)));
+  EXPECT_EQ(device::fromUtf8("a\xE2\x82"),
+            L"a" + std::wstring(1, wchar_t(0xFFFD)));
 }
 
 TEST(Utf8Test, RoundTrips) {

@@ -10,7 +10,7 @@ namespace {
 
 struct SteerCase {
   const char *name;
-  UINT first;  // a key that sets the heading before the one tested
+  UINT first; // a key that sets the heading before the one tested
   UINT key;
   Direction expected;
 };
@@ -28,14 +28,17 @@ TEST_P(FixedPaceSteerTest, EveryArrowSetsItsHeading) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, FixedPaceSteerTest,
     ::testing::Values(
-        SteerCase{"right_then_left_reverses", VK_RIGHT, VK_LEFT, Direction::Left},
-        SteerCase{"left_then_right_reverses", VK_LEFT, VK_RIGHT, Direction::Right},
+        SteerCase{"right_then_left_reverses", VK_RIGHT, VK_LEFT,
+                  Direction::Left},
+        SteerCase{"left_then_right_reverses", VK_LEFT, VK_RIGHT,
+                  Direction::Right},
         SteerCase{"up_then_down_reverses", VK_UP, VK_DOWN, Direction::Down},
         SteerCase{"down_then_up_reverses", VK_DOWN, VK_UP, Direction::Up},
         SteerCase{"a_quarter_turn", VK_RIGHT, VK_UP, Direction::Up},
         SteerCase{"the_same_heading", VK_DOWN, VK_DOWN, Direction::Down},
         SteerCase{"enter_changes_nothing", VK_UP, VK_RETURN, Direction::Up},
-        SteerCase{"a_soft_key_changes_nothing", VK_LEFT, VK_F1, Direction::Left},
+        SteerCase{"a_soft_key_changes_nothing", VK_LEFT, VK_F1,
+                  Direction::Left},
         SteerCase{"a_letter_changes_nothing", VK_DOWN, 'A', Direction::Down}),
     [](const ::testing::TestParamInfo<SteerCase> &info) {
       return std::string(info.param.name);

@@ -50,13 +50,14 @@ TEST_F(ShellTest, StartUpMakesTheWindowAndLeavesRoomForTheMenuBar) {
   EXPECT_THAT(steps(names(calls)),
               ElementsAre("SHInitExtraControls", "LoadStringW", "LoadStringW",
                           "FindWindowW", "LoadIconW", "GetStockObject",
-                          "RegisterClassW", "SHCreateMenuBar", "CreateWindowExW",
-                          "GetWindowRect", "GetWindowRect", "MoveWindow",
-                          "ShowWindow", "UpdateWindow"));
+                          "RegisterClassW", "SHCreateMenuBar",
+                          "CreateWindowExW", "GetWindowRect", "GetWindowRect",
+                          "MoveWindow", "ShowWindow", "UpdateWindow"));
   EXPECT_EQ(g_instance, module);
   ASSERT_NE(g_mainWindow, nullptr);
   ASSERT_NE(g_menuBar, nullptr);
-  EXPECT_THAT(calls, Contains("FindWindowW(\"Orvalis\", \"Orvalis\") = hwnd:0"));
+  EXPECT_THAT(calls,
+              Contains("FindWindowW(\"Orvalis\", \"Orvalis\") = hwnd:0"));
   EXPECT_THAT(calls,
               Contains(StartsWith("CreateWindowExW(0x0, \"Orvalis\", "
                                   "\"Orvalis\", 0x10000000, -2147483648, "
@@ -119,14 +120,16 @@ TEST_P(RunningCopyTest, OnlyAWindowOfTheClassAndTitleIsARunningCopy) {
     EXPECT_FALSE(started);
     EXPECT_THAT(calls, Contains("FindWindowW(\"Orvalis\", \"Orvalis\") = " +
                                 traced(other)));
-    EXPECT_THAT(calls, Contains("SetForegroundWindow(" + traced(other) + "|1) = 1"));
+    EXPECT_THAT(calls,
+                Contains("SetForegroundWindow(" + traced(other) + "|1) = 1"));
     EXPECT_THAT(names(calls), Not(Contains("RegisterClassW")));
     EXPECT_THAT(names(calls), Not(Contains("CreateWindowExW")));
     EXPECT_EQ(g_mainWindow, nullptr);
   } else {
     // Not found, so start-up goes on to its class (which, in this one
     // process, may already be taken by the other window's).
-    EXPECT_THAT(calls, Contains("FindWindowW(\"Orvalis\", \"Orvalis\") = hwnd:0"));
+    EXPECT_THAT(calls,
+                Contains("FindWindowW(\"Orvalis\", \"Orvalis\") = hwnd:0"));
     EXPECT_THAT(names(calls), Not(Contains("SetForegroundWindow")));
     EXPECT_THAT(names(calls), Contains("RegisterClassW"));
   }
@@ -134,9 +137,10 @@ TEST_P(RunningCopyTest, OnlyAWindowOfTheClassAndTitleIsARunningCopy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, RunningCopyTest,
-    ::testing::Values(RunningCase{"same_class_and_title", L"Orvalis", L"Orvalis", true},
-                      RunningCase{"other_class_same_title", L"Other", L"Orvalis", false},
-                      RunningCase{"same_class_other_title", L"Orvalis", L"Other", false}),
+    ::testing::Values(
+        RunningCase{"same_class_and_title", L"Orvalis", L"Orvalis", true},
+        RunningCase{"other_class_same_title", L"Other", L"Orvalis", false},
+        RunningCase{"same_class_other_title", L"Orvalis", L"Other", false}),
     [](const ::testing::TestParamInfo<RunningCase> &info) {
       return std::string(info.param.name);
     });

@@ -53,15 +53,14 @@ TEST_P(PassedOnTest, GoesUnchangedToTheDefaultHandling) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, PassedOnTest,
-    ::testing::Values(
-        PassedOn{"help_command", WM_COMMAND, CMD_HELP,
-                 "DefWindowProcW(@, WM_COMMAND, 40001, 77) = 0"},
-        PassedOn{"unknown_command", WM_COMMAND, 12345,
-                 "DefWindowProcW(@, WM_COMMAND, 12345, 77) = 0"},
-        PassedOn{"key_down", WM_KEYDOWN, VK_LEFT,
-                 "DefWindowProcW(@, WM_KEYDOWN, 37, 77) = 0"},
-        PassedOn{"a_message_of_the_program", WM_USER + 7, 3,
-                 "DefWindowProcW(@, 0x407, 3, 77) = 0"}),
+    ::testing::Values(PassedOn{"help_command", WM_COMMAND, CMD_HELP,
+                               "DefWindowProcW(@, WM_COMMAND, 40001, 77) = 0"},
+                      PassedOn{"unknown_command", WM_COMMAND, 12345,
+                               "DefWindowProcW(@, WM_COMMAND, 12345, 77) = 0"},
+                      PassedOn{"key_down", WM_KEYDOWN, VK_LEFT,
+                               "DefWindowProcW(@, WM_KEYDOWN, 37, 77) = 0"},
+                      PassedOn{"a_message_of_the_program", WM_USER + 7, 3,
+                               "DefWindowProcW(@, 0x407, 3, 77) = 0"}),
     [](const ::testing::TestParamInfo<PassedOn> &info) {
       return std::string(info.param.name);
     });
@@ -141,8 +140,10 @@ BOOL CALLBACK closingAboutProc(HWND dialog, UINT message, WPARAM wParam,
 }
 
 TEST_F(WindowProcTest, TheAboutBoxEndsWithOneOnOkAndSixteenOnClose) {
-  HRSRC found = FindResourceW(g_instance, MAKEINTRESOURCE(DLG_ABOUT), RT_DIALOG);
-  auto dialogTemplate = static_cast<LPCDLGTEMPLATEW>(LoadResource(g_instance, found));
+  HRSRC found =
+      FindResourceW(g_instance, MAKEINTRESOURCE(DLG_ABOUT), RT_DIALOG);
+  auto dialogTemplate =
+      static_cast<LPCDLGTEMPLATEW>(LoadResource(g_instance, found));
 
   // "ok" at the right end of the taskbar.
   device::ScriptEvent tap;
@@ -187,7 +188,10 @@ TEST_P(AboutProcTest, HandlesItsMessagesAndNoOthers) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, AboutProcTest,
     ::testing::Values(
-        DialogMessage{"init_dialog", WM_INITDIALOG, 0, TRUE,
+        DialogMessage{"init_dialog",
+                      WM_INITDIALOG,
+                      0,
+                      TRUE,
                       {"SHInitDialog(@, 0x2D) = 1"}},
         DialogMessage{"ok", WM_COMMAND, IDOK, TRUE, {"EndDialog(@, 1) = 0"}},
         DialogMessage{"close", WM_CLOSE, 0, TRUE, {"EndDialog(@, 16) = 0"}},
