@@ -115,6 +115,11 @@ public:
 
   void schedule(const ScriptEvent &event) override { schedule_.add(event); }
 
+  void raise() override {
+    if (window_)
+      window_->raise();
+  }
+
 private:
   uint64_t elapsedAt(Clock::time_point t) const {
     return uint64_t(

@@ -51,7 +51,7 @@ SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
   window_ =
       SDL_CreateWindow("Orvalis", SDL_WINDOWPOS_CENTERED,
                        SDL_WINDOWPOS_CENTERED, width_ * zoom_ + 2 * border,
-                       height_ * zoom_ + 2 * border, SDL_WINDOW_SHOWN);
+                       height_ * zoom_ + 2 * border, SDL_WINDOW_HIDDEN);
   if (!window_) {
     error_ = SDL_GetError();
     return;
@@ -99,6 +99,14 @@ void SdlWindow::present(const Surface &screen) {
     y0 = std::min(y0, y);
     y1 = y + 1;
     std::memcpy(shown, in, rowBytes);
+  }
+  if (!shown_) {
+    // The window appears with the program's first frame: a second start
+    // that only brings the first one forward never shows one.
+    shown_ = true;
+    SDL_ShowWindow(window_);
+    redraw();
+    return;
   }
   SDL_Surface *s = target();
   if (!s)
@@ -162,6 +170,11 @@ void SdlWindow::drawFrame(SDL_Surface *s, int x0, int y0, int x1, int y1) {
   }
   if (SDL_MUSTLOCK(s))
     SDL_UnlockSurface(s);
+}
+
+void SdlWindow::raise() {
+  if (window_)
+    SDL_RaiseWindow(window_);
 }
 
 void SdlWindow::setTitle(const std::string &utf8) {

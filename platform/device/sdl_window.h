@@ -38,6 +38,8 @@ public:
   // Draws the whole window again (the desktop lost its pixels).
   void redraw();
   void setTitle(const std::string &utf8);
+  // Brings the desktop window to the front (another start asked for it).
+  void raise();
   // The screen pixel under a point of the window; false off the screen.
   bool toScreen(int windowX, int windowY, int &x, int &y) const;
 
@@ -53,6 +55,7 @@ private:
   std::string title_;
   std::string error_;
   SDL_Window *window_ = nullptr;
+  bool shown_ = false;
   SDL_Surface *surface_ = nullptr; // the last window surface drawn on
   std::vector<uint32_t> frame_;    // the picture shown, 0x00RRGGBB
   std::vector<uint32_t> zoomedRow_;
