@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -164,6 +165,12 @@ protected:
     return shot;
   }
 
+  // A device of this test's own, so that no other desktop run (another
+  // test, or a game being played) counts as a running copy.
+  static std::string deviceName() {
+    return "xvfb-test-" + std::to_string(getpid());
+  }
+
   TempDir dir_;
   Child server_;
   Child program_;
@@ -183,7 +190,7 @@ TEST_F(DesktopWindow, MenuThenPlayThenOkByKeysFromTheXServer) {
 
   Child::Setup setup;
   setup.program = quarnelPath();
-  setup.args = {"--zoom", std::to_string(ZOOM)};
+  setup.args = {"--zoom", std::to_string(ZOOM), "--device", deviceName()};
   setup.workDir = dir_.path();
   setup.outputName = "quarnel";
   setup.env = clientEnvironment();
@@ -235,6 +242,47 @@ TEST_F(DesktopWindow, MenuThenPlayThenOkByKeysFromTheXServer) {
   }
   EXPECT_TRUE(end.exitedWith(0))
       << describe(end) << ": " << readFile(dir_.file("quarnel.err"));
+}
+
+TEST_F(DesktopWindow, ASecondStartShowsNoWindowAndLeavesTheKeysToTheFirst) {
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = {"--device", deviceName()};
+  setup.workDir = dir_.path();
+  setup.outputName = "first";
+  setup.env = clientEnvironment();
+  ASSERT_TRUE(program_.start(setup));
+  ASSERT_TRUE(
+      tool("xdotool", {"search", "--sync", "--name", "^Orvalis$"}, "search")
+          .exitedWith(0))
+      << "the window never came: " << readFile(dir_.file("first.err"));
+  // Keys go where the X server's focus is; the first window has it.
+  ASSERT_TRUE(tool("xdotool",
+                   {"search", "--name", "^Orvalis$", "windowfocus", "--sync"},
+                   "focus")
+                  .exitedWith(0));
+
+  // On the same desktop the second start finds the first and ends.
+  Child::Setup again = setup;
+  again.outputName = "second";
+  Child second(again);
+  const ExitStatus ended = second.wait(PATIENCE);
+  EXPECT_TRUE(ended.exitedWith(0))
+      << describe(ended) << ": " << readFile(dir_.file("second.err"));
+
+  // Still one window, and a key sent to whatever has the focus reaches the
+  // first program: F1 closes it.
+  EXPECT_TRUE(tool("xdotool", {"search", "--name", "^Orvalis$"}, "windows")
+                  .exitedWith(0));
+  const std::string windows = readFile(dir_.file("windows.out"));
+  EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << windows;
+  ExitStatus end;
+  for (int attempt = 0; attempt < 3 && program_.running(); ++attempt) {
+    tool("xdotool", {"key", "F1"}, "key");
+    end = program_.wait(milliseconds(3000));
+  }
+  EXPECT_TRUE(end.exitedWith(0))
+      << describe(end) << ": " << readFile(dir_.file("first.err"));
 }
 
 } // namespace
