@@ -43,6 +43,8 @@ struct BitmapCase {
   int bitsPixel; // of the bitmap made: shallow pictures come as 24 bits
   const char *const *picture;
 };
+// Cases print readably in the test list.
+void PrintTo(const BitmapCase &c, std::ostream *os) { *os << c.name; }
 
 const BitmapCase kBitmaps[] = {
     {"Bits24", IDB_PICTURE24, 24, test_art::kPicture},
@@ -125,6 +127,8 @@ struct BrokenDib {
   const char *name;
   void (*breakIt)(Bytes &dib);
 };
+// Cases print readably in the test list.
+void PrintTo(const BrokenDib &c, std::ostream *os) { *os << c.name; }
 
 // Header fields: 0 size, 4 width, 8 height, 12 planes, 14 bit count,
 // 16 compression, 32 colours used.

@@ -152,6 +152,8 @@ struct BrokenCase {
   const char *name;
   std::function<void(Bytes &entry)> breakIt; // a well-formed RCDATA entry
 };
+// Cases print readably in the test list.
+void PrintTo(const BrokenCase &c, std::ostream *os) { *os << c.name; }
 
 Bytes entryBytes(Id type, Id name, const Bytes &data) {
   ResWriter w;

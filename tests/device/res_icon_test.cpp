@@ -85,6 +85,10 @@ struct SizeCase {
   int image; // index into test_art::kIconImages
   const char *rule;
 };
+// Cases print readably in the test list.
+void PrintTo(const SizeCase &c, std::ostream *os) {
+  *os << c.size << " px: " << c.rule;
+}
 
 // The images: 16 (8 bits), 32 (4 bits), 32 (32 bits), 48 (24 bits).
 const SizeCase kSizes[] = {

@@ -20,6 +20,8 @@ struct LookupCase {
   LPCWSTR type;
   Bytes data; // empty: not found
 };
+// Cases print readably in the test list.
+void PrintTo(const LookupCase &c, std::ostream *os) { *os << c.name; }
 
 const LookupCase kLookups[] = {
     {"Number",

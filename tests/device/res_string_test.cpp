@@ -20,6 +20,8 @@ struct StringCase {
   int bufferMax;
   const WCHAR *expected; // what the buffer holds; the result is its length
 };
+// Cases print readably in the test list.
+void PrintTo(const StringCase &c, std::ostream *os) { *os << c.name; }
 
 const StringCase kStrings[] = {
     {"First", IDS_FIRST, kBuffer, L"First"},

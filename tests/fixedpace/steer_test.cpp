@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -14,6 +16,8 @@ struct SteerCase {
   UINT key;
   Direction expected;
 };
+// Cases print readably in the test list.
+void PrintTo(const SteerCase &c, std::ostream *os) { *os << c.name; }
 
 class FixedPaceSteerTest : public ::testing::TestWithParam<SteerCase> {};
 

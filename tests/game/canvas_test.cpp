@@ -124,6 +124,10 @@ TEST_F(CanvasTest, FillIsCutAtTheBackBufferEdges) {
 struct SpritePlace {
   int x, y;
 };
+// Cases print readably in the test list.
+void PrintTo(const SpritePlace &c, std::ostream *os) {
+  *os << "at " << c.x << "," << c.y;
+}
 
 class CanvasSpriteTest : public CanvasTest,
                          public ::testing::WithParamInterface<SpritePlace> {};

@@ -31,6 +31,11 @@ struct EatenCase {
   LONG foodX, foodY;
   bool eaten;
 };
+// Cases print readably in the test list.
+void PrintTo(const EatenCase &c, std::ostream *os) {
+  *os << "fruit at " << c.foodX << "," << c.foodY
+      << (c.eaten ? " eaten" : " not eaten");
+}
 
 class FoodEatenTest : public FoodTest,
                       public ::testing::WithParamInterface<EatenCase> {};

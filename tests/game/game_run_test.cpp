@@ -232,6 +232,10 @@ struct DifficultyCase {
   int pace;     // moves per second
   uint32_t gap; // milliseconds between moves on the virtual clock
 };
+// Cases print readably in the test list.
+void PrintTo(const DifficultyCase &c, std::ostream *os) {
+  *os << c.pace << " a second";
+}
 
 class GameDifficultyTest
     : public GameRunTest,

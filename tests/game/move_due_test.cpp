@@ -48,6 +48,10 @@ struct IntervalEdge {
   int pace;
   uint32_t lastNotDue; // milliseconds after a move
 };
+// Cases print readably in the test list.
+void PrintTo(const IntervalEdge &c, std::ostream *os) {
+  *os << c.pace << " a second, not due " << c.lastNotDue << " ms after";
+}
 
 class MoveDueEdgeTest : public MoveDueTest,
                         public ::testing::WithParamInterface<IntervalEdge> {};
@@ -109,6 +113,10 @@ struct PaceCase {
   int pace;
   int movesInTenSeconds;
 };
+// Cases print readably in the test list.
+void PrintTo(const PaceCase &c, std::ostream *os) {
+  *os << c.pace << " a second";
+}
 
 class MoveDuePaceTest : public MoveDueTest,
                         public ::testing::WithParamInterface<PaceCase> {};

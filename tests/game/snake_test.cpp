@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <string>
 #include <vector>
@@ -44,6 +46,10 @@ struct SteerCase {
   UINT key;
   Direction expected;
 };
+// Cases print readably in the test list.
+void PrintTo(const SteerCase &c, std::ostream *os) {
+  *os << "heading " << static_cast<int>(c.from) << ", key " << c.key;
+}
 
 class SnakeSteerTest : public ::testing::TestWithParam<SteerCase> {};
 
@@ -167,6 +173,8 @@ struct WrapCase {
   LONG x, y;
   LONG expectedX, expectedY;
 };
+// Cases print readably in the test list.
+void PrintTo(const WrapCase &c, std::ostream *os) { *os << c.name; }
 
 class SnakeWrapTest : public ::testing::TestWithParam<WrapCase> {};
 

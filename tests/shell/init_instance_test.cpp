@@ -102,6 +102,8 @@ struct RunningCase {
   LPCWSTR title;
   bool counts; // whether it is taken for a running copy
 };
+// Cases print readably in the test list.
+void PrintTo(const RunningCase &c, std::ostream *os) { *os << c.name; }
 
 class RunningCopyTest : public ShellTest,
                         public ::testing::WithParamInterface<RunningCase> {};

@@ -39,6 +39,8 @@ struct PassedOn {
   WPARAM wParam;
   const char *expected; // the DefWindowProcW call, "@" for the window
 };
+// Cases print readably in the test list.
+void PrintTo(const PassedOn &c, std::ostream *os) { *os << c.name; }
 
 class PassedOnTest : public WindowProcTest,
                      public ::testing::WithParamInterface<PassedOn> {};
@@ -172,6 +174,8 @@ struct DialogMessage {
   BOOL result;
   std::vector<std::string> calls; // "@" for the dialog
 };
+// Cases print readably in the test list.
+void PrintTo(const DialogMessage &c, std::ostream *os) { *os << c.name; }
 
 class AboutProcTest : public WindowProcTest,
                       public ::testing::WithParamInterface<DialogMessage> {};
