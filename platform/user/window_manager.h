@@ -1,5 +1,7 @@
 // The window manager: classes, windows in their stacking order, activation,
 // the message queue, painting bookkeeping, and the routing of keys and taps.
+// Its parts are in window_manager.cpp (classes, windows, activation),
+// window_painting.cpp, window_messages.cpp and window_input.cpp.
 #pragma once
 
 #include "platform/device/backend.h"
