@@ -40,11 +40,12 @@ void Trace::put(std::string &out, TraceHex v) {
   out += buf;
 }
 
-void Trace::put(std::string &out, TraceMessage v) {
+const char *Trace::messageName(UINT message) {
   static const struct {
     UINT number;
     const char *name;
   } names[] = {
+      {WM_NULL, "WM_NULL"},
       {WM_CREATE, "WM_CREATE"},
       {WM_DESTROY, "WM_DESTROY"},
       {WM_MOVE, "WM_MOVE"},
@@ -65,15 +66,21 @@ void Trace::put(std::string &out, TraceMessage v) {
       {WM_INITDIALOG, "WM_INITDIALOG"},
       {WM_COMMAND, "WM_COMMAND"},
       {WM_TIMER, "WM_TIMER"},
+      {WM_HOTKEY, "WM_HOTKEY"},
       {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
       {WM_LBUTTONUP, "WM_LBUTTONUP"},
   };
   for (const auto &n : names)
-    if (n.number == v.message) {
-      out += n.name;
-      return;
-    }
-  put(out, TraceHex{v.message});
+    if (n.number == message)
+      return n.name;
+  return nullptr;
+}
+
+void Trace::put(std::string &out, TraceMessage v) {
+  if (const char *name = messageName(v.message))
+    out += name;
+  else
+    put(out, TraceHex{v.message});
 }
 
 static void putWide(std::string &out, LPCWSTR s, int length) {

@@ -66,6 +66,9 @@ public:
       write(callText(name, args...));
   }
 
+  // The name of a message number the trace knows by name, or null.
+  static const char *messageName(UINT message);
+
   static void put(std::string &out, int v);
   static void put(std::string &out, unsigned v);
   static void put(std::string &out, long v);

@@ -2,9 +2,9 @@
 #include "platform/device/backend.h"
 #include "platform/device/headless_backend.h"
 #include "platform/winapi.h"
+#include "tests/support/picture.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -228,26 +228,6 @@ std::string tempPath(const std::string &name) {
   return testing::TempDir() + "headless_test_" + name;
 }
 
-// Reads an 8-bit RGB PNG as 0x00RRGGBB pixels.
-bool readPng(const std::string &path, int &width, int &height,
-             std::vector<uint32_t> &pixels) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str()))
-    return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-    return false;
-  width = int(image.width);
-  height = int(image.height);
-  pixels.clear();
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-    pixels.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 |
-                     rgb[i + 2]);
-  return true;
-}
-
 class DeviceClockTest : public testing::Test {
 protected:
   void SetUp() override { device::start(Options{}); }
@@ -343,12 +323,12 @@ TEST_F(DeviceClockTest, AScreenshotEventWritesTheScreenAsPng) {
   device::schedule(screenshotAt(device::elapsed() + 10, path));
   Sleep(10);
 
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  ASSERT_TRUE(readPng(path, width, height, pixels));
+  const testsupport::Picture shot = testsupport::readPng(path);
+  ASSERT_FALSE(shot.empty()) << path;
+  const int width = shot.width, height = shot.height;
+  const std::vector<uint32_t> &pixels = shot.pixels;
   ASSERT_EQ(width, device::screenWidth());
   ASSERT_EQ(height, device::screenHeight());
-  ASSERT_EQ(pixels.size(), size_t(width) * size_t(height));
   int mismatches = 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
@@ -387,12 +367,12 @@ TEST_F(DeviceClockDeathTest, TheBoundSavesTheExitScreenshotAndEndsWith3) {
   startWith(o);
   EXPECT_EXIT(Sleep(500), testing::ExitedWithCode(3),
               "reached its bound of 200 ms");
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  EXPECT_TRUE(readPng(atBound, width, height, pixels));
-  EXPECT_TRUE(readPng(atExit, width, height, pixels));
-  EXPECT_EQ(width, 240);
-  EXPECT_EQ(height, 320);
+  const testsupport::Picture bound = testsupport::readPng(atBound);
+  const testsupport::Picture end = testsupport::readPng(atExit);
+  EXPECT_EQ(bound.width, 240);
+  EXPECT_EQ(bound.height, 320);
+  EXPECT_EQ(end.width, 240);
+  EXPECT_EQ(end.height, 320);
   std::remove(atBound.c_str());
   std::remove(atExit.c_str());
 }

@@ -1,10 +1,9 @@
 // The device's demo program run headless from a script, checked by its exit
 // status and by pixels of its screenshot; and the same program's logic run
 // here, so that the device's object counts can show that it leaves nothing.
+#include "tests/support/picture.h"
 #include "tools/demo/demo_window.h"
 #include "user_support.h"
-
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,32 +23,6 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t STRIPES[] = {0xC82828, 0x28A03C, 0x2850C8, 0xE6C828};
 constexpr uint32_t BLACK = 0x000000;
-
-// A PNG read back as 0x00RRGGBB pixels.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t at(int x, int y) const {
-    const uint8_t *p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-  }
-};
-
-bool readPng(const std::string &path, Picture &out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str()))
-    return false;
-  image.format = PNG_FORMAT_RGB;
-  out.width = int(image.width);
-  out.height = int(image.height);
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
-  return true;
-}
 
 // Runs a program and returns its exit status (-1 when it did not exit).
 int runProgram(const std::vector<std::string> &args) {
@@ -95,8 +68,8 @@ TEST_F(DemoProgramTest, RunsFromAScriptAndDrawsItsPicture) {
   }
   EXPECT_EQ(runProgram({demo, "--headless", "--script", script}), 0);
 
-  Picture p;
-  ASSERT_TRUE(readPng(shot, p)) << shot;
+  const testsupport::Picture p = testsupport::readPng(shot);
+  ASSERT_FALSE(p.empty()) << shot;
   ASSERT_EQ(p.width, 240);
   ASSERT_EQ(p.height, 320);
   // The client area below the 26-pixel taskbar is 294 high: four stripes

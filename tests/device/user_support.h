@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/device.h"
+#include "platform/device/trace.h"
 #include "platform/winapi.h"
 
 #include <gtest/gtest.h>
@@ -36,38 +37,8 @@ struct Expected {
 };
 
 inline std::string messageName(UINT m) {
-  struct Name {
-    UINT message;
-    const char *name;
-  };
-  static const Name names[] = {
-      {WM_NULL, "WM_NULL"},
-      {WM_CREATE, "WM_CREATE"},
-      {WM_DESTROY, "WM_DESTROY"},
-      {WM_MOVE, "WM_MOVE"},
-      {WM_SIZE, "WM_SIZE"},
-      {WM_ACTIVATE, "WM_ACTIVATE"},
-      {WM_SETFOCUS, "WM_SETFOCUS"},
-      {WM_KILLFOCUS, "WM_KILLFOCUS"},
-      {WM_ENABLE, "WM_ENABLE"},
-      {WM_SETTEXT, "WM_SETTEXT"},
-      {WM_PAINT, "WM_PAINT"},
-      {WM_CLOSE, "WM_CLOSE"},
-      {WM_QUIT, "WM_QUIT"},
-      {WM_ERASEBKGND, "WM_ERASEBKGND"},
-      {WM_SETTINGCHANGE, "WM_SETTINGCHANGE"},
-      {WM_KEYDOWN, "WM_KEYDOWN"},
-      {WM_KEYUP, "WM_KEYUP"},
-      {WM_CHAR, "WM_CHAR"},
-      {WM_INITDIALOG, "WM_INITDIALOG"},
-      {WM_COMMAND, "WM_COMMAND"},
-      {WM_TIMER, "WM_TIMER"},
-      {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
-      {WM_LBUTTONUP, "WM_LBUTTONUP"},
-  };
-  for (const Name &n : names)
-    if (n.message == m)
-      return n.name;
+  if (const char *name = device::Trace::messageName(m))
+    return name;
   char buffer[32];
   if (m >= WM_USER)
     std::snprintf(buffer, sizeof buffer, "WM_USER+%u", m - WM_USER);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <png.h>
 #include <unistd.h>
 
 namespace gametest {
@@ -132,28 +131,6 @@ std::string screenshotPath(const std::string &name) {
     return (dir / name).lexically_normal().string();
   }
   return tempPath(name);
-}
-
-Picture readPng(const std::string &path) {
-  Picture picture;
-  png_image image = {};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    return picture;
-  }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return picture;
-  }
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    picture.pixels.push_back(uint32_t(bytes[i]) << 16 |
-                             uint32_t(bytes[i + 1]) << 8 | bytes[i + 2]);
-  }
-  return picture;
 }
 
 } // namespace gametest

@@ -5,6 +5,7 @@
 #include "core/game.h"
 #include "platform/device.h"
 #include "platform/winapi.h"
+#include "tests/support/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -110,17 +111,8 @@ std::string tempPath(const std::string &name);
 // temporary directory. Reference files change only on that explicit ask.
 std::string screenshotPath(const std::string &name);
 
-// A PNG file's pixels as 0x00RRGGBB, row by row; empty when unreadable.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t at(int x, int y) const {
-    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                  static_cast<size_t>(x)];
-  }
-};
-Picture readPng(const std::string &path);
+using testsupport::Picture;
+using testsupport::readPng;
 
 // A COLORREF as the screen and its pictures hold it, 0x00RRGGBB.
 constexpr uint32_t rgbOf(COLORREF c) {

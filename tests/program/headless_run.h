@@ -2,9 +2,9 @@
 // a directory of the test's own.
 #pragma once
 
-#include "tests/program/png_picture.h"
 #include "tests/program/program_run.h"
 #include "tests/program/trace_log.h"
+#include "tests/support/picture.h"
 
 #include <cstdint>
 #include <map>
@@ -13,6 +13,10 @@
 #include <vector>
 
 namespace progtest {
+
+using testsupport::equalOutside;
+using testsupport::Picture;
+using testsupport::readPng;
 
 // An input script, kept in time order whatever order the events are added
 // in (events of the same time keep the order they were added in).

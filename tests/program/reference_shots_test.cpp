@@ -2,7 +2,7 @@
 // screens. They are made by the whole-program tests in the explicit update
 // mode (ORVALIS_UPDATE_SCREENSHOTS=1); a missing one is reported, never made
 // silently.
-#include "tests/program/png_picture.h"
+#include "tests/support/picture.h"
 #include "tests/program/reference_shots.h"
 #include "tests/program/screen_probes.h"
 

@@ -2,11 +2,15 @@
 // like, for pixel probes of screenshots.
 #pragma once
 
-#include "tests/program/png_picture.h"
+#include "tests/support/picture.h"
 
 #include <cstdint>
 
 namespace progtest {
+
+using testsupport::equalOutside;
+using testsupport::Picture;
+using testsupport::readPng;
 
 constexpr int SCREEN_WIDTH = 240;
 constexpr int SCREEN_HEIGHT = 320;

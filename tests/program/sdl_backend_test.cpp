@@ -6,7 +6,7 @@
 #include "platform/device.h"
 #include "platform/winapi.h"
 
-#include "tests/program/png_picture.h"
+#include "tests/support/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -383,7 +383,7 @@ TEST_F(SdlBackendTest, TheWindowShowsEachFrameZoomedInsideTheBezel) {
                      "'^" +
                      TITLE + "$' | head -n 1) " + file + "\" >/dev/null 2>&1";
   ASSERT_EQ(std::system(line.c_str()), 0);
-  progtest::Picture shown = progtest::readPng(file);
+  testsupport::Picture shown = testsupport::readPng(file);
   ASSERT_FALSE(shown.empty());
   std::remove(file.c_str());
   ASSERT_EQ(shown.width, 240 * ZOOM + 2 * BEZEL);
@@ -483,7 +483,7 @@ TEST_F(SdlBackendDeathTest, TheBoundSavesTheScreenAndEndsTheRunWith3) {
         }
       },
       testing::ExitedWithCode(3), "reached its bound of 200 ms");
-  progtest::Picture saved = progtest::readPng(shot);
+  testsupport::Picture saved = testsupport::readPng(shot);
   ASSERT_FALSE(saved.empty()) << "no exit screenshot";
   EXPECT_EQ(saved.width, 240);
   EXPECT_EQ(saved.height, 320);

@@ -1,8 +1,8 @@
-#include "tests/program/png_picture.h"
+#include "tests/support/picture.h"
 
 #include <png.h>
 
-namespace progtest {
+namespace testsupport {
 
 Picture readPng(const std::string &path) {
   Picture picture;
@@ -45,4 +45,4 @@ bool equalOutside(const Picture &a, const Picture &b, int left, int top,
   return true;
 }
 
-} // namespace progtest
+} // namespace testsupport

@@ -1,11 +1,12 @@
-// A screenshot read back from its PNG file, for pixel probes.
+// A screenshot read back from its PNG file, for pixel probes: what every
+// test that looks at the screen reads its pictures with.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace progtest {
+namespace testsupport {
 
 // 0x00RRGGBB pixels, row by row from the top; empty when the file could not
 // be read.
@@ -37,4 +38,4 @@ Picture readPng(const std::string &path);
 bool equalOutside(const Picture &a, const Picture &b, int left, int top,
                   int right, int bottom);
 
-} // namespace progtest
+} // namespace testsupport
