@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,9 +66,14 @@ protected:
         GTEST_SKIP() << tool << " is needed for the desktop window test";
       }
     }
+    // The shared device keeps its lists in the runtime directory: one of
+    // the test's own, which goes with the test's files.
+    ASSERT_EQ(mkdir(runtimeDir().c_str(), 0700), 0);
     std::string error;
     ASSERT_TRUE(startServer(error)) << error;
   }
+
+  std::string runtimeDir() const { return dir_.path() + "/runtime"; }
 
   void TearDown() override {
     program_.kill(SIGKILL);
@@ -120,7 +126,7 @@ protected:
   std::vector<std::string> clientEnvironment() const {
     return {"DISPLAY=" + display_,
             "DBUS_SESSION_BUS_ADDRESS=disabled:", "SDL_VIDEODRIVER",
-            "SDL_AUDIODRIVER=dummy"};
+            "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtimeDir()};
   }
 
   ExitStatus tool(const std::string &program, std::vector<std::string> args,
