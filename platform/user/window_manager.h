@@ -82,13 +82,11 @@ public:
   // closing the desktop window can end them all.
   void pushModal(bool *endFlag) { modal_.push_back(endFlag); }
   void popModal() { modal_.pop_back(); }
-  int modalDepth() const { return int(modal_.size()); }
 
   // ---- InputSink
   void key(UINT vk, bool down) override;
   void tap(int x, int y) override;
   void close() override;
-  bool keyIsDown(UINT vk) const { return vk < 256 && keyDown_[vk]; }
 
 private:
   void publishWindows();

@@ -31,10 +31,7 @@ class InitDialogSizeTest : public ShellTest,
                            public ::testing::WithParamInterface<SizeCase> {
 protected:
   device::Options options() const override {
-    device::Options o;
-    o.screenWidth = GetParam().width;
-    o.screenHeight = GetParam().height;
-    return o;
+    return screenOf(GetParam().width, GetParam().height);
   }
 };
 

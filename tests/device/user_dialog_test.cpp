@@ -205,10 +205,7 @@ class DialogUnitTest : public DialogTest,
                        public ::testing::WithParamInterface<UnitCase> {
 protected:
   device::Options options() const override {
-    device::Options o;
-    o.screenWidth = GetParam().width;
-    o.screenHeight = GetParam().height;
-    return o;
+    return screenOf(GetParam().width, GetParam().height);
   }
 };
 

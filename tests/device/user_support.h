@@ -140,6 +140,14 @@ inline constexpr const wchar_t *RECORDING_CLASS = L"RecordingWindow";
 
 // A fresh device per test, with the recording class registered (its
 // background the white stock brush).
+// The options of a device with a screen of the given size.
+inline device::Options screenOf(int width, int height) {
+  device::Options o;
+  o.screenWidth = width;
+  o.screenHeight = height;
+  return o;
+}
+
 class DeviceTest : public ::testing::Test {
 protected:
   virtual device::Options options() const { return device::Options{}; }

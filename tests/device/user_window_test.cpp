@@ -122,10 +122,7 @@ class WorkAreaTest : public DeviceTest,
                      public ::testing::WithParamInterface<WorkAreaCase> {
 protected:
   device::Options options() const override {
-    device::Options o;
-    o.screenWidth = GetParam().width;
-    o.screenHeight = GetParam().height;
-    return o;
+    return screenOf(GetParam().width, GetParam().height);
   }
 };
 
