@@ -4,7 +4,6 @@
 #include "gdi_support.h"
 
 #include <climits>
-#include <cstdint>
 
 namespace gdi_test {
 namespace {
@@ -18,6 +17,8 @@ COLORREF sourceColour(int x, int y) { return RGB(10 + x, 20 + y, 30 + x * y); }
 struct BlitCase {
   const char *name;
   int x, y, width, height, sourceX, sourceY;
+  RECT copied;    // the destination pixels that change (empty: none)
+  int dx, dy;     // where each of them comes from: (x + dx, y + dy)
 };
 void PrintTo(const BlitCase &c, std::ostream *os) { *os << c.name; }
 
@@ -37,55 +38,47 @@ TEST_P(BlitClipping, ChangesOnlyPixelsWithASourcePixel) {
   EXPECT_TRUE(BitBlt(dest.dc(), c.x, c.y, c.width, c.height, source.dc(),
                      c.sourceX, c.sourceY, SRCCOPY));
 
-  // A negative extent reaches back from the corner in both DCs.
-  int64_t x0 = c.x, y0 = c.y, sx0 = c.sourceX, sy0 = c.sourceY;
-  int64_t w = c.width, h = c.height;
-  if (w < 0) {
-    x0 += w;
-    sx0 += w;
-    w = -w;
-  }
-  if (h < 0) {
-    y0 += h;
-    sy0 += h;
-    h = -h;
-  }
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 5; ++x) {
-      int64_t sx = x - x0 + sx0, sy = y - y0 + sy0;
-      bool copied = x >= x0 && x < x0 + w && y >= y0 && y < y0 + h && sx >= 0 &&
-                    sx < 3 && sy >= 0 && sy < 3;
+      bool copied = x >= c.copied.left && x < c.copied.right &&
+                    y >= c.copied.top && y < c.copied.bottom;
       EXPECT_EQ(GetPixel(dest.dc(), x, y),
-                copied ? sourceColour(int(sx), int(sy)) : SENTINEL)
+                copied ? sourceColour(x + c.dx, y + c.dy) : SENTINEL)
           << "pixel " << x << "," << y;
     }
 }
 
+const RECT NONE = {0, 0, 0, 0};
+
+// A negative extent reaches back from the corner, in both DCs alike.
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlitClipping,
-    ::testing::Values(BlitCase{"whole", 0, 0, 3, 3, 0, 0},
-                      BlitCase{"offset", 1, 1, 3, 3, 0, 0},
-                      BlitCase{"part", 2, 1, 2, 2, 1, 1},
-                      BlitCase{"destLeft", -1, 0, 3, 3, 0, 0},
-                      BlitCase{"destTop", 0, -2, 3, 3, 0, 0},
-                      BlitCase{"destRight", 3, 0, 3, 3, 0, 0},
-                      BlitCase{"destBottom", 0, 2, 3, 3, 0, 0},
-                      BlitCase{"sourceLeft", 0, 0, 3, 3, -1, 0},
-                      BlitCase{"sourceTop", 0, 0, 3, 3, 0, -2},
-                      BlitCase{"sourceRight", 0, 0, 3, 3, 2, 0},
-                      BlitCase{"sourceBottom", 0, 0, 3, 3, 0, 1},
-                      BlitCase{"extentBeyondSource", 1, 0, 5, 4, 0, 0},
-                      BlitCase{"everyEdge", -1, -1, 7, 7, -1, -1},
-                      BlitCase{"destPastRight", 5, 0, 3, 3, 0, 0},
-                      BlitCase{"destPastLeft", -3, 0, 3, 3, 0, 0},
-                      BlitCase{"destPastBottom", 0, 4, 3, 3, 0, 0},
-                      BlitCase{"sourcePastRight", 0, 0, 3, 3, 3, 0},
-                      BlitCase{"sourcePastTop", 0, 0, 3, 3, 0, -3},
-                      BlitCase{"zeroWidth", 0, 0, 0, 3, 0, 0},
-                      BlitCase{"zeroHeight", 0, 0, 3, 0, 0, 0},
-                      BlitCase{"negativeExtent", 3, 3, -2, -2, 3, 3},
-                      BlitCase{"farAway", INT_MAX - 2, INT_MIN, INT_MAX,
-                               INT_MAX, INT_MIN, INT_MAX}),
+    ::testing::Values(
+        BlitCase{"whole", 0, 0, 3, 3, 0, 0, {0, 0, 3, 3}, 0, 0},
+        BlitCase{"offset", 1, 1, 3, 3, 0, 0, {1, 1, 4, 4}, -1, -1},
+        BlitCase{"part", 2, 1, 2, 2, 1, 1, {2, 1, 4, 3}, -1, 0},
+        BlitCase{"destLeft", -1, 0, 3, 3, 0, 0, {0, 0, 2, 3}, 1, 0},
+        BlitCase{"destTop", 0, -2, 3, 3, 0, 0, {0, 0, 3, 1}, 0, 2},
+        BlitCase{"destRight", 3, 0, 3, 3, 0, 0, {3, 0, 5, 3}, -3, 0},
+        BlitCase{"destBottom", 0, 2, 3, 3, 0, 0, {0, 2, 3, 4}, 0, -2},
+        BlitCase{"sourceLeft", 0, 0, 3, 3, -1, 0, {1, 0, 3, 3}, -1, 0},
+        BlitCase{"sourceTop", 0, 0, 3, 3, 0, -2, {0, 2, 3, 3}, 0, -2},
+        BlitCase{"sourceRight", 0, 0, 3, 3, 2, 0, {0, 0, 1, 3}, 2, 0},
+        BlitCase{"sourceBottom", 0, 0, 3, 3, 0, 1, {0, 0, 3, 2}, 0, 1},
+        BlitCase{"extentBeyondSource", 1, 0, 5, 4, 0, 0, {1, 0, 4, 3}, -1, 0},
+        BlitCase{"everyEdge", -1, -1, 7, 7, -1, -1, {0, 0, 3, 3}, 0, 0},
+        BlitCase{"destPastRight", 5, 0, 3, 3, 0, 0, NONE, 0, 0},
+        BlitCase{"destPastLeft", -3, 0, 3, 3, 0, 0, NONE, 0, 0},
+        BlitCase{"destPastBottom", 0, 4, 3, 3, 0, 0, NONE, 0, 0},
+        BlitCase{"sourcePastRight", 0, 0, 3, 3, 3, 0, NONE, 0, 0},
+        BlitCase{"sourcePastTop", 0, 0, 3, 3, 0, -3, NONE, 0, 0},
+        BlitCase{"zeroWidth", 0, 0, 0, 3, 0, 0, NONE, 0, 0},
+        BlitCase{"zeroHeight", 0, 0, 3, 0, 0, 0, NONE, 0, 0},
+        BlitCase{"negativeExtent", 3, 3, -2, -2, 3, 3, {1, 1, 3, 3}, 0, 0},
+        BlitCase{"negativeExtentShifted", 4, 3, -2, -3, 2, 3, {2, 0, 4, 3}, -2,
+                 0},
+        BlitCase{"farAway", INT_MAX - 2, INT_MIN, INT_MAX, INT_MAX, INT_MIN,
+                 INT_MAX, NONE, 0, 0}),
     [](const ::testing::TestParamInfo<BlitCase> &info) {
       return std::string(info.param.name);
     });
