@@ -17,8 +17,8 @@ COLORREF sourceColour(int x, int y) { return RGB(10 + x, 20 + y, 30 + x * y); }
 struct BlitCase {
   const char *name;
   int x, y, width, height, sourceX, sourceY;
-  RECT copied;    // the destination pixels that change (empty: none)
-  int dx, dy;     // where each of them comes from: (x + dx, y + dy)
+  RECT copied; // the destination pixels that change (empty: none)
+  int dx, dy;  // where each of them comes from: (x + dx, y + dy)
 };
 void PrintTo(const BlitCase &c, std::ostream *os) { *os << c.name; }
 
@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlitCase{"zeroWidth", 0, 0, 0, 3, 0, 0, NONE, 0, 0},
         BlitCase{"zeroHeight", 0, 0, 3, 0, 0, 0, NONE, 0, 0},
         BlitCase{"negativeExtent", 3, 3, -2, -2, 3, 3, {1, 1, 3, 3}, 0, 0},
-        BlitCase{"negativeExtentShifted", 4, 3, -2, -3, 2, 3, {2, 0, 4, 3}, -2,
-                 0},
+        BlitCase{
+            "negativeExtentShifted", 4, 3, -2, -3, 2, 3, {2, 0, 4, 3}, -2, 0},
         BlitCase{"farAway", INT_MAX - 2, INT_MIN, INT_MAX, INT_MAX, INT_MIN,
                  INT_MAX, NONE, 0, 0}),
     [](const ::testing::TestParamInfo<BlitCase> &info) {
