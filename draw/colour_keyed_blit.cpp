@@ -1,6 +1,7 @@
 #include "draw/colour_keyed_blit.h"
 #include "draw/canvas.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -102,9 +103,13 @@ void Canvas::drawSpriteKeyed(HBITMAP bitmap, int x, int y, COLORREF key) {
   if (!previous) {
     return;
   }
-  // The area is the client area's, as for drawSprite. Beyond the bitmap's
-  // edge the source copy stays black, which the menu's black key leaves out.
-  blitColourKeyed(backDC, x, y, client.right, client.bottom, spriteDC, 0, 0,
+  // The area is the bitmap's own, never more than the client area. A wider
+  // area would leave the copy black beyond the bitmap's edge, and black
+  // would be drawn there under any key but black.
+  BITMAP size = {};
+  GetObjectW(bitmap, sizeof size, &size);
+  blitColourKeyed(backDC, x, y, std::min<int>(size.bmWidth, client.right),
+                  std::min<int>(size.bmHeight, client.bottom), spriteDC, 0, 0,
                   key);
   SelectObject(spriteDC, previous);
 }

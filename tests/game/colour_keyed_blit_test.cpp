@@ -223,7 +223,11 @@ protected:
     DeviceTest::SetUp();
     window = makeWindow(0, 30, WIDTH, HEIGHT);
     canvas.attach(window);
-    // A background with a colour per pixel, so any misplaced copy shows.
+    paintBackdrop();
+  }
+
+  // A background with a colour per pixel, so any misplaced copy shows.
+  void paintBackdrop() {
     for (int y = 0; y < HEIGHT; ++y) {
       for (int x = 0; x < WIDTH; ++x) {
         SetPixel(canvas.backBuffer(), x, y, backdrop(x, y));
@@ -247,20 +251,42 @@ protected:
   Canvas canvas;
 };
 
+// Black is the menu's key; with any other key the area beyond the
+// bitmap must stay as it was too.
 TEST_F(DrawSpriteKeyedTest,
        KeyPixelsShowTheBackBufferAndNothingOutsideChanges) {
-  auto sprite = [](int x, int y) {
-    return (x + 2 * y) % 3 == 0 ? BLACK : RGB(0, 100 + x * 5, y * 10);
-  };
-  HBITMAP bitmap = gametest::makeBitmap(20, 10, sprite);
-  canvas.drawSpriteKeyed(bitmap, 30, 12, BLACK);
+  for (COLORREF key : {BLACK, RGB(255, 0, 255)}) {
+    SCOPED_TRACE(key);
+    paintBackdrop();
+    auto sprite = [key](int x, int y) {
+      return (x + 2 * y) % 3 == 0 ? key : RGB(0, 100 + x * 5, y * 10);
+    };
+    HBITMAP bitmap = gametest::makeBitmap(20, 10, sprite);
+    canvas.drawSpriteKeyed(bitmap, 30, 12, key);
+    for (int y = 0; y < HEIGHT; ++y) {
+      for (int x = 0; x < WIDTH; ++x) {
+        const bool inside = x >= 30 && x < 50 && y >= 12 && y < 22;
+        const COLORREF expected = inside && sprite(x - 30, y - 12) != key
+                                      ? sprite(x - 30, y - 12)
+                                      : backdrop(x, y);
+        ASSERT_EQ(GetPixel(canvas.backBuffer(), x, y), expected)
+            << x << "," << y;
+      }
+    }
+    DeleteObject(bitmap);
+  }
+}
+
+// A bitmap larger than the client area is cut at its edges.
+TEST_F(DrawSpriteKeyedTest, ABitmapLargerThanTheClientAreaIsCut) {
+  HBITMAP bitmap =
+      gametest::makeSolidBitmap(WIDTH * 2, HEIGHT * 2, RGB(0, 0, 255));
+  canvas.drawSpriteKeyed(bitmap, 10, 5, RGB(255, 0, 255));
   for (int y = 0; y < HEIGHT; ++y) {
     for (int x = 0; x < WIDTH; ++x) {
-      const bool inside = x >= 30 && x < 50 && y >= 12 && y < 22;
-      const COLORREF expected = inside && sprite(x - 30, y - 12) != BLACK
-                                    ? sprite(x - 30, y - 12)
-                                    : backdrop(x, y);
-      ASSERT_EQ(GetPixel(canvas.backBuffer(), x, y), expected) << x << "," << y;
+      ASSERT_EQ(GetPixel(canvas.backBuffer(), x, y),
+                x >= 10 && y >= 5 ? RGB(0, 0, 255) : backdrop(x, y))
+          << x << "," << y;
     }
   }
   DeleteObject(bitmap);
