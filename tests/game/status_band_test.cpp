@@ -32,7 +32,6 @@ TEST(PlayfieldRuleTest, BottomIsAWholeNumberOfCellsAbove64To79BandRows) {
       EXPECT_EQ(field.bottom % 16, 0) << height;
       EXPECT_GE(height - field.bottom, 64) << height;
       EXPECT_LE(height - field.bottom, 79) << height;
-      EXPECT_EQ(field.bottom, height - height % 16 - 64) << height;
     }
   }
   device::stop();
@@ -176,8 +175,18 @@ TEST_F(StatusBandTest, LayoutAt480WideLaysOneTileBeyondTheEdge) {
   expected.insert(expected.end(), sand.begin(), sand.end());
   expectCopies(copies(), expected);
   // The tile at x = 480 starts outside the back buffer and changes nothing;
-  // the buffer's last column is covered by the tile at 448.
-  EXPECT_NE(GetPixel(canvas.backBuffer(), 479, 200), CLR_INVALID);
+  // the buffer's last column is the last column of the tile at 448.
+  HBITMAP wall = loadBitmap(instance, BMP_WALL);
+  HDC tileDC = CreateCompatibleDC(canvas.backBuffer());
+  HGDIOBJ old = SelectObject(tileDC, wall);
+  for (int y = 192; y < 256; ++y) {
+    ASSERT_EQ(GetPixel(canvas.backBuffer(), 479, y),
+              GetPixel(tileDC, 31, y - 192))
+        << y;
+  }
+  SelectObject(tileDC, old);
+  DeleteDC(tileDC);
+  DeleteObject(wall);
 }
 
 // The band's pixels are the tiles' pixels, the wall rows over the full
