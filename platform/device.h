@@ -15,12 +15,13 @@ namespace device {
 
 // One line of an input script.
 struct ScriptEvent {
-  enum class Type { Key, Down, Up, Tap, Screenshot };
+  enum class Type { Key, Down, Up, Tap, Screenshot, Close };
   uint32_t at = 0; // milliseconds since the program started
   Type type = Type::Key;
   UINT key = 0;     // Key, Down, Up: a virtual-key code
   int x = 0, y = 0; // Tap: a screen pixel
   std::string path; // Screenshot: a PNG file
+                    // Close: the desktop window is closed
 };
 
 struct Options {

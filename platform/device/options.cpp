@@ -278,6 +278,7 @@ std::string helpText(const char *program) {
          "  1200 softkey right  F2; 'softkey left' is F1\n"
          "  1300 tap 200 300    stylus tap at a screen pixel\n"
          "  1500 screenshot shot.png  (a file name without spaces or '#')\n"
+         "  1600 close         the desktop window's close button\n"
          "\n"
          "Exit status: the program's own; 2 for a bad option or script; 3\n"
          "when a headless run reaches its bound.\n";

@@ -38,6 +38,9 @@ void deliverEvent(InputSink &sink, const ScriptEvent &e) {
   case ScriptEvent::Type::Screenshot:
     takeScreenshot(e.path);
     break;
+  case ScriptEvent::Type::Close:
+    sink.close();
+    break;
   }
 }
 

@@ -126,9 +126,13 @@ std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
       return wrong;
     e.type = ScriptEvent::Type::Screenshot;
     e.path = std::string(f[2]);
+  } else if (verb == "close") {
+    if (arguments > 0)
+      return "close takes nothing, not " + quoted(f[2]);
+    e.type = ScriptEvent::Type::Close;
   } else {
     return "unknown event " + quoted(verb) +
-           " (key, down, up, softkey, tap or screenshot)";
+           " (key, down, up, softkey, tap, screenshot or close)";
   }
   return {};
 }

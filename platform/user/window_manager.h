@@ -80,7 +80,12 @@ public:
 
   // ---- Modal loops: each one that runs has an end flag here, so that
   // closing the desktop window can end them all.
-  void pushModal(bool *endFlag) { modal_.push_back(endFlag); }
+  // A box opened after the desktop window was closed ends at once.
+  void pushModal(bool *endFlag) {
+    if (closeRequested_)
+      *endFlag = true;
+    modal_.push_back(endFlag);
+  }
   void popModal() { modal_.pop_back(); }
 
   // ---- InputSink

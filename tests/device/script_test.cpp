@@ -45,6 +45,7 @@ TEST(ScriptTest, GoodLines) {
       {"1500 screenshot shot.png", 1500, Type::Screenshot, 0, 0, 0, "shot.png"},
       {"1500 screenshot dir/a.b.png", 1500, Type::Screenshot, 0, 0, 0,
        "dir/a.b.png"},
+      {"1600 close", 1600, Type::Close, 0, 0, 0, ""},
       {"\t 12 \t key   UP  ", 12, Type::Key, VK_UP, 0, 0, ""},
       {"12 key UP # comment", 12, Type::Key, VK_UP, 0, 0, ""},
       {"12 key UP#comment", 12, Type::Key, VK_UP, 0, 0, ""},
@@ -84,11 +85,11 @@ TEST(ScriptTest, BadLinesSayWhatIsWrong) {
       {"500", "line 1: an event is missing after the time"},
       {"500 # key UP", "line 1: an event is missing after the time"},
       {"500 press RETURN",
-       "line 1: unknown event 'press' (key, down, up, softkey, tap or "
-       "screenshot)"},
+       "line 1: unknown event 'press' (key, down, up, softkey, tap, "
+       "screenshot or close)"},
       {"500 KEY RETURN",
-       "line 1: unknown event 'KEY' (key, down, up, softkey, tap or "
-       "screenshot)"},
+       "line 1: unknown event 'KEY' (key, down, up, softkey, tap, "
+       "screenshot or close)"},
       {"500 key", "line 1: key needs a key"},
       {"500 down", "line 1: down needs a key"},
       {"500 key RETURN UP", "line 1: unexpected 'UP' after a key"},
@@ -115,6 +116,7 @@ TEST(ScriptTest, BadLinesSayWhatIsWrong) {
        "line 1: '0x100000041' is not a key (LEFT UP RIGHT DOWN RETURN ESCAPE "
        "F1 F2, or a code from 0x01 to 0xFE)"},
       {"500 softkey", "line 1: softkey needs left or right"},
+      {"500 close now", "line 1: close takes nothing, not 'now'"},
       {"500 softkey middle", "line 1: softkey needs left or right, not "
                              "'middle'"},
       {"500 softkey Left", "line 1: softkey needs left or right, not 'Left'"},

@@ -73,10 +73,25 @@ const CloseCase CLOSE_CASES[] = {
     {"LeftSoftKey", keyEvent(100, VK_F1)},
     // "ok" is the left half of the menu bar along the bottom.
     {"TapOnOk", tapEvent(100, 60, 307)},
+    {"DesktopWindowClosed", closeEvent(100)},
 };
 INSTANTIATE_TEST_SUITE_P(Closes, MessageBoxCloseTest,
                          ::testing::ValuesIn(CLOSE_CASES),
                          [](const auto &info) { return info.param.name; });
+
+// The desktop window can close between two boxes, while the program is
+// busy; a box it opens then must not wait for input that never comes.
+TEST_F(MessageBoxTest, ABoxOpenedAfterTheDesktopWindowClosedEndsAtOnce) {
+  device::schedule(closeEvent(soon(10)));
+  Sleep(50);
+  const uint32_t opened = device::elapsed();
+  EXPECT_EQ(MessageBoxW(owner_, L"Text", L"Caption", MB_OK), IDOK);
+  EXPECT_LE(device::elapsed(), opened + 1);
+  EXPECT_EQ(device::counts().windows, start_.windows);
+  // And the program is then asked to close, as without the box.
+  pump();
+  EXPECT_FALSE(only(log(), {WM_CLOSE}).empty());
+}
 
 TEST_F(MessageBoxTest, OtherInputDoesNotCloseIt) {
   uint32_t enter = soon(400);

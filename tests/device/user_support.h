@@ -238,6 +238,12 @@ inline device::ScriptEvent keyEvent(uint32_t at, UINT key) {
   e.key = key;
   return e;
 }
+inline device::ScriptEvent closeEvent(uint32_t at) {
+  device::ScriptEvent e;
+  e.at = at;
+  e.type = device::ScriptEvent::Type::Close;
+  return e;
+}
 inline device::ScriptEvent tapEvent(uint32_t at, int x, int y) {
   device::ScriptEvent e;
   e.at = at;
