@@ -57,7 +57,7 @@ void press(HWND h, size_t index) {
       return;
     // The pop-up works on its own copy: the bar may go while it is open.
     MenuItem popup = bar->menu[size_t(button.popup)];
-    command = trackPopupMenu(popup, index > 0, w->rect.top);
+    command = trackPopupMenu(popup, owner, index > 0, w->rect.top);
     if (!command)
       return;
   }

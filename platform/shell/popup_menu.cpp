@@ -90,7 +90,8 @@ void choose(PopupState &s, int index) {
 
 } // namespace
 
-UINT trackPopupMenu(const MenuItem &popup, bool alignRight, int bottom) {
+UINT trackPopupMenu(const MenuItem &popup, HWND owner, bool alignRight,
+                    int bottom) {
   if (popup.items.empty())
     return 0;
   Device &d = Device::get();
@@ -112,7 +113,7 @@ UINT trackPopupMenu(const MenuItem &popup, bool alignRight, int bottom) {
   int x = alignRight ? d.screen().width() - width : 0;
 
   HWND h = wm.create(0, cls, L"", WS_POPUP, x, bottom - height, width, height,
-                     nullptr, 0, nullptr, nullptr);
+                     owner, 0, nullptr, nullptr);
   Window *w = wm.window(h);
   if (!w)
     return 0;

@@ -9,7 +9,10 @@
 namespace device {
 
 // Shows the pop-up with its bottom edge at `bottom`, against the left or the
-// right edge of the screen, and returns the chosen command, or 0.
-UINT trackPopupMenu(const MenuItem &popup, bool alignRight, int bottom);
+// right edge of the screen, and returns the chosen command, or 0. The pop-up
+// is owned by `owner` (the bar's window), so it stays in front of it when
+// that window is brought forward, and goes with it.
+UINT trackPopupMenu(const MenuItem &popup, HWND owner, bool alignRight,
+                    int bottom);
 
 } // namespace device

@@ -4,6 +4,7 @@
 #include "shell_support.h"
 
 #include "platform/device/device.h"
+#include "platform/user/window_manager.h"
 
 namespace user_test {
 namespace {
@@ -137,6 +138,41 @@ const PopupCase POPUP_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Popup, PopupTest, ::testing::ValuesIn(POPUP_CASES),
                          [](const auto &info) { return info.param.name; });
+
+// The program brought forward while its pop-up is open (a second start
+// does this): the pop-up stays in front of it and keeps taking the keys.
+TEST_F(MenuBarTest, ThePopupStaysInFrontWhenItsOwnerIsBroughtForward) {
+  const int windows = device::counts().windows;
+  bool armed = true;
+  bool popupOpen = false;
+  bool covered = false;
+  // The owner's paint is taken by the pop-up's loop, once it runs: the
+  // owner is brought forward from there.
+  handle([&](HWND, UINT m, WPARAM, LPARAM, LRESULT &) {
+    if (m != WM_PAINT || !armed)
+      return false;
+    armed = false;
+    popupOpen = device::counts().windows == windows + 1;
+    SetForegroundWindow(
+        reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(owner_) | 1));
+    // The pop-up's item just above the bar still covers the owner.
+    device::WindowManager &wm = device::Device::get().windows();
+    device::Window *w = wm.window(owner_);
+    covered = w && !wm.visibleRegion(*w).contains(235, 286);
+    return false;
+  });
+  InvalidateRect(owner_, nullptr, TRUE);
+  device::schedule(keyEvent(device::elapsed() + 100, VK_DOWN));
+  device::schedule(keyEvent(device::elapsed() + 200, VK_RETURN));
+  device::pressKey(VK_F2);
+  pump();
+  ASSERT_FALSE(armed) << "the owner was never painted";
+  ASSERT_TRUE(popupOpen) << "the owner was painted before the pop-up opened";
+  EXPECT_TRUE(covered);
+  const E expected[] = {{WM_COMMAND, E::WPARAM_TOO, CMD_SECOND, 0, owner_},
+                        {0}};
+  EXPECT_TRUE(sequenceIs(commands(), expected));
+}
 
 // ---- Other bars and failures
 
