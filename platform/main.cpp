@@ -2,6 +2,7 @@
 // options (the game itself reads no command line), starts the device with
 // the program's resources and runs WinMain.
 #include "platform/device.h"
+#include "platform/device/termination_signal.h"
 #include "platform/winapi.h"
 
 #include <cstddef>
@@ -39,6 +40,10 @@ int main(int argc, char **argv) {
     std::fputs(device::helpText(program.c_str()).c_str(), stdout);
     return 0;
   }
+  // The desktop window's library turns these signals into a close of its
+  // own; a headless run takes them here.
+  if (options.headless)
+    device::catchTerminationSignals();
   device::start(options);
   device::addModule(orvalis_program_resources, orvalis_program_resources_size,
                     true);

@@ -1,6 +1,7 @@
 #include "platform/device/headless_backend.h"
 
 #include "platform/device/schedule.h"
+#include "platform/device/termination_signal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -111,6 +112,8 @@ private:
   }
 
   void deliverDue(uint64_t through) {
+    if (takeTerminationSignal())
+      sink_.close();
     while (schedule_.due(through)) {
       ScriptEvent e = schedule_.takeNext();
       if (!realtime_)

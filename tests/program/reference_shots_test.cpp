@@ -2,9 +2,9 @@
 // screens. They are made by the whole-program tests in the explicit update
 // mode (ORVALIS_UPDATE_SCREENSHOTS=1); a missing one is reported, never made
 // silently.
-#include "tests/support/picture.h"
 #include "tests/program/reference_shots.h"
 #include "tests/program/screen_probes.h"
+#include "tests/support/picture.h"
 
 #include <gtest/gtest.h>
 

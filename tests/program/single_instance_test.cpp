@@ -1,7 +1,8 @@
 // Two processes on one named device: the second start finds the first's
 // window, brings it forward and ends at once with exit code 0, leaving no
 // window or class of its own; the entry of a program that crashed never
-// blocks a start.
+// blocks a start; a termination signal closes a program as its desktop
+// window's close button would.
 #include "tests/program/program_run.h"
 #include "tests/program/trace_log.h"
 
@@ -19,7 +20,6 @@ namespace progtest {
 namespace {
 
 using std::chrono::milliseconds;
-using Clock = std::chrono::steady_clock;
 
 // How long a started program may take to show its window.
 constexpr milliseconds WINDOW_PATIENCE{20000};
@@ -86,70 +86,56 @@ class SecondStartOnOneDevice
       public ::testing::WithParamInterface<SecondStart> {};
 
 TEST_P(SecondStartOnOneDevice, BringsTheFirstForwardAndEndsAtOnce) {
-  // The first ends itself with "OK" at a time the second has normally long
-  // been and gone; on a machine too slow for that the attempt is repeated
-  // with more time.
-  for (const int okAt : {3000, 15000}) {
-    const std::string script = "okay" + std::to_string(okAt) + ".script";
-    writeFile(dir_.file(script), std::to_string(okAt) + " softkey left\n");
-    Child first(program(quarnelPath(), "first",
-                        {"--script", script, "--until", "60000"}));
-    const auto started = Clock::now();
-    ASSERT_TRUE(windowShown(first)) << "the first never showed its window";
+  Child first(program(quarnelPath(), "first", {"--until", "600000"}));
+  ASSERT_TRUE(windowShown(first)) << "the first never showed its window";
 
-    const auto secondStart = Clock::now();
-    const ExitStatus second =
-        runToEnd(program(GetParam().program(), "second", {"--until", "60000"}));
-    const auto secondEnd = Clock::now();
-    ASSERT_TRUE(second.exitedWith(0)) << describe(second);
-    EXPECT_LT(secondEnd - secondStart, milliseconds(5000))
-        << "the second start did not end at once";
-    if (secondEnd - started > milliseconds(okAt - 500)) {
-      first.wait(RUN_TIMEOUT);
-      continue; // too slow to tell: the first may have gone already
-    }
-    const ExitStatus firstEnd = first.wait(RUN_TIMEOUT);
-    ASSERT_TRUE(firstEnd.exitedWith(0)) << describe(firstEnd);
+  const ExitStatus second =
+      runToEnd(program(GetParam().program(), "second", {"--until", "600000"}));
+  ASSERT_TRUE(second.exitedWith(0)) << describe(second);
+  // The first is asked to close, as by its desktop window's close button.
+  first.kill(SIGTERM);
+  const ExitStatus firstEnd = first.wait(RUN_TIMEOUT);
+  ASSERT_TRUE(firstEnd.exitedWith(0)) << describe(firstEnd);
 
-    // The second found the window, asked for it and its pop-ups to come
-    // forward (the handle with its lowest bit set), and made nothing.
-    const std::vector<TraceCall> seconds = readTrace(dir_.file("second.trace"));
-    const size_t found = findCall(seconds, "FindWindowW");
-    ASSERT_LT(found, seconds.size());
-    EXPECT_EQ(seconds[found].args,
-              (std::vector<std::string>{"\"Orvalis\"", "\"Orvalis\""}));
-    const std::string handle = seconds[found].result;
-    EXPECT_EQ(handle.rfind("hwnd:", 0), 0u) << handle;
-    EXPECT_NE(handle, "hwnd:0") << "no window found";
-    const size_t raised = findCall(seconds, "SetForegroundWindow", found);
-    ASSERT_LT(raised, seconds.size());
-    // The trace shows the flag bits that a handle value carries.
-    EXPECT_EQ(seconds[raised].args, std::vector<std::string>{handle + "|1"});
-    EXPECT_EQ(seconds[raised].result, "1");
-    for (const char *made : {"RegisterClassW", "CreateWindowExW",
-                             "SHCreateMenuBar", "GetDC", "LoadImageW"}) {
-      EXPECT_EQ(countCalls(seconds, made), 0u) << made;
-    }
-
-    // The first received the request for its own main window and the
-    // windows it owns.
-    const std::vector<TraceCall> firsts = readTrace(dir_.file("first.trace"));
-    const size_t created = findCall(firsts, "CreateWindowExW");
-    ASSERT_LT(created, firsts.size());
-    const size_t received = findCall(firsts, "SetForegroundWindow");
-    ASSERT_LT(received, firsts.size()) << "the first was not brought forward";
-    EXPECT_EQ(firsts[received].args,
-              std::vector<std::string>{firsts[created].result + "|1"});
-    EXPECT_LT(firsts[received].ms, static_cast<uint32_t>(okAt));
-
-    // Both ended cleanly: nothing of either is left on the device.
-    std::error_code error;
-    EXPECT_TRUE(!std::filesystem::exists(deviceDir(), error) ||
-                std::filesystem::is_empty(deviceDir(), error))
-        << "entries left in " << deviceDir();
-    return;
+  // The second found the window, asked for it and its pop-ups to come
+  // forward (the handle with its lowest bit set), and made nothing.
+  const std::vector<TraceCall> seconds = readTrace(dir_.file("second.trace"));
+  const size_t found = findCall(seconds, "FindWindowW");
+  ASSERT_LT(found, seconds.size());
+  EXPECT_EQ(seconds[found].args,
+            (std::vector<std::string>{"\"Orvalis\"", "\"Orvalis\""}));
+  const std::string handle = seconds[found].result;
+  EXPECT_EQ(handle.rfind("hwnd:", 0), 0u) << handle;
+  EXPECT_NE(handle, "hwnd:0") << "no window found";
+  const size_t raised = findCall(seconds, "SetForegroundWindow", found);
+  ASSERT_LT(raised, seconds.size());
+  // The trace shows the flag bits that a handle value carries.
+  EXPECT_EQ(seconds[raised].args, std::vector<std::string>{handle + "|1"});
+  EXPECT_EQ(seconds[raised].result, "1");
+  for (const char *made : {"RegisterClassW", "CreateWindowExW",
+                           "SHCreateMenuBar", "GetDC", "LoadImageW"}) {
+    EXPECT_EQ(countCalls(seconds, made), 0u) << made;
   }
-  FAIL() << "the machine was too slow to start the second program in time";
+  // Nothing waited for input.
+  EXPECT_EQ(countCalls(seconds, "PeekMessageW"), 0u);
+  EXPECT_EQ(countCalls(seconds, "GetMessageW"), 0u);
+
+  // The first received the request for its own main window and the
+  // windows it owns, before it was closed.
+  const std::vector<TraceCall> firsts = readTrace(dir_.file("first.trace"));
+  const size_t created = findCall(firsts, "CreateWindowExW");
+  ASSERT_LT(created, firsts.size());
+  const size_t received = findCall(firsts, "SetForegroundWindow");
+  ASSERT_LT(received, firsts.size()) << "the first was not brought forward";
+  EXPECT_EQ(firsts[received].args,
+            std::vector<std::string>{firsts[created].result + "|1"});
+  EXPECT_LT(received, findCall(firsts, "PostQuitMessage"));
+
+  // Both ended cleanly: nothing of either is left on the device.
+  std::error_code error;
+  EXPECT_TRUE(!std::filesystem::exists(deviceDir(), error) ||
+              std::filesystem::is_empty(deviceDir(), error))
+      << "entries left in " << deviceDir();
 }
 
 INSTANTIATE_TEST_SUITE_P(OfEitherEdition, SecondStartOnOneDevice,
@@ -159,6 +145,25 @@ INSTANTIATE_TEST_SUITE_P(OfEitherEdition, SecondStartOnOneDevice,
                          [](const ::testing::TestParamInfo<SecondStart> &info) {
                            return std::string(info.param.name);
                          });
+
+// A headless run on the real clock takes a termination signal as the
+// desktop window's close: the program closes itself and ends with 0.
+TEST_F(SharedDevice, ATerminationSignalClosesTheProgramCleanly) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    Child running(program(fixedpacePath(), "signalled", {"--until", "600000"}));
+    ASSERT_TRUE(windowShown(running)) << "the program never showed its window";
+    running.kill(signal);
+    const ExitStatus end = running.wait(RUN_TIMEOUT);
+    EXPECT_TRUE(end.exitedWith(0)) << describe(end);
+    const std::vector<TraceCall> calls =
+        readTrace(dir_.file("signalled.trace"));
+    const size_t quit = findCall(calls, "PostQuitMessage");
+    ASSERT_LT(quit, calls.size()) << "no quit message, or no trace";
+    EXPECT_EQ(calls[quit].args, std::vector<std::string>{"0"});
+    EXPECT_FALSE(fileExists(entryOf(running.pid())));
+  }
+}
 
 TEST_F(SharedDevice, EntryOfACrashedProgramDoesNotBlockAStart) {
   Child crashed(program(quarnelPath(), "crashed", {"--until", "60000"}));

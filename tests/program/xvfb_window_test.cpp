@@ -227,12 +227,9 @@ TEST_F(DesktopWindow, MenuThenPlayThenOkByKeysFromTheXServer) {
                        zoomed.bottom,
                        [](uint32_t c) { return c == BLACK; }) > area * 9 / 10;
   };
-  Picture play;
-  for (int attempt = 0; attempt < 3 && !playing(play); ++attempt) {
-    ASSERT_TRUE(sendKey("Return").exitedWith(0))
-        << readFile(dir_.file("xdotool.err"));
-    play = screenUntil(playing);
-  }
+  ASSERT_TRUE(sendKey("Return").exitedWith(0))
+      << readFile(dir_.file("xdotool.err"));
+  const Picture play = screenUntil(playing);
   ASSERT_TRUE(playing(play)) << "Enter did not start the game";
   EXPECT_LT(countPixels(play, zoomed.left, zoomed.top, zoomed.right,
                         zoomed.bottom, isBeige),
@@ -241,11 +238,8 @@ TEST_F(DesktopWindow, MenuThenPlayThenOkByKeysFromTheXServer) {
   // F1 is the left soft key, "OK": the program ends with exit code 0. The
   // window may go while xdotool still works on it, so its status is not
   // the test's.
-  ExitStatus end;
-  for (int attempt = 0; attempt < 3 && program_.running(); ++attempt) {
-    sendKey("F1");
-    end = program_.wait(milliseconds(5000));
-  }
+  sendKey("F1");
+  const ExitStatus end = program_.wait(PATIENCE);
   EXPECT_TRUE(end.exitedWith(0))
       << describe(end) << ": " << readFile(dir_.file("quarnel.err"));
 }
@@ -282,11 +276,8 @@ TEST_F(DesktopWindow, ASecondStartShowsNoWindowAndLeavesTheKeysToTheFirst) {
                   .exitedWith(0));
   const std::string windows = readFile(dir_.file("windows.out"));
   EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << windows;
-  ExitStatus end;
-  for (int attempt = 0; attempt < 3 && program_.running(); ++attempt) {
-    tool("xdotool", {"key", "F1"}, "key");
-    end = program_.wait(milliseconds(3000));
-  }
+  tool("xdotool", {"key", "F1"}, "key");
+  const ExitStatus end = program_.wait(PATIENCE);
   EXPECT_TRUE(end.exitedWith(0))
       << describe(end) << ": " << readFile(dir_.file("first.err"));
 }
