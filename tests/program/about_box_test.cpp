@@ -2,6 +2,7 @@
 // (Enter, which the box takes as IDOK, and a tap on "ok" at the right end of
 // the taskbar) and what leaves it open.
 #include "tests/program/headless_run.h"
+#include "tests/program/reference_shots.h"
 #include "tests/program/screen_probes.h"
 
 #include <gtest/gtest.h>
@@ -72,9 +73,11 @@ TEST_P(AboutBoxInput, ClosesTheBoxOrLeavesItOpen) {
     EXPECT_GT(onPlayfield(later, [](uint32_t p) { return p == BLACK; }),
               playfield * 9 / 10);
   } else {
-    for (const Picture *shot : {&look, &later}) {
-      EXPECT_GT(taskbarOkPixels(*shot), 10) << "the box went";
-      EXPECT_EQ(onPlayfield(*shot, isGreen), 0);
+    // The box as it first showed, still whole.
+    for (const char *shot : {"look.png", "later.png"}) {
+      EXPECT_TRUE(matchesKeptScreenshot(result.file(shot), "about.png",
+                                        Publish::ByAnotherTest))
+          << shot;
     }
   }
 }

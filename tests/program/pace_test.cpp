@@ -138,7 +138,8 @@ TEST(FixedPace, FirstGameMovesFourteenTimesASecondWithNoKeyPressed) {
   // The screen at 1 s: the head where the moves put it, no menu.
   const Picture play = result.screenshot("play.png");
   ASSERT_FALSE(play.empty());
-  EXPECT_TRUE(keepScreenshot(result.file("play.png"), "fixedpace-play.png"));
+  EXPECT_TRUE(
+      matchesKeptScreenshot(result.file("play.png"), "fixedpace-play.png"));
   Frame shown;
   for (const Frame &frame : moved) {
     if (frame.ms <= 1000) {

@@ -1,7 +1,10 @@
-// Screenshots kept in the repository for people to look at (README and
-// docs/ show some of them). They are rewritten only when the run asks for it
-// with ORVALIS_UPDATE_SCREENSHOTS=1, never because a file is missing.
+// Screenshots kept in the repository: each whole-program test compares the
+// screens it makes with them pixel for pixel, and README and docs/ show some
+// of them to people. They are rewritten only when the run asks for it with
+// ORVALIS_UPDATE_SCREENSHOTS=1, never because a file is missing.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -9,15 +12,14 @@ namespace progtest {
 
 bool updatingScreenshots();
 
-enum class Publish { ReferenceOnly, AlsoInDocs };
+// Where a screenshot is kept; ByAnotherTest only compares with one that
+// another test keeps (and in update mode does nothing).
+enum class Publish { ReferenceOnly, AlsoInDocs, ByAnotherTest };
 
-// In update mode copies the screenshot to tests/program/reference/<name>
-// (and docs/screenshots/<name>); otherwise does nothing. False when a copy
-// failed.
-bool keepScreenshot(const std::string &source, const std::string &name,
-                    Publish publish = Publish::ReferenceOnly);
-
-std::string referencePath(const std::string &name);
-std::string docsScreenshotPath(const std::string &name);
+// Compares the screenshot with tests/program/reference/<name> (and with
+// docs/screenshots/<name>); in update mode copies it there instead.
+::testing::AssertionResult
+matchesKeptScreenshot(const std::string &screenshot, const std::string &name,
+                      Publish publish = Publish::ReferenceOnly);
 
 } // namespace progtest
