@@ -1,6 +1,7 @@
 #include "platform/device/instance_registry.h"
 
 #include "platform/device/utf8.h"
+#include "platform/user/class_name.h"
 
 #include <cctype>
 #include <cerrno>
@@ -256,7 +257,7 @@ bool InstanceRegistry::find(const std::wstring *windowClass,
     while (!found && std::getline(in, line)) {
       if (!splitTabs(line, fields) || fields.size() != 3)
         continue;
-      if ((windowClass && decode(fields[0]) != *windowClass) ||
+      if ((windowClass && !sameClassName(decode(fields[0]), *windowClass)) ||
           (title && decode(fields[1]) != *title))
         continue;
       remote.handle = uintptr_t(std::strtoull(fields[2].c_str(), nullptr, 10));

@@ -4,6 +4,7 @@
 #include "platform/gdi/font_face.h"
 #include "platform/gdi/gdi.h"
 #include "platform/res/modules.h"
+#include "platform/user/class_name.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/dialog_template.h"
 #include "platform/user/modal_loop.h"
@@ -11,7 +12,6 @@
 #include "platform/user/window_manager.h"
 
 #include <algorithm>
-#include <cwctype>
 
 using device::Device;
 using device::Trace;
@@ -25,6 +25,10 @@ namespace {
 // Templates of the resources are bounded by their resource; one the
 // program built itself is trusted up to this size, as the platform trusts it.
 constexpr size_t kTemplateLimit = 0x10000;
+
+// A button's kind is in the low bits of its style.
+constexpr DWORD kButtonKindMask = 0x0F;
+constexpr DWORD kDefaultPushButton = 0x01;
 
 const WindowClass *controlClass(const TemplateName &name) {
   WindowManager &wm = Device::get().windows();
@@ -41,12 +45,9 @@ const WindowClass *controlClass(const TemplateName &name) {
   if (const WindowClass *c = wm.findClass(name.text.c_str()))
     return c;
   // The classes the device knows by name as well.
-  std::wstring upper;
-  for (wchar_t c : name.text)
-    upper += wchar_t(std::towupper(c));
-  if (upper == L"STATIC")
+  if (sameClassName(name.text, L"Static"))
     return &wm.deviceClass(L"Static", staticClassProc);
-  if (upper == L"BUTTON")
+  if (sameClassName(name.text, L"Button"))
     return &wm.deviceClass(L"Button", buttonClassProc);
   return nullptr;
 }
@@ -152,6 +153,15 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance,
                 : nullptr);
         if (!first)
           first = control;
+        // Enter asks for the first default push button, or IDOK.
+        Window *dw = wm.window(h);
+        if (control && dw && c->proc == device::buttonClassProc &&
+            !dw->dialog->defaultSet &&
+            (item.style & device::kButtonKindMask) ==
+                device::kDefaultPushButton) {
+          dw->dialog->defaultId = item.id;
+          dw->dialog->defaultSet = true;
+        }
       }
       if ((w = wm.window(h)))
         wm.callProc(*w, WM_INITDIALOG, reinterpret_cast<WPARAM>(first),

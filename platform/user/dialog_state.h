@@ -9,7 +9,8 @@ struct DialogState {
   DLGPROC proc = nullptr;
   bool ended = false;
   INT_PTR result = 0;
-  int defaultId = IDOK;
+  int defaultId = IDOK;    // what Enter sends: the default button's id
+  bool defaultSet = false; // a default push button was found
   bool doneButton = false; // "ok" at the right of the taskbar
   HFONT font = nullptr;
   int unitX = 4; // average character width of the dialog font, pixels

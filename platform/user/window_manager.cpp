@@ -2,27 +2,12 @@
 
 #include "platform/device/device.h"
 #include "platform/device/instance_registry.h"
+#include "platform/user/class_name.h"
 #include "platform/user/taskbar.h"
 
 #include <algorithm>
-#include <cwctype>
 
 namespace device {
-
-namespace {
-
-// Class names compare without case, as the platform's do.
-bool sameName(const std::wstring &a, LPCWSTR b) {
-  size_t n = std::wcslen(b);
-  if (a.size() != n)
-    return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::towupper(a[i]) != std::towupper(b[i]))
-      return false;
-  return true;
-}
-
-} // namespace
 
 WindowManager::WindowManager() = default;
 WindowManager::~WindowManager() = default;
@@ -107,7 +92,7 @@ const WindowClass *WindowManager::findClass(LPCWSTR nameOrAtom) const {
     if (IS_INTRESOURCE(nameOrAtom)) {
       if (c->atom == ATOM(uintptr_t(nameOrAtom)))
         return c.get();
-    } else if (sameName(c->name, nameOrAtom)) {
+    } else if (sameClassName(c->name, nameOrAtom)) {
       return c.get();
     }
   }

@@ -107,6 +107,11 @@ TEST_F(InstanceRegistryTest, AnotherProcessFindsWhatWasPublishedAndRaisesIt) {
     const std::wstring nobody = L"Nobody";
     if (theirs.find(&nobody, nullptr, odd) || theirs.find(&GAME, &nobody, odd))
       return 15;
+    // Class names compare without case, titles exactly.
+    const std::wstring upper = L"ORVALIS";
+    if (!theirs.find(&upper, &GAME, odd) || odd.handle != 0x1230 ||
+        theirs.find(&GAME, &upper, odd))
+      return 15;
     if (!InstanceRegistry::alive(r))
       return 16;
     return theirs.raise(r, true) ? 0 : 17;

@@ -114,6 +114,30 @@ const KeyCase KEY_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Keys, DialogKeyTest, ::testing::ValuesIn(KEY_CASES),
                          [](const auto &info) { return info.param.name; });
 
+// Enter sends the first default push button's id; a plain push button
+// is not the default, nor is a static text.
+TEST_F(DialogTest, EnterSendsTheDefaultButtonsId) {
+  constexpr DWORD DEFAULT_BUTTON = 0x01;
+  TemplateBuilder t(WS_POPUP | WS_CAPTION, 0, 0, 0, 120, 100, L"Dialog", 9,
+                    L"Tahoma");
+  // The same low style bits centre a static text, which is no button.
+  t.item(CONTROL | WS_TABSTOP, 10, 10, 50, 14, 7, BUTTON_CLASS, L"Plain")
+      .item(CONTROL | SS_CENTER, 10, 30, 50, 8, 10, STATIC_CLASS, L"Text")
+      .item(CONTROL | DEFAULT_BUTTON, 10, 40, 50, 14, 8, BUTTON_CLASS, L"Yes")
+      .item(CONTROL | DEFAULT_BUTTON, 10, 60, 50, 14, 9, BUTTON_CLASS, L"No");
+  onDialog([](HWND h, UINT m, WPARAM w, LPARAM) {
+    if (m == WM_INITDIALOG)
+      return TRUE;
+    if (m == WM_COMMAND) {
+      EndDialog(h, INT_PTR(LOWORD(w)));
+      return TRUE;
+    }
+    return FALSE;
+  });
+  device::schedule(keyEvent(soon(), VK_RETURN));
+  EXPECT_EQ(run(t), 8);
+}
+
 TEST_F(DialogTest, CloseByDefaultSendsIdCancelAndDoesNotEndTheDialog) {
   uint32_t enter = 0;
   onDialog([&](HWND h, UINT m, WPARAM w, LPARAM) {
