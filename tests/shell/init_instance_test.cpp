@@ -1,7 +1,10 @@
 // Start-up: the single-instance test, the class, the window and its room
 // for the menu bar.
+#include "platform/device/device.h"
+#include "platform/user/window_manager.h"
 #include "shell/globals.h"
 #include "shell/init_instance.h"
+#include "shell/window_proc.h"
 #include "tests/shell/shell_fixture.h"
 
 #include <gmock/gmock.h>
@@ -14,8 +17,6 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
 using ::testing::StartsWith;
-
-extern "C++" const unsigned char no_menu_bar_resources[];
 
 LRESULT CALLBACK plainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcW(h, m, w, l);
@@ -73,6 +74,32 @@ TEST_F(ShellTest, StartUpMakesTheWindowAndLeavesRoomForTheMenuBar) {
   EXPECT_EQ(window.right - window.left, 240);
 }
 
+TEST_F(ShellTest, TheClassHasItsStyleProcedureIconAndWhiteBackground) {
+  HINSTANCE module = programModule();
+  newCalls();
+  ASSERT_TRUE(initInstance(module, SW_SHOW));
+  std::vector<std::string> calls = newCalls();
+
+  // The trace shows only the class's name: the record is read back from the
+  // window manager.
+  const device::WindowClass *c =
+      device::Device::get().windows().findClass(L"Orvalis");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->name, L"Orvalis");
+  EXPECT_EQ(c->style, UINT(CS_HREDRAW | CS_VREDRAW));
+  EXPECT_EQ(c->proc, windowProc);
+  EXPECT_EQ(c->instance, module);
+  // Each LoadIconW makes an icon of its own: the class holds the one start-up
+  // loaded, the program's icon 101.
+  ASSERT_NE(c->icon, nullptr);
+  EXPECT_THAT(calls,
+              Contains("LoadIconW(hinst:" +
+                       std::to_string(device::HandleTable::number(module)) +
+                       ", #101) = hicon:" +
+                       std::to_string(device::HandleTable::number(c->icon))));
+  EXPECT_EQ(c->background, GetStockObject(WHITE_BRUSH));
+}
+
 TEST_F(ShellTest, WithoutAMenuBarTheWindowKeepsTheDefaultRectangle) {
   std::string path = ORVALIS_NO_MENU_BAR_RES;
   std::vector<unsigned char> image;
@@ -100,7 +127,8 @@ struct RunningCase {
   const char *name;
   LPCWSTR className;
   LPCWSTR title;
-  bool counts; // whether it is taken for a running copy
+  bool counts;  // whether it is taken for a running copy
+  bool started; // initInstance's result: a main window of our own exists
 };
 // Cases print readably in the test list.
 void PrintTo(const RunningCase &c, std::ostream *os) { *os << c.name; }
@@ -113,23 +141,31 @@ TEST_P(RunningCopyTest, OnlyAWindowOfTheClassAndTitleIsARunningCopy) {
   HWND other = makeWindow(c.className, c.title);
   ASSERT_NE(other, nullptr);
   HINSTANCE module = programModule();
+  int windowsBefore = device::counts().windows;
   newCalls();
 
   bool started = initInstance(module, SW_SHOW);
   std::vector<std::string> calls = newCalls();
+  EXPECT_EQ(started, c.started);
+  if (c.started) {
+    ASSERT_NE(g_mainWindow, nullptr);
+    EXPECT_NE(g_mainWindow, other);
+    EXPECT_TRUE(IsWindow(g_mainWindow));
+  } else {
+    EXPECT_EQ(g_mainWindow, nullptr);
+    EXPECT_THAT(names(calls), Not(Contains("CreateWindowExW")));
+    EXPECT_EQ(device::counts().windows, windowsBefore);
+  }
   if (c.counts) {
     // Brought forward with bit 0 set, and nothing of our own is made.
-    EXPECT_FALSE(started);
     EXPECT_THAT(calls, Contains("FindWindowW(\"Orvalis\", \"Orvalis\") = " +
                                 traced(other)));
     EXPECT_THAT(calls,
                 Contains("SetForegroundWindow(" + traced(other) + "|1) = 1"));
     EXPECT_THAT(names(calls), Not(Contains("RegisterClassW")));
-    EXPECT_THAT(names(calls), Not(Contains("CreateWindowExW")));
-    EXPECT_EQ(g_mainWindow, nullptr);
   } else {
     // Not found, so start-up goes on to its class (which, in this one
-    // process, may already be taken by the other window's).
+    // process, is already taken when the other window is of that class).
     EXPECT_THAT(calls,
                 Contains("FindWindowW(\"Orvalis\", \"Orvalis\") = hwnd:0"));
     EXPECT_THAT(names(calls), Not(Contains("SetForegroundWindow")));
@@ -139,12 +175,47 @@ TEST_P(RunningCopyTest, OnlyAWindowOfTheClassAndTitleIsARunningCopy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, RunningCopyTest,
-    ::testing::Values(
-        RunningCase{"same_class_and_title", L"Orvalis", L"Orvalis", true},
-        RunningCase{"other_class_same_title", L"Other", L"Orvalis", false},
-        RunningCase{"same_class_other_title", L"Orvalis", L"Other", false}),
+    ::testing::Values(RunningCase{"same_class_and_title", L"Orvalis",
+                                  L"Orvalis", true, false},
+                      RunningCase{"other_class_same_title", L"Other",
+                                  L"Orvalis", false, true},
+                      RunningCase{"same_class_other_title", L"Orvalis",
+                                  L"Other", false, false}),
     [](const ::testing::TestParamInfo<RunningCase> &info) {
       return std::string(info.param.name);
     });
+
+// The class name is taken in this process, but by no window: there is no
+// running copy, and the class cannot be registered.
+TEST_F(ShellTest, WithoutItsClassTheProgramEndsWithExitCodeZeroAndNoWindow) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = plainProc;
+  wc.lpszClassName = L"Orvalis";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  HINSTANCE module = programModule();
+  int windowsBefore = device::counts().windows;
+  newCalls();
+
+  EXPECT_FALSE(initInstance(module, SW_SHOW));
+  std::vector<std::string> calls = newCalls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "RegisterClassW(\"Orvalis\") = 0");
+  EXPECT_EQ(g_mainWindow, nullptr);
+  EXPECT_EQ(device::counts().windows, windowsBefore);
+
+  // The whole program: nothing after the class, so no window and no game.
+  // A game's loop would end on this quit message and return its 7.
+  PostQuitMessage(7);
+  newCalls();
+  EXPECT_EQ(WinMain(module, nullptr, nullptr, SW_SHOW), 0);
+  calls = newCalls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "RegisterClassW(\"Orvalis\") = 0");
+  EXPECT_EQ(device::counts().windows, windowsBefore);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(msg.wParam, 7u);
+}
 
 } // namespace

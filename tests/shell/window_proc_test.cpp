@@ -67,6 +67,32 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// Messages whose default handling answers other than 0: that answer is the
+// procedure's, and the message reaches it with its parameters.
+TEST_F(WindowProcTest, ReturnsWhatTheDefaultHandlingReturns) {
+  LRESULT direct = DefWindowProcW(window, WM_SETTEXT, 0, LPARAM(L"Orvalis"));
+  ASSERT_NE(direct, 0);
+  EXPECT_EQ(windowProc(window, WM_SETTEXT, 0, LPARAM(L"Renamed")), direct);
+  WCHAR title[16];
+  GetWindowTextW(window, title, 16);
+  EXPECT_STREQ(title, L"Renamed");
+
+  // Erasing fills with the class's white brush over what was drawn.
+  HDC dc = GetDC(window);
+  direct = DefWindowProcW(window, WM_ERASEBKGND, WPARAM(dc), 0);
+  ASSERT_NE(direct, 0);
+  RECT client;
+  GetClientRect(window, &client);
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  RECT onScreen;
+  GetWindowRect(window, &onScreen);
+  const int x = onScreen.left + 10, y = onScreen.top + 10;
+  ASSERT_EQ(device::screenPixel(x, y), 0x000000u);
+  EXPECT_EQ(windowProc(window, WM_ERASEBKGND, WPARAM(dc), 0), direct);
+  EXPECT_EQ(device::screenPixel(x, y), 0xFFFFFFu);
+  ReleaseDC(window, dc);
+}
+
 TEST_F(WindowProcTest, ActivationAndSettingsGoToTheShell) {
   EXPECT_EQ(windowProc(window, WM_ACTIVATE, WA_ACTIVE, 0), 0);
   EXPECT_EQ(windowProc(window, WM_SETTINGCHANGE, 0, 0), 0);
