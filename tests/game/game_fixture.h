@@ -37,6 +37,7 @@ public:
   bool inMenu() const { return inspected.inMenu; }
   void setInMenu(bool value) { inspected.inMenu = value; }
   int pace() const { return inspected.pace; }
+  void setPace(int value) { inspected.pace = value; }
   uint32_t lastMoveTime() const { return inspected.lastMoveTime; }
   void playMove() { inspected.playMove(); }
 

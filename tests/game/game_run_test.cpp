@@ -6,6 +6,8 @@
 #include "resources/resource.h"
 #include "tests/game/game_fixture.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <regex>
 #include <string>
@@ -67,10 +69,10 @@ protected:
     game.reset();
   }
 
-  // Starts a device with the script, a window of the given client size and
-  // a game in it, and runs the game until the script's quit key.
-  int run(const std::vector<device::ScriptEvent> &script, int width = 240,
-          int height = 268) {
+  // Starts a device with the script and a trace, a window of the given
+  // client size and a new game in it.
+  void start(const std::vector<device::ScriptEvent> &script, int width = 240,
+             int height = 268) {
     device::Options options;
     options.script = script;
     options.tracePath = gametest::tempPath("trace.txt");
@@ -83,6 +85,12 @@ protected:
     inspector = std::make_unique<GameInspector>(*game);
     liveGame = inspector.get();
     game->newGame();
+  }
+
+  // As start, then runs the game until the script's quit key.
+  int run(const std::vector<device::ScriptEvent> &script, int width = 240,
+          int height = 268) {
+    start(script, width, height);
     return game->run();
   }
 
@@ -140,6 +148,25 @@ protected:
       }
     }
     return times;
+  }
+
+  // The loop ended in the pass that took the quit message: after that
+  // PeekMessageW nothing was drawn, presented, slept or taken.
+  void expectNothingAfterTheQuit() {
+    const std::vector<std::string> all = gametest::traceCalls(trace);
+    const std::string quitTaken =
+        "PeekMessageW({hwnd:0,WM_QUIT," + std::to_string(QUIT_CODE) + ",";
+    size_t quit = 0;
+    while (quit < all.size() && !startsWith(all[quit], quitTaken)) {
+      ++quit;
+    }
+    ASSERT_LT(quit, all.size()) << "no quit message taken";
+    for (size_t i = quit + 1; i < all.size(); ++i) {
+      for (const char *name :
+           {"FillRect(", "BitBlt(", "DrawTextW(", "Sleep(", "PeekMessageW("}) {
+        EXPECT_FALSE(startsWith(all[i], name)) << all[i];
+      }
+    }
   }
 
   // The colour of a picture's pixel, as the screen holds it.
@@ -228,13 +255,15 @@ protected:
 };
 
 struct DifficultyCase {
-  int downs;    // Down presses before Enter
+  UINT key;     // pressed before Enter
+  int presses;  // how many times
   int pace;     // moves per second
   uint32_t gap; // milliseconds between moves on the virtual clock
 };
 // Cases print readably in the test list.
 void PrintTo(const DifficultyCase &c, std::ostream *os) {
-  *os << c.pace << " a second";
+  *os << c.presses << (c.key == VK_UP ? " up, " : " down, ") << c.pace
+      << " a second";
 }
 
 class GameDifficultyTest
@@ -244,8 +273,8 @@ class GameDifficultyTest
 TEST_P(GameDifficultyTest, ChoiceSetsThePaceOfTheMoves) {
   const DifficultyCase c = GetParam();
   std::vector<device::ScriptEvent> script;
-  for (int i = 0; i < c.downs; ++i) {
-    script.push_back(keyAt(100 + 50 * i, VK_DOWN));
+  for (int i = 0; i < c.presses; ++i) {
+    script.push_back(keyAt(100 + 50 * i, c.key));
   }
   script.push_back(keyAt(300, VK_RETURN));
   script.push_back(keyAt(4000, KEY_QUIT));
@@ -273,11 +302,15 @@ TEST_P(GameDifficultyTest, ChoiceSetsThePaceOfTheMoves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, GameDifficultyTest,
-                         ::testing::Values(DifficultyCase{0, 5, 200},
-                                           DifficultyCase{1, 10, 100},
-                                           DifficultyCase{2, 15, 67},
+                         ::testing::Values(DifficultyCase{VK_DOWN, 0, 5, 200},
+                                           DifficultyCase{VK_DOWN, 1, 10, 100},
+                                           DifficultyCase{VK_DOWN, 2, 15, 67},
+                                           // Down from Hard wraps to Easy: five
+                                           // Downs come round to Hard.
+                                           DifficultyCase{VK_DOWN, 5, 15, 67},
                                            // Up from Easy wraps to Hard.
-                                           DifficultyCase{5, 15, 67}));
+                                           DifficultyCase{VK_UP, 1, 15, 67},
+                                           DifficultyCase{VK_UP, 2, 10, 100}));
 
 // The pass of the Enter key draws the menu once more, fills the client area
 // black and presents; the pass after it is already a play pass.
@@ -305,6 +338,25 @@ TEST_F(GameRunTest, ChoiceClearsTheClientAreaInTheSamePass) {
 TEST_F(GameRunTest, QuitInTheMenuEndsTheLoopWithItsCode) {
   EXPECT_EQ(run({keyAt(50, KEY_QUIT)}), QUIT_CODE);
   EXPECT_TRUE(inspector->inMenu());
+  expectNothingAfterTheQuit();
+}
+
+// Taken in the play phase, in a pass whose move is due (the first of the
+// game), the quit message ends the loop before that move.
+TEST_F(GameRunTest, QuitInPlayEndsTheLoopBeforeTheDueMove) {
+  start({});
+  inspector->setInMenu(false);
+  inspector->setPace(5);
+  // Only the quit message waits, so the first pass takes it.
+  MSG waiting;
+  while (PeekMessageW(&waiting, nullptr, 0, 0, PM_REMOVE)) {
+    DispatchMessageW(&waiting);
+  }
+  PostQuitMessage(QUIT_CODE);
+  EXPECT_EQ(game->run(), QUIT_CODE);
+  EXPECT_FALSE(inspector->inMenu());
+  EXPECT_EQ(inspector->snake().head().x, 0); // the move was not made
+  expectNothingAfterTheQuit();
 }
 
 // Fruit put in the snake's way three times: 8 points each, and from the move
@@ -315,11 +367,9 @@ TEST_F(GameRunTest, EatingFruitScoresAndGrowsTheSnake) {
       run({keyAt(100, VK_RETURN), keyAt(250, KEY_FEED), keyAt(850, KEY_FEED),
            keyAt(1450, KEY_FEED), keyAt(2200, KEY_QUIT)}),
       QUIT_CODE);
-  const int score = inspector->statusBand().score();
-  EXPECT_GE(score, 3 * FRUIT_POINTS);
-  EXPECT_EQ(score % FRUIT_POINTS, 0);
-  EXPECT_EQ(inspector->snake().trail().size(),
-            static_cast<size_t>(score / FRUIT_POINTS));
+  // Only the fed fruits were eaten: no placed one came in the snake's way.
+  EXPECT_EQ(inspector->statusBand().score(), 3 * FRUIT_POINTS);
+  EXPECT_EQ(inspector->snake().trail().size(), 3u);
 
   // The band shows each score in turn: 0, then 8, 16 and 24.
   std::vector<std::string> scores;
@@ -380,9 +430,213 @@ TEST_F(GameRunTest, TurningBackOntoTheBodyEndsTheGame) {
   EXPECT_TRUE(inspector->inMenu());
   EXPECT_EQ(inspector->snake().head().x, 0);
   EXPECT_EQ(inspector->snake().head().y, 0);
-  EXPECT_TRUE(inspector->snake().trail().empty() ||
-              inspector->snake().growthPending() == false);
-  EXPECT_LE(inspector->statusBand().score(), FRUIT_POINTS);
+  // The new game's first fruit, placed when the box closed, lies out of
+  // reach of (0, 0): nothing was eaten and nothing grows.
+  EXPECT_TRUE(inspector->snake().trail().empty());
+  EXPECT_FALSE(inspector->snake().growthPending());
+  EXPECT_EQ(inspector->statusBand().score(), 0);
+  EXPECT_FALSE(inspector->food().x <= CELL_SIZE &&
+               inspector->food().y <= CELL_SIZE);
+}
+
+// The collision scan looks at every trail cell, not only the tail. Built by
+// growing moves from a start cell, the snake makes one more move in which
+// its head lands on the named trail cell, or on none.
+struct CollisionCase {
+  const char *name;
+  int width;           // of the client area; 16 leaves a single column
+  LONG x, y;           // the head before the growing moves
+  const char *growing; // the heading of each growing move: U, R, D or L
+  const char *turns;   // headings keyed before the last move
+  bool lastGrows;      // whether the last move is a growing one too
+  int hitCell;         // the trail cell the head lands on, -1 for none
+};
+// Cases print readably in the test list.
+void PrintTo(const CollisionCase &c, std::ostream *os) { *os << c.name; }
+
+UINT keyOfHeading(char heading) {
+  switch (heading) {
+  case 'U':
+    return VK_UP;
+  case 'D':
+    return VK_DOWN;
+  case 'L':
+    return VK_LEFT;
+  default:
+    return VK_RIGHT;
+  }
+}
+
+class GameCollisionTest : public GameRunTest,
+                          public ::testing::WithParamInterface<CollisionCase> {
+};
+
+TEST_P(GameCollisionTest, MoveOntoAnyTrailCellEndsTheGame) {
+  const CollisionCase &c = GetParam();
+  start({}, c.width);
+  inspector->setInMenu(false);
+  // Far from every head of these cases.
+  inspector->food().x = 0;
+  inspector->food().y = 160;
+
+  // The game's snake and a lone one make the same moves; the lone one's
+  // last move shows which cell the head lands on.
+  Snake &snake = inspector->snake();
+  Snake model;
+  const RECT field = {0, 0, c.width, 192};
+  for (Snake *s : {&snake, &model}) {
+    s->setHead(c.x, c.y);
+    for (const char *heading = c.growing; *heading; ++heading) {
+      s->steer(keyOfHeading(*heading));
+      s->requestGrowth();
+      s->advance(field);
+    }
+    for (const char *heading = c.turns; *heading; ++heading) {
+      s->steer(keyOfHeading(*heading));
+    }
+    if (c.lastGrows) {
+      s->requestGrowth();
+    }
+  }
+  model.advance(field);
+  const std::vector<CellRect> &after = model.trail();
+  const auto landed = std::find(after.begin(), after.end(),
+                                CellRect::at(model.head().x, model.head().y));
+  ASSERT_EQ(landed == after.end() ? -1 : landed - after.begin(), c.hitCell);
+
+  device::schedule(keyAt(device::elapsed() + 10, VK_RETURN)); // closes a box
+  inspector->playMove();
+
+  const std::vector<std::string> boxes =
+      gametest::traceCallsOf(trace, {"MessageBoxW"});
+  if (c.hitCell >= 0) {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\"You died!\""), std::string::npos) << boxes[0];
+    // A new game, back in the menu.
+    EXPECT_TRUE(inspector->inMenu());
+    EXPECT_TRUE(snake.trail().empty());
+    EXPECT_EQ(snake.head().x, 0);
+    EXPECT_EQ(snake.head().y, 0);
+  } else {
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(inspector->inMenu());
+    EXPECT_EQ(snake.trail(), after);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trails, GameCollisionTest,
+    ::testing::Values(
+        // Moving right on a single column wraps back to the same cell: the
+        // head stays on the cell it left, cell 0 of three.
+        CollisionCase{"cell 0 of three", 16, 0, 0, "DDD", "R", false, 0},
+        CollisionCase{"turning straight back onto cell 1 of four", 240, 32, 64,
+                      "RRRR", "UL", false, 1},
+        CollisionCase{"closing a square onto cell 3 of five, growing", 240, 16,
+                      32, "RRDL", "U", true, 3},
+        CollisionCase{"closing a square onto the tail", 240, 16, 32, "RRDL",
+                      "U", false, 3},
+        // The head takes the cell that the tail has just given up.
+        CollisionCase{"closing a square behind the tail", 240, 16, 32, "RDL",
+                      "U", false, -1},
+        CollisionCase{"turning back with one cell", 240, 32, 64, "R", "UL",
+                      false, -1}),
+    [](const ::testing::TestParamInfo<CollisionCase> &info) {
+      std::string name = info.param.name;
+      for (char &ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) {
+          ch = '_';
+        }
+      }
+      return name;
+    });
+
+// A fruit placed under the trail stays where it is, uneaten, while the head
+// is more than 16 pixels from it, and is eaten once the head comes within
+// 16 pixels in both directions.
+TEST_F(GameRunTest, FruitUnderTheTrailWaitsForTheHead) {
+  start({});
+  inspector->setInMenu(false);
+  // Head (80, 64), trail (64, 64), (48, 64), (32, 64); the fruit on the
+  // middle cell.
+  Snake &snake = inspector->snake();
+  snake.setHead(32, 64);
+  for (int i = 0; i < 3; ++i) {
+    snake.requestGrowth();
+    snake.advance(RECT{0, 0, 240, 192});
+  }
+  Food &food = inspector->food();
+  food.x = 48;
+  food.y = 64;
+  const HBITMAP picture = food.bitmap;
+
+  // Down to (80, 80): 32 pixels from the fruit, which is still under the
+  // trail.
+  snake.steer(VK_DOWN);
+  inspector->playMove();
+  EXPECT_EQ(food.x, 48);
+  EXPECT_EQ(food.y, 64);
+  EXPECT_EQ(food.bitmap, picture);
+  EXPECT_EQ(inspector->statusBand().score(), 0);
+  EXPECT_FALSE(snake.growthPending());
+  EXPECT_NE(std::find(snake.trail().begin(), snake.trail().end(),
+                      CellRect::at(48, 64)),
+            snake.trail().end());
+
+  // Left to (64, 80): the cells share a corner.
+  snake.steer(VK_LEFT);
+  inspector->playMove();
+  EXPECT_EQ(inspector->statusBand().score(), FRUIT_POINTS);
+  EXPECT_TRUE(snake.growthPending());
+}
+
+// A fruit off the cells, eaten by the head's next cell: the eating move
+// erases all of its picture, also the part outside the head's cell, before
+// the next fruit is drawn.
+TEST_F(GameRunTest, EatingErasesTheWholeOldFruit) {
+  start({});
+  inspector->setInMenu(false);
+  Snake &snake = inspector->snake();
+  snake.setHead(32, 48); // heading right, to (48, 48)
+  Food &food = inspector->food();
+  food.x = 61; // mostly right of and below (48, 48)
+  food.y = 60;
+  game->drawScene();
+  HDC back = inspector->canvas().backBuffer();
+  const CellRect old = CellRect::at(food.x, food.y);
+  std::vector<COLORREF> before;
+  for (LONG y = old.top; y < old.bottom; ++y) {
+    for (LONG x = old.left; x < old.right; ++x) {
+      before.push_back(GetPixel(back, x, y));
+    }
+  }
+
+  inspector->playMove();
+  ASSERT_EQ(inspector->statusBand().score(), FRUIT_POINTS);
+  const CellRect head = CellRect::at(snake.head().x, snake.head().y);
+  ASSERT_EQ(head, CellRect::at(48, 48));
+  const CellRect next = CellRect::at(food.x, food.y);
+  auto inside = [](const CellRect &cell, LONG x, LONG y) {
+    return x >= cell.left && x < cell.right && y >= cell.top && y < cell.bottom;
+  };
+  // The playfield is black but for the head and the new fruit.
+  for (LONG y = 0; y < 192; ++y) {
+    for (LONG x = 0; x < 240; ++x) {
+      if (!inside(head, x, y) && !inside(next, x, y)) {
+        ASSERT_EQ(GetPixel(back, x, y), gametest::BLACK) << x << "," << y;
+      }
+    }
+  }
+  // Which shows something: the old picture was not black there.
+  int shown = 0;
+  for (LONG y = old.top; y < old.bottom; ++y) {
+    for (LONG x = old.left; x < old.right; ++x) {
+      shown +=
+          !inside(head, x, y) && !inside(next, x, y) &&
+          before[(y - old.top) * CELL_SIZE + (x - old.left)] != gametest::BLACK;
+    }
+  }
+  EXPECT_GT(shown, 0);
 }
 
 // A client area too low for any playfield row still runs: the fruit goes
