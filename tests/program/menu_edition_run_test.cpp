@@ -116,7 +116,7 @@ TEST_F(MenuEditionRun, EndsWithExitCodeZeroAfterOk) {
 TEST_F(MenuEditionRun, MenuShowsPanelAndPointerOnTheFirstItem) {
   const Picture menu = shot("menu.png");
   ASSERT_FALSE(menu.empty());
-  EXPECT_TRUE(matchesKeptScreenshot(result().file("menu.png"), "menu.png"));
+  keepScreenshot(result().file("menu.png"), "menu.png");
   // The panel's parchment around its middle, black around it.
   EXPECT_TRUE(isBeige(menu.at(120, CLIENT_TOP + MENU_PANEL_Y + 60)))
       << std::hex << menu.at(120, CLIENT_TOP + MENU_PANEL_Y + 60);
@@ -167,8 +167,8 @@ TEST_F(MenuEditionRun, SnakeMovesRightFromTheCornerOneCellAMove) {
 TEST_F(MenuEditionRun, HelpOpensThePopupWithAbout) {
   const Picture help = shot("help-menu.png");
   ASSERT_FALSE(help.empty());
-  EXPECT_TRUE(matchesKeptScreenshot(result().file("help-menu.png"),
-                                    "help-menu.png", Publish::AlsoInDocs));
+  keepScreenshot(result().file("help-menu.png"), "help-menu.png",
+                 Publish::AlsoInDocs);
   // The pop-up above the right soft key: its selected item "About" in
   // white on blue, where the status band showed before.
   const int blueItem = countPixels(help, 170, MENU_BAR_TOP - 24, 236,
@@ -187,8 +187,7 @@ TEST_F(MenuEditionRun, HelpOpensThePopupWithAbout) {
 TEST_F(MenuEditionRun, AboutBoxFillsTheScreenWithOkInTheTaskbar) {
   const Picture about = shot("about.png");
   ASSERT_FALSE(about.empty());
-  EXPECT_TRUE(matchesKeptScreenshot(result().file("about.png"), "about.png",
-                                    Publish::AlsoInDocs));
+  keepScreenshot(result().file("about.png"), "about.png", Publish::AlsoInDocs);
   EXPECT_GT(taskbarOkPixels(about), 10);
   // White from under the taskbar to the menu bar, but for the icon and the
   // two lines of text.
@@ -282,15 +281,14 @@ TEST_F(MenuEditionRun, TurningBackIntoTheTrailShowsTheDeathBox) {
   }
   EXPECT_EQ(score, 16);
   const Picture play = shot("play.png");
-  EXPECT_TRUE(matchesKeptScreenshot(result().file("play.png"), "play.png",
-                                    Publish::AlsoInDocs));
+  keepScreenshot(result().file("play.png"), "play.png", Publish::AlsoInDocs);
   for (const Cell &cell : last.snake) {
     EXPECT_TRUE(isGreen(cellCentre(play, cell.x, cell.y))) << toString(cell);
   }
 
   const Picture death = shot("death.png");
   ASSERT_FALSE(death.empty());
-  EXPECT_TRUE(matchesKeptScreenshot(result().file("death.png"), "death.png"));
+  keepScreenshot(result().file("death.png"), "death.png");
   const std::optional<Box> frame = findFramedBox(death);
   ASSERT_TRUE(frame) << "no framed box on the screen";
   EXPECT_GT(frame->width(), 150);

@@ -1,16 +1,15 @@
 #include "tests/program/reference_shots.h"
-#include "tests/support/picture.h"
 
-#include <algorithm>
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 
 namespace progtest {
 
 namespace {
 
-std::filesystem::path sourceRoot() {
+const std::filesystem::path sourceRoot() {
   return (std::filesystem::path(ORVALIS_TEST_DATA) / ".." / "..")
       .lexically_normal();
 }
@@ -24,43 +23,6 @@ bool copyTo(const std::string &source, const std::filesystem::path &target) {
          !error;
 }
 
-// Where the pictures differ, as a box, and at how many pixels.
-::testing::AssertionResult samePicture(const testsupport::Picture &made,
-                                       const std::string &keptPath) {
-  const testsupport::Picture kept = testsupport::readPng(keptPath);
-  if (kept.empty()) {
-    return ::testing::AssertionFailure()
-           << keptPath << " is missing or unreadable; make it with "
-           << "ORVALIS_UPDATE_SCREENSHOTS=1";
-  }
-  if (made.width != kept.width || made.height != kept.height) {
-    return ::testing::AssertionFailure()
-           << "the screen is " << made.width << " x " << made.height << ", "
-           << keptPath << " " << kept.width << " x " << kept.height;
-  }
-  int left = made.width, top = made.height, right = 0, bottom = 0;
-  long count = 0;
-  for (int y = 0; y < made.height; ++y) {
-    for (int x = 0; x < made.width; ++x) {
-      if (made.at(x, y) != kept.at(x, y)) {
-        ++count;
-        left = std::min(left, x);
-        top = std::min(top, y);
-        right = std::max(right, x + 1);
-        bottom = std::max(bottom, y + 1);
-      }
-    }
-  }
-  if (count > 0) {
-    return ::testing::AssertionFailure()
-           << count << " pixels differ from " << keptPath << ", within ("
-           << left << ", " << top << ")-(" << right << ", " << bottom
-           << "); if the change is meant, rewrite the screenshots with "
-           << "ORVALIS_UPDATE_SCREENSHOTS=1";
-  }
-  return ::testing::AssertionSuccess();
-}
-
 } // namespace
 
 bool updatingScreenshots() {
@@ -68,36 +30,24 @@ bool updatingScreenshots() {
   return update && *update && std::string(update) != "0";
 }
 
-::testing::AssertionResult matchesKeptScreenshot(const std::string &screenshot,
-                                                 const std::string &name,
-                                                 Publish publish) {
-  std::vector<std::filesystem::path> kept = {sourceRoot() / "tests" /
-                                             "program" / "reference" / name};
+std::string referencePath(const std::string &name) {
+  return (sourceRoot() / "tests" / "program" / "reference" / name).string();
+}
+
+std::string docsScreenshotPath(const std::string &name) {
+  return (sourceRoot() / "docs" / "screenshots" / name).string();
+}
+
+void keepScreenshot(const std::string &source, const std::string &name,
+                    Publish publish) {
+  if (!updatingScreenshots()) {
+    return;
+  }
+  EXPECT_TRUE(copyTo(source, referencePath(name))) << referencePath(name);
   if (publish == Publish::AlsoInDocs) {
-    kept.push_back(sourceRoot() / "docs" / "screenshots" / name);
+    EXPECT_TRUE(copyTo(source, docsScreenshotPath(name)))
+        << docsScreenshotPath(name);
   }
-  if (updatingScreenshots()) {
-    if (publish == Publish::ByAnotherTest) {
-      return ::testing::AssertionSuccess();
-    }
-    for (const std::filesystem::path &path : kept) {
-      if (!copyTo(screenshot, path)) {
-        return ::testing::AssertionFailure() << "cannot write " << path;
-      }
-    }
-    return ::testing::AssertionSuccess();
-  }
-  const testsupport::Picture made = testsupport::readPng(screenshot);
-  if (made.empty()) {
-    return ::testing::AssertionFailure() << "no screenshot " << screenshot;
-  }
-  for (const std::filesystem::path &path : kept) {
-    ::testing::AssertionResult same = samePicture(made, path.string());
-    if (!same) {
-      return same;
-    }
-  }
-  return ::testing::AssertionSuccess();
 }
 
 } // namespace progtest
