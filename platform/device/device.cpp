@@ -11,8 +11,10 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace device {
 
@@ -46,9 +48,12 @@ Device::Device(const Options &options)
       screen_(options.screenWidth, options.screenHeight, PixelFormat::Xrgb32) {}
 
 void Device::init() {
-  if (!options_.tracePath.empty() && !trace_.open(options_.tracePath))
-    std::fprintf(stderr, "device: cannot write the trace to %s\n",
-                 options_.tracePath.c_str());
+  // A run asked for its trace is of no use without it.
+  if (!options_.tracePath.empty() && !trace_.open(options_.tracePath)) {
+    std::fprintf(stderr, "device: cannot write the trace to %s: %s\n",
+                 options_.tracePath.c_str(), std::strerror(errno));
+    std::exit(2);
+  }
   gdi_ = std::make_unique<Gdi>();
   modules_ = std::make_unique<Modules>();
   windows_ = std::make_unique<WindowManager>();

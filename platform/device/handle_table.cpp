@@ -1,5 +1,7 @@
 #include "platform/device/handle_table.h"
 
+#include <atomic>
+
 namespace device {
 
 // Layout of a handle value: a 32-bit generation in bits 24 to 55, slot index +
@@ -13,6 +15,13 @@ constexpr uintptr_t kIndexMask = (uintptr_t{1} << kIndexBits) - 1;
 constexpr unsigned kGenerationShift = kIndexShift + kIndexBits;
 constexpr uint32_t kGenerationMask = 0xFFFFFFFF;
 } // namespace
+
+// Each table starts its slots at generations of its own, so that a handle
+// kept from a device that has stopped names nothing on the next one.
+HandleTable::HandleTable() {
+  static std::atomic<uint32_t> tables{0};
+  firstGeneration_ = (tables.fetch_add(1) << 16) & kGenerationMask;
+}
 
 uintptr_t HandleTable::encode(size_t index, uint32_t generation) {
   return (uintptr_t(generation & kGenerationMask) << kGenerationShift) |
@@ -40,6 +49,7 @@ uintptr_t HandleTable::add(std::unique_ptr<Object> object) {
       return 0;
     index = slots_.size();
     slots_.emplace_back();
+    slots_.back().generation = firstGeneration_;
   }
   Slot &s = slots_[index];
   s.object = std::move(object);

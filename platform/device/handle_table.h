@@ -37,6 +37,8 @@ struct Object {
 
 class HandleTable {
 public:
+  HandleTable();
+
   // Takes ownership and returns the new handle value (never null, bit 0 and
   // bit 1 clear so that the handset's "handle | 1" convention can be undone).
   uintptr_t add(std::unique_ptr<Object> object);
@@ -81,6 +83,7 @@ private:
 
   std::vector<Slot> slots_;
   std::vector<size_t> free_;
+  uint32_t firstGeneration_; // of every new slot: differs from table to table
 };
 
 } // namespace device

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace device {
 
@@ -61,6 +62,12 @@ bool validDeviceName(std::string_view name) {
 }
 
 bool readFile(const std::string &path, std::string &text, std::string &error) {
+  // A directory opens and reads as nothing: it is no script.
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = quoted(path) + " is a directory";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read " + quoted(path) + ": " + std::strerror(errno);

@@ -95,8 +95,13 @@ static void putWide(std::string &out, LPCWSTR s, int length) {
     } else if (c >= 0x20 && c < 0x7F) {
       out += char(c);
     } else {
+      // Beyond 16 bits the escape takes eight digits, so that U+1F600 never
+      // reads as U+1F60 and a "0".
       char buf[12];
-      std::snprintf(buf, sizeof buf, "\\u%04X", unsigned(c));
+      if (unsigned(c) > 0xFFFF)
+        std::snprintf(buf, sizeof buf, "\\U%08X", unsigned(c));
+      else
+        std::snprintf(buf, sizeof buf, "\\u%04X", unsigned(c));
       out += buf;
     }
   }

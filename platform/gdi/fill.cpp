@@ -4,6 +4,9 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw_target.h"
 
+#include <climits>
+#include <cstdint>
+
 namespace device {
 
 namespace {
@@ -30,7 +33,11 @@ bool locate(HDC dc, int x, int y, DrawTarget &target, POINT &at) {
   DC *d = Device::get().handles().get<DC>(dc);
   if (!d || !drawTarget(*d, target))
     return false;
-  at = POINT{x + target.origin.x, y + target.origin.y};
+  // Moved in 64 bits: a point near the ends of the int range stays outside.
+  int64_t ax = int64_t(x) + target.origin.x, ay = int64_t(y) + target.origin.y;
+  if (ax < INT32_MIN || ax > INT32_MAX || ay < INT32_MIN || ay > INT32_MAX)
+    return false;
+  at = POINT{LONG(ax), LONG(ay)};
   return target.clip.contains(at.x, at.y);
 }
 

@@ -95,13 +95,14 @@ int drawText(HDC dcHandle, LPCWSTR text, int length, RECT *rect, UINT format) {
   bool measureOnly = format & DT_CALCRECT;
 
   if (n == 0) {
-    // Nothing to draw; a single line still measures one line high.
+    // Nothing to draw, so a height of 0 (given as 1); a single line still
+    // measures one line high.
     int height = (format & DT_SINGLELINE) ? lineHeight : 0;
-    if (measureOnly) {
-      rect->right = rect->left;
-      rect->bottom =
-          LONG(std::min<int64_t>(int64_t(rect->top) + height, INT32_MAX));
-    }
+    if (!measureOnly)
+      return 1;
+    rect->right = rect->left;
+    rect->bottom =
+        LONG(std::min<int64_t>(int64_t(rect->top) + height, INT32_MAX));
     return std::max(1, height);
   }
 
@@ -136,6 +137,7 @@ int drawText(HDC dcHandle, LPCWSTR text, int length, RECT *rect, UINT format) {
 
   Region clip = (format & DT_NOCLIP) ? target.clip : target.clipped(*rect);
   POINT o = target.origin;
+  int64_t drawn = 0; // the height of the lines drawn: the result
   for (const TextLine &line : layout.lines) {
     int64_t x = left;
     if (format & DT_CENTER)
@@ -146,13 +148,14 @@ int drawText(HDC dcHandle, LPCWSTR text, int length, RECT *rect, UINT format) {
       drawLine(*dc, face, line, onSurface(x + o.x), onSurface(y + o.y), format,
                *target.surface, clip);
     y += lineHeight;
+    drawn += lineHeight;
     // The first line that runs past the bottom is the last one drawn.
     if (!(format & DT_NOCLIP) && y > bottom)
       break;
   }
   if (!clip.empty())
     target.changed();
-  return int(std::clamp<int64_t>(y - top, 1, INT32_MAX));
+  return int(std::clamp<int64_t>(drawn, 1, INT32_MAX));
 }
 
 BOOL extent(HDC dcHandle, LPCWSTR text, int length, SIZE *size) {

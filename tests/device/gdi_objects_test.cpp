@@ -368,5 +368,34 @@ TEST_F(DeviceContexts, NullAndStaleHandlesFailEverywhere) {
   EXPECT_EQ(device::counts().deviceContexts, 1) << "the canvas's own";
 }
 
+// A handle kept from a device that has stopped names nothing on the next
+// one, although the new device hands out its objects in the same order.
+TEST(HandlesAcrossDevices, AHandleOfAStoppedDeviceIsStale) {
+  device::start(device::Options{});
+  HDC oldDc = CreateCompatibleDC(nullptr);
+  HDC screen = GetDC(nullptr);
+  HBITMAP oldBitmap = CreateCompatibleBitmap(screen, 2, 2);
+  ReleaseDC(nullptr, screen);
+  device::stop();
+
+  device::start(device::Options{});
+  HDC dc = CreateCompatibleDC(nullptr);
+  screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 2, 2);
+  ReleaseDC(nullptr, screen);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_NE(dc, oldDc);
+  EXPECT_EQ(SelectObject(oldDc, bitmap), nullptr);
+  EXPECT_EQ(SelectObject(dc, oldBitmap), nullptr);
+  EXPECT_FALSE(DeleteDC(oldDc));
+  EXPECT_FALSE(DeleteObject(oldBitmap));
+  EXPECT_EQ(device::counts().deviceContexts, 1);
+  EXPECT_EQ(device::counts().gdiObjects, 1);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_TRUE(DeleteObject(bitmap));
+  device::stop();
+}
+
 } // namespace
 } // namespace gdi_test

@@ -200,7 +200,9 @@ TEST_F(TextTest, VerticalCentringWithoutSingleLineOnlyForOneLine) {
   EXPECT_EQ(departure.box.top, single.box.top);
   EXPECT_EQ(departure.box.left, single.box.left);
   EXPECT_GT(departure.box.top, 25) << "really centred";
-  EXPECT_GT(result, 40) << "from the top to the bottom of the drawn line";
+  EXPECT_EQ(result, lineHeight()) << "the height drawn, wherever it is";
+  EXPECT_EQ(DrawTextW(dc(), L"42", -1, &r, DT_SINGLELINE | DT_BOTTOM),
+            lineHeight());
 
   canvas().paint(WHITE);
   DrawTextW(dc(), L"4\n2", -1, &r, DT_CENTER | DT_VCENTER);
@@ -211,9 +213,10 @@ TEST_F(TextTest, EmptyTextDrawsNothing) {
   RECT r{0, 0, 160, 80};
   SetBkMode(dc(), OPAQUE);
   SetBkColor(dc(), INK);
-  EXPECT_GT(DrawTextW(dc(), L"", -1, &r, 0), 0);
-  EXPECT_GT(DrawTextW(dc(), L"abc", 0, &r, DT_SINGLELINE), 0);
-  EXPECT_GT(DrawTextW(dc(), nullptr, 0, &r, 0), 0);
+  // The height drawn is 0, which is given as 1.
+  EXPECT_EQ(DrawTextW(dc(), L"", -1, &r, 0), 1);
+  EXPECT_EQ(DrawTextW(dc(), L"abc", 0, &r, DT_SINGLELINE), 1);
+  EXPECT_EQ(DrawTextW(dc(), nullptr, 0, &r, 0), 1);
   EXPECT_EQ(inkOf(canvas()).count, 0);
   RECT calc{3, 4, 100, 100};
   DrawTextW(dc(), L"", -1, &calc, DT_CALCRECT);

@@ -67,4 +67,33 @@ TEST(GdiTrace, NamesEveryCallWithItsArgumentsAndResult) {
   std::remove(path.c_str());
 }
 
+// Strings are quoted with escapes that read back one way only: quotes,
+// backslashes and line breaks, and characters outside printable ASCII by
+// their code, with eight digits beyond 16 bits.
+TEST(GdiTrace, StringsEscapeWhatIsNotPrintableAscii) {
+  std::string path = ::testing::TempDir() + "gdi_trace_strings.txt";
+  device::Options options;
+  options.tracePath = path;
+  device::start(options);
+  HDC dc = CreateCompatibleDC(nullptr);
+  RECT r{0, 0, 200, 100};
+  DrawTextW(dc, L"a\"\\\n\u00DF\U0001F600", -1, &r, DT_CALCRECT);
+  RECT s{0, 0, 200, 100};
+  DrawTextW(dc,
+            L"\u1F60"
+            L"0",
+            -1, &s, DT_CALCRECT);
+  DeleteDC(dc);
+  device::stop();
+
+  std::vector<std::string> lines = traceLines(path);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[1].find("(hdc:N, \"a\\\"\\\\\\n\\u00DF\\U0001F600\", -1,"),
+            std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[2].find("(hdc:N, \"\\u1F600\", -1,"), std::string::npos)
+      << lines[2];
+  std::remove(path.c_str());
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "gdi_support.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace gdi_test {
 namespace {
@@ -71,6 +72,13 @@ TEST_F(WindowDCTest, DrawsAtTheClientOriginAndOnlyInsideTheWindow) {
   EXPECT_EQ(count, 100);
   EXPECT_EQ(GetPixel(dc, 9, 9), MARK) << "reads back in client pixels";
   EXPECT_EQ(GetPixel(dc, 100, 0), CLR_INVALID) << "outside the client area";
+  // Points that the window's origin would carry past the ends of the int
+  // range stay outside too.
+  for (int far : {INT_MAX, INT_MIN}) {
+    EXPECT_EQ(GetPixel(dc, far, 0), CLR_INVALID);
+    EXPECT_EQ(GetPixel(dc, 0, far), CLR_INVALID);
+    EXPECT_EQ(SetPixel(dc, far, far, RGB(1, 2, 3)), CLR_INVALID);
+  }
 
   markAll(dc);
   box = markedBox(count);

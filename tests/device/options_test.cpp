@@ -194,6 +194,7 @@ TEST(OptionsTest, BadCommandLinesNameTheOption) {
       {{"--device", std::string(65, 'd')}, "--device: 'ddd"},
       {{"--script", "/nonexistent/dir/x.script"},
        "--script: cannot read '/nonexistent/dir/x.script'"},
+      {{"--script", "/"}, "--script: '/' is a directory"},
   };
   for (const BadCase &c : cases) {
     Parsed p = parse(c.args);
