@@ -83,6 +83,30 @@ void Trace::put(std::string &out, TraceMessage v) {
     put(out, TraceHex{v.message});
 }
 
+void Trace::put(std::string &out, TraceParams v) { putParams(out, v, ", "); }
+
+void Trace::putParams(std::string &out, const TraceParams &v,
+                      const char *separator) {
+  // Which parameter of these messages is a window or a DC.
+  bool wHandle = v.message == WM_ERASEBKGND || v.message == WM_INITDIALOG;
+  bool lHandle = v.message == WM_COMMAND || v.message == WM_ACTIVATE;
+  auto param = [&](uintptr_t value, bool handle) {
+    const void *h = reinterpret_cast<const void *>(value);
+    if (handle && value && Device::get().handles().find(h))
+      put(out, h);
+    else
+      out += std::to_string(value);
+  };
+  put(out, TraceMessage{v.message});
+  out += separator;
+  param(uintptr_t(v.wParam), wHandle);
+  out += separator;
+  if (lHandle)
+    param(uintptr_t(v.lParam), true);
+  else
+    out += std::to_string(v.lParam);
+}
+
 static void putWide(std::string &out, LPCWSTR s, int length) {
   out += '"';
   for (int i = 0; length < 0 ? s[i] != 0 : i < length; ++i) {
@@ -143,9 +167,8 @@ void Trace::put(std::string &out, const MSG *m) {
   out += '{';
   put(out, m->hwnd);
   out += ',';
-  put(out, TraceMessage{m->message});
-  out +=
-      ',' + std::to_string(m->wParam) + ',' + std::to_string(m->lParam) + '}';
+  putParams(out, TraceParams{m->message, m->wParam, m->lParam}, ",");
+  out += '}';
 }
 
 void Trace::put(std::string &out, const void *handle) {

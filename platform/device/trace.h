@@ -20,6 +20,14 @@ struct TraceText { // a string with an explicit length (-1: zero-terminated)
 struct TraceMessage { // a message number, printed by name when known
   UINT message;
 };
+// A message with its parameters: "WM_NAME, wParam, lParam", the
+// parameters that carry a handle printed as one when they name a live
+// object.
+struct TraceParams {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
 struct TraceHex {
   uint32_t value;
 };
@@ -78,6 +86,7 @@ public:
   static void put(std::string &out, bool v);
   static void put(std::string &out, TraceHex v);
   static void put(std::string &out, TraceMessage v);
+  static void put(std::string &out, TraceParams v);
   static void put(std::string &out, TraceText v);
   static void put(std::string &out, TraceOutRect v);
   static void put(std::string &out, LPCWSTR s);
@@ -115,6 +124,8 @@ private:
     put(out, v);
   }
   static void putHandle(std::string &out, const char *prefix, const void *h);
+  static void putParams(std::string &out, const TraceParams &v,
+                        const char *separator);
   void write(const std::string &line);
 
   FILE *file_ = nullptr;

@@ -7,9 +7,22 @@ namespace {
 uint32_t randState = 1;
 } // namespace
 
-extern "C" void srand(unsigned int seed) noexcept { randState = seed; }
+// Traced only while a device runs: the host's libraries may draw numbers
+// before one starts, and must not start one by it.
+extern "C" void srand(unsigned int seed) noexcept {
+  randState = seed;
+  if (device::Device::running()) {
+    device::Trace::Scope scope;
+    device::Device::get().trace().callVoid("srand", seed);
+  }
+}
 
 extern "C" int rand(void) noexcept {
   randState = randState * 214013u + 2531011u;
-  return int((randState >> 16) & 0x7FFF);
+  int value = int((randState >> 16) & 0x7FFF);
+  if (device::Device::running()) {
+    device::Trace::Scope scope;
+    device::Device::get().trace().call("rand", value);
+  }
+  return value;
 }

@@ -1,5 +1,6 @@
 // wsprintfW: the platform's small formatter. It writes at most 1024
 // characters, terminator included, and knows no floating point.
+#include "platform/device/device.h"
 #include "platform/winapi.h"
 
 #include <cstdarg>
@@ -210,11 +211,15 @@ int format(LPWSTR buffer, LPCWSTR f, va_list args) {
 } // namespace
 
 int wsprintfW(LPWSTR buffer, LPCWSTR formatText, ...) {
-  if (!buffer)
-    return 0;
-  va_list args;
-  va_start(args, formatText);
-  int n = format(buffer, formatText, args);
-  va_end(args);
-  return n;
+  device::Trace::Scope scope;
+  int n = 0;
+  if (buffer) {
+    va_list args;
+    va_start(args, formatText);
+    n = format(buffer, formatText, args);
+    va_end(args);
+  }
+  // The buffer is shown as the call filled it.
+  return device::Device::get().trace().call("wsprintfW", n, LPCWSTR(buffer),
+                                            formatText);
 }

@@ -4,7 +4,7 @@
 
 using device::Device;
 using device::Trace;
-using device::TraceMessage;
+using device::TraceParams;
 using device::Window;
 
 LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam,
@@ -45,5 +45,5 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam,
     }
   }
   return Device::get().trace().call("DefWindowProcW", r, window,
-                                    TraceMessage{message}, wParam, lParam);
+                                    TraceParams{message, wParam, lParam});
 }

@@ -6,7 +6,7 @@
 
 using device::Device;
 using device::Trace;
-using device::TraceMessage;
+using device::TraceParams;
 
 namespace device {
 
@@ -71,7 +71,7 @@ BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam,
   Trace::Scope scope;
   BOOL r = Device::get().windows().post(window, message, wParam, lParam);
   return Device::get().trace().call("PostMessageW", r, window,
-                                    TraceMessage{message}, wParam, lParam);
+                                    TraceParams{message, wParam, lParam});
 }
 
 LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam,
@@ -79,7 +79,7 @@ LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam,
   Trace::Scope scope;
   LRESULT r = Device::get().windows().send(window, message, wParam, lParam);
   return Device::get().trace().call("SendMessageW", r, window,
-                                    TraceMessage{message}, wParam, lParam);
+                                    TraceParams{message, wParam, lParam});
 }
 
 void WINAPI PostQuitMessage(int exitCode) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -93,6 +94,38 @@ TEST(GdiTrace, StringsEscapeWhatIsNotPrintableAscii) {
       << lines[1];
   EXPECT_NE(lines[2].find("(hdc:N, \"\\u1F600\", -1,"), std::string::npos)
       << lines[2];
+  std::remove(path.c_str());
+}
+
+// A message parameter that carries a DC or a window names it as the other
+// arguments do; a number that names no object stays a number.
+TEST(GdiTrace, MessageParametersNameTheirHandles) {
+  std::string path = ::testing::TempDir() + "gdi_trace_messages.txt";
+  device::Options options;
+  options.tracePath = path;
+  device::start(options);
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = L"Traced";
+  RegisterClassW(&wc);
+  HWND w = CreateWindowExW(0, L"Traced", L"", WS_VISIBLE, 0, 26, 100, 100,
+                           nullptr, nullptr, nullptr, nullptr);
+  HDC dc = GetDC(w);
+  DefWindowProcW(w, WM_ERASEBKGND, WPARAM(dc), 0);
+  PostMessageW(w, WM_COMMAND, 7, LPARAM(w));
+  PostMessageW(w, WM_COMMAND, 7, 77);
+  ReleaseDC(w, dc);
+  DestroyWindow(w);
+  device::stop();
+
+  std::vector<std::string> lines = traceLines(path);
+  auto has = [&](const std::string &text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+  };
+  // The class has no brush to erase with.
+  EXPECT_TRUE(has("DefWindowProcW(hwnd:N, WM_ERASEBKGND, hdc:N, 0) = 0"));
+  EXPECT_TRUE(has("PostMessageW(hwnd:N, WM_COMMAND, 7, hwnd:N) = 1"));
+  EXPECT_TRUE(has("PostMessageW(hwnd:N, WM_COMMAND, 7, 77) = 1"));
   std::remove(path.c_str());
 }
 
