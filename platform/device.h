@@ -30,7 +30,7 @@ struct Options {
   int zoom = 0; // desktop window zoom; 0 picks the largest that fits, up to 3
   bool headless = true;
   bool realtime = false;           // a headless run on the real clock
-  uint32_t uptime = 3600000;       // tick count at power-on
+  uint32_t uptime = 3600000;       // the tick count when the program starts
   std::optional<uint32_t> until;   // bound on a run; headless has a default
   std::vector<ScriptEvent> script; // input, and --screenshot-at, by time
   std::string screenshotAtExit;
@@ -61,7 +61,7 @@ struct Counts {
   int gdiObjects;     // bitmaps, brushes, pens, fonts (not stock objects)
   int deviceContexts; // window and memory DCs
   int windows;        // every window, the soft-key bars and boxes included
-  int resources;      // loaded icons, menus and resource handles
+  int resources;      // loaded icons
 };
 Counts counts();
 

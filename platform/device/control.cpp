@@ -3,6 +3,7 @@
 
 #include "platform/device/backend.h"
 #include "platform/device/device.h"
+#include "platform/device/schedule.h"
 #include "platform/res/modules.h"
 #include "platform/user/window_manager.h"
 
@@ -40,11 +41,9 @@ void schedule(const ScriptEvent &event) {
 }
 
 void finishRun() {
-  Device &d = Device::get();
-  const std::string &path = d.options().screenshotAtExit;
-  if (!path.empty() && !saveScreenshot(path))
-    std::fprintf(stderr, "device: cannot write the screenshot %s\n",
-                 path.c_str());
+  const std::string &path = Device::get().options().screenshotAtExit;
+  if (!path.empty())
+    takeScreenshot(path);
 }
 
 } // namespace device

@@ -17,7 +17,6 @@ enum class Kind : uint8_t {
   Pen,
   Font,
   Icon,
-  Menu,
   Module,
   Resource,
   RemoteWindow, // a window of another process on the same device

@@ -3,7 +3,7 @@
 #include "platform/device/utf8.h"
 #include "platform/user/class_name.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -46,16 +46,6 @@ bool privateDirectory(const std::string &path) {
   if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
       st.st_uid != getuid() || (st.st_mode & 077) != 0)
     return false;
-  return true;
-}
-
-bool validName(const std::string &name) {
-  if (name.empty() || name.size() > 64 || name[0] == '.')
-    return false;
-  for (char c : name)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
-          c == '.'))
-      return false;
   return true;
 }
 
@@ -103,14 +93,13 @@ std::wstring decode(const std::string &s) {
   return out;
 }
 
-bool splitTabs(const std::string &line, std::vector<std::string> &out) {
+void splitTabs(const std::string &line, std::vector<std::string> &out) {
   out.clear();
   size_t start = 0;
   for (size_t tab; (tab = line.find('\t', start)) != std::string::npos;
        start = tab + 1)
     out.push_back(line.substr(start, tab - start));
   out.push_back(line.substr(start));
-  return true;
 }
 
 sockaddr_un socketAddress(const std::string &path, bool &ok) {
@@ -123,6 +112,15 @@ sockaddr_un socketAddress(const std::string &path, bool &ok) {
 }
 
 } // namespace
+
+bool InstanceRegistry::validName(std::string_view name) {
+  if (name.empty() || name.size() > 64 || name[0] == '.')
+    return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+  });
+}
 
 InstanceRegistry::InstanceRegistry(const std::string &deviceName) {
   if (deviceName.empty())
@@ -240,8 +238,10 @@ bool InstanceRegistry::find(const std::wstring *windowClass,
     std::ifstream in(path);
     std::string line;
     std::vector<std::string> fields;
-    if (!std::getline(in, line) || !splitTabs(line, fields) ||
-        fields.size() != 3 || fields[0] != kMagic)
+    if (!std::getline(in, line))
+      continue;
+    splitTabs(line, fields);
+    if (fields.size() != 3 || fields[0] != kMagic)
       continue;
     Remote remote;
     remote.pid = std::atoi(fields[1].c_str());
@@ -255,7 +255,8 @@ bool InstanceRegistry::find(const std::wstring *windowClass,
       continue;
     }
     while (!found && std::getline(in, line)) {
-      if (!splitTabs(line, fields) || fields.size() != 3)
+      splitTabs(line, fields);
+      if (fields.size() != 3)
         continue;
       if ((windowClass && !sameClassName(decode(fields[0]), *windowClass)) ||
           (title && decode(fields[1]) != *title))

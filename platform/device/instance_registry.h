@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace device {
@@ -27,6 +28,11 @@ public:
     uint64_t startTime = 0;
     uintptr_t handle = 0;
   };
+
+  // A device name becomes a directory name: at most 64 letters, digits,
+  // '-', '_' and '.', not starting with '.', so that it can neither climb
+  // out of the devices' directory nor hide there.
+  static bool validName(std::string_view name);
 
   // An empty name gives a registry that finds nothing and lists nothing.
   explicit InstanceRegistry(const std::string &deviceName);

@@ -2,6 +2,7 @@
 // program starts, so that a typo ends the run with one clear line rather
 // than a run that quietly does something else.
 #include "platform/device.h"
+#include "platform/device/instance_registry.h"
 #include "platform/device/script.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@ namespace {
 constexpr uint32_t MIN_SCREEN = 96;
 constexpr uint32_t MAX_SCREEN = 4096;
 constexpr uint32_t MAX_ZOOM = 8;
-constexpr size_t MAX_DEVICE_NAME = 64;
 
 struct OptionRule {
   const char *name;
@@ -48,17 +48,6 @@ bool parseScreen(std::string_view text, int &width, int &height) {
   width = int(w);
   height = int(h);
   return true;
-}
-
-// The name becomes a directory name: nothing that could climb out of the
-// device directory or hide there.
-bool validDeviceName(std::string_view name) {
-  if (name.empty() || name.size() > MAX_DEVICE_NAME || name[0] == '.')
-    return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
-  });
 }
 
 bool readFile(const std::string &path, std::string &text, std::string &error) {
@@ -136,7 +125,7 @@ public:
     } else if (name == "--trace") {
       o_.tracePath = value;
     } else if (name == "--device") {
-      if (!validDeviceName(value))
+      if (!InstanceRegistry::validName(value))
         return n + ": " + quoted(value) +
                " is not a device name (at most 64 letters, digits, '-', "
                "'_' and '.', not starting with '.')";
@@ -266,7 +255,9 @@ std::string helpText(const char *program) {
          "                        default: " +
          std::to_string(kDefaultUntil) +
          ")\n"
-         "  --uptime MS           tick count at power-on (default 3600000)\n"
+         "  --uptime MS           the tick count (time since power-on) when "
+         "the\n"
+         "                        program starts (default 3600000)\n"
          "  --trace FILE          log of the API calls the program makes\n"
          "  --device NAME         run on the shared device NAME (letters,\n"
          "                        digits, '-', '_', '.'), so that a second\n"

@@ -4,6 +4,7 @@
 #include "platform/device/handle_table.h"
 
 #include <cinttypes>
+#include <iterator>
 
 namespace device {
 
@@ -172,9 +173,11 @@ void Trace::put(std::string &out, const MSG *m) {
 }
 
 void Trace::put(std::string &out, const void *handle) {
+  // One prefix a kind of handle, in the order of Kind.
   static const char *const prefixes[] = {"hwnd",  "hdc",   "hbm",   "hbr",
-                                         "hpen",  "hfont", "hicon", "hmenu",
-                                         "hinst", "hrsrc", "hwnd"};
+                                         "hpen",  "hfont", "hicon", "hinst",
+                                         "hrsrc", "hwnd"};
+  static_assert(std::size(prefixes) == size_t(Kind::Count));
   if (Object *o = Device::get().handles().find(handle)) {
     putHandle(out, prefixes[size_t(o->kind)], handle);
     return;

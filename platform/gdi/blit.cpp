@@ -18,17 +18,6 @@ int clampToInt(int64_t v) {
   return int(std::clamp<int64_t>(v, INT_MIN / 2, INT_MAX / 2));
 }
 
-RECT bounds(const Region &region) {
-  RECT b = region.rects.front();
-  for (const RECT &r : region.rects) {
-    b.left = std::min(b.left, r.left);
-    b.top = std::min(b.top, r.top);
-    b.right = std::max(b.right, r.right);
-    b.bottom = std::max(b.bottom, r.bottom);
-  }
-  return b;
-}
-
 // Copies a rectangle of a surface into a new top-down surface of the same
 // format.
 Surface setAside(const Surface &from, const RECT &box) {
@@ -112,7 +101,7 @@ BOOL blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle,
   const Surface *src = from.surface;
   std::optional<Surface> aside;
   if (from.surface == to.surface) {
-    RECT destBox = bounds(region);
+    RECT destBox = region.bounds();
     RECT srcBox = offset(destBox, -dx, -dy);
     if (!isEmpty(intersect(destBox, srcBox))) {
       aside.emplace(setAside(*from.surface, srcBox));

@@ -50,7 +50,7 @@ bool locateResourceData(const void *p, size_t &bytesLeft, uint32_t &offset) {
 
 int liveResourceCount() {
   const HandleTable &h = Device::get().handles();
-  return h.count(Kind::Icon) + h.count(Kind::Menu);
+  return h.count(Kind::Icon);
 }
 
 HINSTANCE addModule(const void *resData, size_t size, bool programModule) {

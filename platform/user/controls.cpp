@@ -67,9 +67,8 @@ LRESULT CALLBACK staticClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto *data = static_cast<IconData *>(w->data.get());
       if (data && data->icon) {
         // At its own size with SS_REALSIZEIMAGE, else to fit the control.
-        int size = (w->style & SS_REALSIZEIMAGE)
-                       ? (Device::get().barHeight() > 26 ? 64 : 32)
-                       : std::min(r.right, r.bottom);
+        int size = (w->style & SS_REALSIZEIMAGE) ? systemIconSize()
+                                                 : std::min(r.right, r.bottom);
         drawIconSized(dc, 0, 0, data->icon, size);
       }
     } else {
