@@ -112,9 +112,9 @@ HICON loadIcon(HINSTANCE instance, LPCWSTR name) {
   if (!m || !group || group->size < kGroupHeader)
     return nullptr;
   const uint8_t *d = group->data;
-  if (utf16UnitAt(d, 0) != 0 || utf16UnitAt(d, 1) != 1)
+  if (wordAt(d, 0) != 0 || wordAt(d, 1) != 1)
     return nullptr;
-  const size_t count = utf16UnitAt(d, 2);
+  const size_t count = wordAt(d, 2);
   if (count > (group->size - kGroupHeader) / kGroupEntry)
     return nullptr;
   auto icon = std::make_unique<Icon>();
@@ -122,7 +122,7 @@ HICON loadIcon(HINSTANCE instance, LPCWSTR name) {
   for (size_t i = 0; i < count; ++i) {
     const size_t at = kGroupHeader + i * kGroupEntry;
     ResId id, type;
-    id.ordinal = utf16UnitAt(d + at + kEntryId, 0);
+    id.ordinal = wordAt(d + at + kEntryId, 0);
     if (seen[id.ordinal])
       continue;
     seen[id.ordinal] = true;

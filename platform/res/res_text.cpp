@@ -10,7 +10,7 @@ bool isHighSurrogate(uint32_t u) { return u >= 0xD800 && u < 0xDC00; }
 bool isLowSurrogate(uint32_t u) { return u >= 0xDC00 && u < 0xE000; }
 } // namespace
 
-uint16_t utf16UnitAt(const uint8_t *data, size_t index) {
+uint16_t wordAt(const uint8_t *data, size_t index) {
   uint16_t unit;
   std::memcpy(&unit, data + index * 2, 2);
   return unit;
@@ -20,10 +20,10 @@ std::wstring wideFromUtf16(const uint8_t *data, size_t count) {
   std::wstring out;
   out.reserve(count);
   for (size_t i = 0; i < count; ++i) {
-    uint32_t u = utf16UnitAt(data, i);
+    uint32_t u = wordAt(data, i);
     if (isHighSurrogate(u) && i + 1 < count &&
-        isLowSurrogate(utf16UnitAt(data, i + 1))) {
-      u = 0x10000 + ((u - 0xD800) << 10) + (utf16UnitAt(data, i + 1) - 0xDC00);
+        isLowSurrogate(wordAt(data, i + 1))) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (wordAt(data, i + 1) - 0xDC00);
       ++i;
     } else if (isHighSurrogate(u) || isLowSurrogate(u)) {
       u = kReplacement;

@@ -11,9 +11,9 @@
 
 namespace device {
 
-// The UTF-16 unit at byte offset 2 * index of data (the caller checks the
-// bounds).
-uint16_t utf16UnitAt(const uint8_t *data, size_t index);
+// The 16-bit word (a UTF-16 unit, or a number of a resource's header) at
+// byte offset 2 * index of data; the caller checks the bounds.
+uint16_t wordAt(const uint8_t *data, size_t index);
 
 // Wide characters (UTF-32 on this machine) from count UTF-16 units; a lone
 // surrogate becomes U+FFFD.

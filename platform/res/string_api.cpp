@@ -30,7 +30,7 @@ std::optional<std::wstring> findString(HINSTANCE instance, UINT id) {
   for (UINT index = 0;; ++index) {
     if (at >= units)
       return std::nullopt;
-    size_t length = utf16UnitAt(e->data, at++);
+    size_t length = wordAt(e->data, at++);
     if (length > units - at)
       return std::nullopt; // the bundle is cut short
     if (index == id % 16) {

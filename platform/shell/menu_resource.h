@@ -22,7 +22,4 @@ struct MenuItem {
 bool readMenuResource(const void *data, size_t size,
                       std::vector<MenuItem> &out);
 
-// Reads the UTF-16 text of a resource's strings into wide characters.
-std::wstring fromUtf16(const uint16_t *units, size_t count);
-
 } // namespace device

@@ -1,17 +1,18 @@
 // The handset shell's API: the soft-key bar, dialog set-up and the
 // activation bookkeeping.
 #include "platform/device/device.h"
+#include "platform/res/res_text.h"
 #include "platform/shell/menu_bar.h"
 #include "platform/shell/menu_resource.h"
 #include "platform/user/taskbar.h"
 #include "platform/user/window_manager.h"
 
 #include <algorithm>
-#include <cstring>
 
 using device::Device;
 using device::Trace;
 using device::TraceHex;
+using device::wordAt;
 
 namespace {
 
@@ -22,12 +23,6 @@ const uint8_t *resourceData(HINSTANCE module, UINT id, LPCWSTR type,
   const void *p = r ? LoadResource(module, r) : nullptr;
   size = p ? SizeofResource(module, r) : 0;
   return static_cast<const uint8_t *>(p);
-}
-
-uint16_t wordAt(const uint8_t *p, size_t index) {
-  uint16_t w;
-  std::memcpy(&w, p + index * 2, 2);
-  return w;
 }
 
 // The bar's definition: WORD menu id, WORD button count, then seven WORDs a
