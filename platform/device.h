@@ -39,7 +39,7 @@ struct Options {
 };
 
 // The bound of a headless run without --until.
-constexpr uint32_t kDefaultUntil = 600000;
+constexpr uint32_t DEFAULT_UNTIL = 600000;
 
 // Parses the device's options (argv[0] is the program). On a bad option or
 // script returns false and sets error to one line naming it.

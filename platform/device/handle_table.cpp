@@ -9,29 +9,29 @@ namespace device {
 static_assert(sizeof(uintptr_t) == 8, "handle values need 64-bit pointers");
 
 namespace {
-constexpr unsigned kIndexShift = 2;
-constexpr unsigned kIndexBits = 22;
-constexpr uintptr_t kIndexMask = (uintptr_t{1} << kIndexBits) - 1;
-constexpr unsigned kGenerationShift = kIndexShift + kIndexBits;
-constexpr uint32_t kGenerationMask = 0xFFFFFFFF;
+constexpr unsigned INDEX_SHIFT = 2;
+constexpr unsigned INDEX_BITS = 22;
+constexpr uintptr_t INDEX_MASK = (uintptr_t{1} << INDEX_BITS) - 1;
+constexpr unsigned GENERATION_SHIFT = INDEX_SHIFT + INDEX_BITS;
+constexpr uint32_t GENERATION_MASK = 0xFFFFFFFF;
 } // namespace
 
 // Each table starts its slots at generations of its own, so that a handle
 // kept from a device that has stopped names nothing on the next one.
 HandleTable::HandleTable() {
   static std::atomic<uint32_t> tables{0};
-  firstGeneration_ = (tables.fetch_add(1) << 16) & kGenerationMask;
+  firstGeneration_ = (tables.fetch_add(1) << 16) & GENERATION_MASK;
 }
 
 uintptr_t HandleTable::encode(size_t index, uint32_t generation) {
-  return (uintptr_t(generation & kGenerationMask) << kGenerationShift) |
-         (uintptr_t(index + 1) << kIndexShift);
+  return (uintptr_t(generation & GENERATION_MASK) << GENERATION_SHIFT) |
+         (uintptr_t(index + 1) << INDEX_SHIFT);
 }
 
 bool HandleTable::decode(uintptr_t handle, size_t &index) const {
   if (handle == 0 || (handle & 3) != 0)
     return false;
-  uintptr_t slot = (handle >> kIndexShift) & kIndexMask;
+  uintptr_t slot = (handle >> INDEX_SHIFT) & INDEX_MASK;
   if (slot == 0 || slot > slots_.size())
     return false;
   index = slot - 1;
@@ -45,7 +45,7 @@ uintptr_t HandleTable::add(std::unique_ptr<Object> object) {
     index = free_.back();
     free_.pop_back();
   } else {
-    if (slots_.size() >= kIndexMask)
+    if (slots_.size() >= INDEX_MASK)
       return 0;
     index = slots_.size();
     slots_.emplace_back();
@@ -73,15 +73,15 @@ bool HandleTable::remove(const void *handle) {
   Slot &s = slots_[index];
   // Move the object out first: its destructor may free other handles.
   std::unique_ptr<Object> dying = std::move(s.object);
-  s.generation = (s.generation + 1) & kGenerationMask;
+  s.generation = (s.generation + 1) & GENERATION_MASK;
   free_.push_back(index);
   dying.reset();
   return true;
 }
 
 unsigned HandleTable::number(const void *handle) {
-  return unsigned((reinterpret_cast<uintptr_t>(handle) >> kIndexShift) &
-                  kIndexMask);
+  return unsigned((reinterpret_cast<uintptr_t>(handle) >> INDEX_SHIFT) &
+                  INDEX_MASK);
 }
 
 int HandleTable::count(Kind kind, bool includeStock) const {

@@ -48,7 +48,7 @@ public:
 
   template <class T> T *get(const void *handle) const {
     Object *o = find(handle);
-    return o && o->kind == T::kKind ? static_cast<T *>(o) : nullptr;
+    return o && o->kind == T::KIND ? static_cast<T *>(o) : nullptr;
   }
 
   // Frees the object; false when the handle names nothing.
@@ -67,7 +67,7 @@ public:
   template <class T> std::vector<T *> all() const {
     std::vector<T *> out;
     for (const Slot &s : slots_)
-      if (s.object && s.object->kind == T::kKind)
+      if (s.object && s.object->kind == T::KIND)
         out.push_back(static_cast<T *>(s.object.get()));
     return out;
   }

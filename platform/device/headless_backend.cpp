@@ -18,7 +18,7 @@ class HeadlessBackend final : public Backend {
 public:
   HeadlessBackend(const Options &options, InputSink &sink)
       : sink_(sink), uptime_(options.uptime),
-        bound_(options.until.value_or(kDefaultUntil)),
+        bound_(options.until.value_or(DEFAULT_UNTIL)),
         realtime_(options.realtime), exitScreenshot_(options.screenshotAtExit),
         start_(std::chrono::steady_clock::now()) {
     for (const ScriptEvent &e : options.script)

@@ -10,7 +10,7 @@
 
 namespace device {
 
-// A run that would pass its bound (Options::until, or kDefaultUntil) saves
+// A run that would pass its bound (Options::until, or DEFAULT_UNTIL) saves
 // the exit screenshot and ends the process with status 3.
 std::unique_ptr<Backend> makeHeadlessBackend(const Options &options,
                                              InputSink &sink);

@@ -22,7 +22,7 @@ namespace device {
 
 namespace {
 
-constexpr const char *kMagic = "orvalis-windows 1";
+constexpr const char *MAGIC = "orvalis-windows 1";
 
 // The files of the registry that is open, removed also when the process
 // ends by exit() (a run that reaches its bound) rather than by stopping its
@@ -192,7 +192,7 @@ std::string InstanceRegistry::socketPath(int pid) const {
 void InstanceRegistry::publish(const std::vector<Entry> &windows) {
   if (!enabled())
     return;
-  std::string text = std::string(kMagic) + "\t" + std::to_string(pid_) + "\t" +
+  std::string text = std::string(MAGIC) + "\t" + std::to_string(pid_) + "\t" +
                      std::to_string(startTime_) + "\n";
   for (const Entry &e : windows)
     text += encode(e.windowClass) + "\t" + encode(e.title) + "\t" +
@@ -241,7 +241,7 @@ bool InstanceRegistry::find(const std::wstring *windowClass,
     if (!std::getline(in, line))
       continue;
     splitTabs(line, fields);
-    if (fields.size() != 3 || fields[0] != kMagic)
+    if (fields.size() != 3 || fields[0] != MAGIC)
       continue;
     Remote remote;
     remote.pid = std::atoi(fields[1].c_str());

@@ -253,7 +253,7 @@ std::string helpText(const char *program) {
          "                        PNG of the screen at MS (repeatable)\n"
          "  --until MS            end the run at MS with status 3 (headless\n"
          "                        default: " +
-         std::to_string(kDefaultUntil) +
+         std::to_string(DEFAULT_UNTIL) +
          ")\n"
          "  --uptime MS           the tick count (time since power-on) when "
          "the\n"

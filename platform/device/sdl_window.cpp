@@ -22,8 +22,8 @@ bool sameLayout(Uint32 format) {
 } // namespace
 
 int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight) {
-  int w = screenWidth + 2 * SDL_BEZEL;
-  int h = screenHeight + 2 * SDL_BEZEL;
+  int w = screenWidth + 2 * BEZEL_PIXELS;
+  int h = screenHeight + 2 * BEZEL_PIXELS;
   for (int zoom = MAX_FIT_ZOOM; zoom > 1; --zoom)
     if (w * zoom <= areaWidth && h * zoom + TITLE_BAR_ROOM <= areaHeight)
       return zoom;
@@ -47,7 +47,7 @@ SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
   const char *driver = SDL_GetCurrentVideoDriver();
   bool x11 = driver && SDL_strcmp(driver, "x11") == 0;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, x11 ? "0" : "1");
-  int border = SDL_BEZEL * zoom_;
+  int border = BEZEL_PIXELS * zoom_;
   window_ =
       SDL_CreateWindow("Orvalis", SDL_WINDOWPOS_CENTERED,
                        SDL_WINDOWPOS_CENTERED, width_ * zoom_ + 2 * border,
@@ -119,7 +119,7 @@ void SdlWindow::present(const Surface &screen) {
   if (x0 >= x1)
     return;
   drawFrame(s, x0, y0, x1, y1);
-  int border = SDL_BEZEL * zoom_;
+  int border = BEZEL_PIXELS * zoom_;
   SDL_Rect changed{border + x0 * zoom_, border + y0 * zoom_, (x1 - x0) * zoom_,
                    (y1 - y0) * zoom_};
   SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
@@ -139,7 +139,7 @@ void SdlWindow::drawBezel(SDL_Surface *s) {
   SDL_FillRect(s, nullptr,
                SDL_MapRGB(s->format, BEZEL_GREY, BEZEL_GREY, BEZEL_GREY));
   // A thin lighter rim where the glass meets the bezel.
-  int border = SDL_BEZEL * zoom_;
+  int border = BEZEL_PIXELS * zoom_;
   SDL_Rect rim{border - zoom_, border - zoom_, (width_ + 2) * zoom_,
                (height_ + 2) * zoom_};
   SDL_FillRect(s, &rim, SDL_MapRGB(s->format, RIM_GREY, RIM_GREY, RIM_GREY));
@@ -148,7 +148,7 @@ void SdlWindow::drawBezel(SDL_Surface *s) {
 void SdlWindow::drawFrame(SDL_Surface *s, int x0, int y0, int x1, int y1) {
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
     return;
-  int border = SDL_BEZEL * zoom_;
+  int border = BEZEL_PIXELS * zoom_;
   int bytesPerPixel = s->format->BytesPerPixel;
   int span = (x1 - x0) * zoom_;
   for (int y = y0; y < y1; ++y) {
@@ -185,7 +185,7 @@ void SdlWindow::setTitle(const std::string &utf8) {
 }
 
 bool SdlWindow::toScreen(int windowX, int windowY, int &x, int &y) const {
-  int border = SDL_BEZEL * zoom_;
+  int border = BEZEL_PIXELS * zoom_;
   int sx = windowX - border;
   int sy = windowY - border;
   if (sx < 0 || sy < 0 || sx >= width_ * zoom_ || sy >= height_ * zoom_)

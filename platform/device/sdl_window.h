@@ -13,7 +13,7 @@
 namespace device {
 
 // The bezel's width on each side, in screen pixels (so it zooms too).
-constexpr int SDL_BEZEL = 4;
+constexpr int BEZEL_PIXELS = 4;
 
 // The largest zoom from 1 to 3 at which a screen of this size and its bezel
 // fit a desktop area of this size, with room for the window's title bar.

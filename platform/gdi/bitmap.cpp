@@ -18,11 +18,11 @@ HDC Bitmap::selectedDC() const {
 }
 
 bool acceptableBitmapSize(int width, int height, PixelFormat format) {
-  if (width <= 0 || height <= 0 || width > kMaxBitmapSide ||
-      height > kMaxBitmapSide)
+  if (width <= 0 || height <= 0 || width > MAX_BITMAP_SIDE ||
+      height > MAX_BITMAP_SIDE)
     return false;
   return size_t(Surface::strideFor(width, format)) * size_t(height) <=
-         kMaxBitmapBytes;
+         MAX_BITMAP_BYTES;
 }
 
 HBITMAP createBitmap(Surface surface) {

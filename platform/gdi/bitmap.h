@@ -10,19 +10,19 @@
 
 namespace device {
 
-// Bitmaps no larger than this either way, nor than kMaxBitmapBytes, are
+// Bitmaps no larger than this either way, nor than MAX_BITMAP_BYTES, are
 // made; bigger requests are refused rather than allowed to exhaust memory.
-constexpr int kMaxBitmapSide = 16384;
-constexpr size_t kMaxBitmapBytes = size_t(256) << 20;
+constexpr int MAX_BITMAP_SIDE = 16384;
+constexpr size_t MAX_BITMAP_BYTES = size_t(256) << 20;
 
 struct Bitmap : Object {
-  static constexpr Kind kKind = Kind::Bitmap;
-  explicit Bitmap(Surface s) : Object(kKind), surface(std::move(s)) {}
+  static constexpr Kind KIND = Kind::Bitmap;
+  explicit Bitmap(Surface s) : Object(KIND), surface(std::move(s)) {}
   // A DIB section: the surface borrows rows from memory the bitmap owns and
   // the program writes.
   Bitmap(int width, int height, PixelFormat format, RowOrder order,
          std::unique_ptr<uint8_t[]> bits)
-      : Object(kKind), dibBits(std::move(bits)),
+      : Object(KIND), dibBits(std::move(bits)),
         surface(width, height, format, order, dibBits.get()) {}
 
   // The DC the bitmap is selected into, if it still holds it.

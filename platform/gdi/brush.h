@@ -8,8 +8,8 @@
 namespace device {
 
 struct Brush : Object {
-  static constexpr Kind kKind = Kind::Brush;
-  Brush(Rgb c, bool none) : Object(kKind), colour(c), paintsNothing(none) {}
+  static constexpr Kind KIND = Kind::Brush;
+  Brush(Rgb c, bool none) : Object(KIND), colour(c), paintsNothing(none) {}
   Rgb colour;
   bool paintsNothing;
 };

@@ -30,7 +30,7 @@ DC *findDC(HDC dc) { return Device::get().handles().get<DC>(dc); }
 } // namespace
 
 DC::DC(Type t, HWND w)
-    : Object(kKind), type(t), window(w), brush(stockAs<HBRUSH>(WHITE_BRUSH)),
+    : Object(KIND), type(t), window(w), brush(stockAs<HBRUSH>(WHITE_BRUSH)),
       pen(stockAs<HPEN>(BLACK_PEN)), font(stockAs<HFONT>(SYSTEM_FONT)) {}
 
 HBRUSH DC::currentBrush() const {

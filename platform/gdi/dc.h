@@ -14,7 +14,7 @@
 namespace device {
 
 struct DC : Object {
-  static constexpr Kind kKind = Kind::DC;
+  static constexpr Kind KIND = Kind::DC;
   enum class Type { Memory, Window, Screen };
   DC(Type t, HWND w);
 

@@ -10,8 +10,8 @@ namespace device {
 class FontFace;
 
 struct Font : Object {
-  static constexpr Kind kKind = Kind::Font;
-  Font(int size, bool isBold) : Object(kKind), pixelSize(size), bold(isBold) {
+  static constexpr Kind KIND = Kind::Font;
+  Font(int size, bool isBold) : Object(KIND), pixelSize(size), bold(isBold) {
     stock = true;
   }
   FontFace &face() const; // from Device::get().gdi()

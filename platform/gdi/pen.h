@@ -8,8 +8,8 @@
 namespace device {
 
 struct Pen : Object {
-  static constexpr Kind kKind = Kind::Pen;
-  Pen(Rgb c, bool none) : Object(kKind), colour(c), drawsNothing(none) {}
+  static constexpr Kind KIND = Kind::Pen;
+  Pen(Rgb c, bool none) : Object(KIND), colour(c), drawsNothing(none) {}
   Rgb colour;
   bool drawsNothing;
 };

@@ -43,7 +43,7 @@ inline uint64_t load64(const uint8_t *p) {
 
 inline void store64(uint8_t *p, uint64_t v) { std::memcpy(p, &v, 8); }
 
-constexpr uint64_t kLow24 = 0xFFFFFF;
+constexpr uint64_t LOW24 = 0xFFFFFF;
 
 // Eight pixels at a time, 24 bytes in three words and 32 in four, so the
 // shifting stays in registers; the tail goes pixel by pixel.
@@ -54,12 +54,12 @@ void copy24to32(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
   int i = 0;
   for (; i + 8 <= count; i += 8, s += 24, d += 32) {
     uint64_t a = load64(s), b = load64(s + 8), c = load64(s + 16);
-    store64(d, (a & kLow24) | (((a >> 24) & kLow24) << 32));
+    store64(d, (a & LOW24) | (((a >> 24) & LOW24) << 32));
     store64(d + 8,
-            (((a >> 48) | (b << 16)) & kLow24) | (((b >> 8) & kLow24) << 32));
+            (((a >> 48) | (b << 16)) & LOW24) | (((b >> 8) & LOW24) << 32));
     store64(d + 16,
-            ((b >> 32) & kLow24) | ((((b >> 56) | (c << 8)) & kLow24) << 32));
-    store64(d + 24, ((c >> 16) & kLow24) | ((c >> 40) << 32));
+            ((b >> 32) & LOW24) | ((((b >> 56) | (c << 8)) & LOW24) << 32));
+    store64(d + 24, ((c >> 16) & LOW24) | ((c >> 40) << 32));
   }
   for (; i < count; ++i, s += 3, d += 4)
     store32(d, uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16));
@@ -73,12 +73,12 @@ void copy32to24(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
   for (; i + 8 <= count; i += 8, s += 32, d += 24) {
     uint64_t p01 = load64(s), p23 = load64(s + 8), p45 = load64(s + 16),
              p67 = load64(s + 24);
-    store64(d, (p01 & kLow24) | (((p01 >> 32) & kLow24) << 24) |
+    store64(d, (p01 & LOW24) | (((p01 >> 32) & LOW24) << 24) |
                    ((p23 & 0xFFFF) << 48));
-    store64(d + 8, ((p23 >> 16) & 0xFF) | (((p23 >> 32) & kLow24) << 8) |
-                       ((p45 & kLow24) << 32) | (((p45 >> 32) & 0xFF) << 56));
-    store64(d + 16, ((p45 >> 40) & 0xFFFF) | ((p67 & kLow24) << 16) |
-                        (((p67 >> 32) & kLow24) << 40));
+    store64(d + 8, ((p23 >> 16) & 0xFF) | (((p23 >> 32) & LOW24) << 8) |
+                       ((p45 & LOW24) << 32) | (((p45 >> 32) & 0xFF) << 56));
+    store64(d + 16, ((p45 >> 40) & 0xFFFF) | ((p67 & LOW24) << 16) |
+                        (((p67 >> 32) & LOW24) << 40));
   }
   for (; i < count; ++i, s += 4, d += 3) {
     d[0] = s[0];
@@ -129,7 +129,7 @@ void copy32to1(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
 }
 
 // Indexed by [source format][destination format].
-constexpr RowCopy kTable[3][3] = {
+constexpr RowCopy TABLE[3][3] = {
     {copy1to1, copy1to24, copy1to32},
     {copy24to1, copy24to24, copy24to32},
     {copy32to1, copy32to24, copy32to32},
@@ -138,7 +138,7 @@ constexpr RowCopy kTable[3][3] = {
 } // namespace
 
 RowCopy rowCopy(PixelFormat from, PixelFormat to) {
-  return kTable[size_t(from)][size_t(to)];
+  return TABLE[size_t(from)][size_t(to)];
 }
 
 } // namespace device

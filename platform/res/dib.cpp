@@ -9,9 +9,9 @@ namespace device {
 namespace {
 // BITMAPINFOHEADER and its later, longer forms; the colour table follows
 // whichever it is.
-constexpr uint32_t kInfoHeader = 40;
-constexpr uint32_t kLongestHeader = 124;
-constexpr int kMaxSide = 16384;
+constexpr uint32_t INFO_HEADER = 40;
+constexpr uint32_t LONGEST_HEADER = 124;
+constexpr int MAX_SIDE = 16384;
 } // namespace
 
 size_t DibView::strideFor(int64_t width, int bitCount) {
@@ -24,7 +24,7 @@ bool DibView::read(const uint8_t *data, size_t size, bool icon) {
   if (!data || size < sizeof h)
     return false;
   std::memcpy(&h, data, sizeof h);
-  if (h.biSize < kInfoHeader || h.biSize > kLongestHeader || h.biSize > size ||
+  if (h.biSize < INFO_HEADER || h.biSize > LONGEST_HEADER || h.biSize > size ||
       h.biPlanes != 1 || h.biCompression != BI_RGB)
     return false;
   int bits = h.biBitCount;
@@ -40,7 +40,7 @@ bool DibView::read(const uint8_t *data, size_t size, bool icon) {
       return false;
     height /= 2;
   }
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+  if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE)
     return false;
 
   // Up to 8 bits a table of 2^bits entries unless biClrUsed says fewer;

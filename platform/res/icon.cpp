@@ -13,13 +13,13 @@ namespace device {
 
 namespace {
 
-constexpr uint16_t kIconType = 3;
-constexpr size_t kGroupHeader = 6;
-constexpr size_t kGroupEntry = 14;
-constexpr size_t kEntryId = 12; // the RT_ICON number inside an entry
+constexpr uint16_t ICON_TYPE = 3;
+constexpr size_t GROUP_HEADER = 6;
+constexpr size_t GROUP_ENTRY = 14;
+constexpr size_t ENTRY_ID = 12; // the RT_ICON number inside an entry
 // The platform's largest icon image; with each image read once, however
 // often a directory names it, an icon holds no more than its module.
-constexpr int kMaxIconSide = 256;
+constexpr int MAX_ICON_SIDE = 256;
 
 // The image whose distance from the wanted size is smallest, more colours
 // breaking a tie; -1 for none.
@@ -41,8 +41,8 @@ int pick(const std::vector<IconChoice> &images, Distance distance) {
 // An RT_ICON image as the device draws it. False when it cannot be read.
 bool readIconImage(const ResEntry &entry, IconImage &out) {
   DibView dib;
-  if (!dib.read(entry.data, entry.size, true) || dib.width() > kMaxIconSide ||
-      dib.height() > kMaxIconSide)
+  if (!dib.read(entry.data, entry.size, true) || dib.width() > MAX_ICON_SIDE ||
+      dib.height() > MAX_ICON_SIDE)
     return false;
   const int w = dib.width(), h = dib.height();
   Surface image(w, h, PixelFormat::Xrgb32);
@@ -109,24 +109,24 @@ int systemIconSize() { return Device::get().barHeight() > 26 ? 64 : 32; }
 HICON loadIcon(HINSTANCE instance, LPCWSTR name) {
   Module *m = moduleOf(instance);
   const ResEntry *group = findEntry(instance, name, RT_GROUP_ICON);
-  if (!m || !group || group->size < kGroupHeader)
+  if (!m || !group || group->size < GROUP_HEADER)
     return nullptr;
   const uint8_t *d = group->data;
   if (wordAt(d, 0) != 0 || wordAt(d, 1) != 1)
     return nullptr;
   const size_t count = wordAt(d, 2);
-  if (count > (group->size - kGroupHeader) / kGroupEntry)
+  if (count > (group->size - GROUP_HEADER) / GROUP_ENTRY)
     return nullptr;
   auto icon = std::make_unique<Icon>();
   std::vector<bool> seen(0x10000);
   for (size_t i = 0; i < count; ++i) {
-    const size_t at = kGroupHeader + i * kGroupEntry;
+    const size_t at = GROUP_HEADER + i * GROUP_ENTRY;
     ResId id, type;
-    id.ordinal = wordAt(d + at + kEntryId, 0);
+    id.ordinal = wordAt(d + at + ENTRY_ID, 0);
     if (seen[id.ordinal])
       continue;
     seen[id.ordinal] = true;
-    type.ordinal = kIconType;
+    type.ordinal = ICON_TYPE;
     IconImage image{0, Surface(0, 0, PixelFormat::Xrgb32),
                     Surface(0, 0, PixelFormat::Mono1)};
     // An image that is missing or unreadable is left out; the others do.

@@ -18,8 +18,8 @@ struct IconImage {
 };
 
 struct Icon : Object {
-  static constexpr Kind kKind = Kind::Icon;
-  Icon() : Object(kKind) {}
+  static constexpr Kind KIND = Kind::Icon;
+  Icon() : Object(KIND) {}
   std::vector<IconImage> images;
 };
 

@@ -6,7 +6,7 @@
 namespace device {
 
 Module::Module(const void *data, size_t size)
-    : Object(kKind), start(static_cast<const uint8_t *>(data)),
+    : Object(KIND), start(static_cast<const uint8_t *>(data)),
       image(readResImage(data, size)) {}
 
 Module::~Module() {
@@ -28,7 +28,7 @@ const ResEntry *Module::find(const ResId &name, const ResId &type) const {
   for (const ResEntry &e : image.entries) {
     if (e.type != type || e.name != name)
       continue;
-    if (e.language == kPreferredLanguage)
+    if (e.language == PREFERRED_LANGUAGE)
       return &e;
     if (!first)
       first = &e;

@@ -15,10 +15,10 @@
 namespace device {
 
 // The language looked for first when a resource exists in several.
-constexpr uint16_t kPreferredLanguage = 1033;
+constexpr uint16_t PREFERRED_LANGUAGE = 1033;
 
 struct Module : Object {
-  static constexpr Kind kKind = Kind::Module;
+  static constexpr Kind KIND = Kind::Module;
   Module(const void *image, size_t size);
   ~Module() override;
 
@@ -38,8 +38,8 @@ struct Module : Object {
 
 // One entry of a module, behind an HRSRC.
 struct Resource : Object {
-  static constexpr Kind kKind = Kind::Resource;
-  Resource(uintptr_t m, size_t i) : Object(kKind), module(m), index(i) {}
+  static constexpr Kind KIND = Kind::Resource;
+  Resource(uintptr_t m, size_t i) : Object(KIND), module(m), index(i) {}
   uintptr_t module; // the owning module's handle value
   size_t index;     // into its entries
 };

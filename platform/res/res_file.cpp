@@ -11,9 +11,9 @@ namespace {
 // DWORD data size, DWORD header size, type and name of at least a DWORD
 // each, and the fixed tail: DWORD data version, WORD memory flags, WORD
 // language, DWORD version, DWORD characteristics.
-constexpr size_t kMinHeader = 32;
-constexpr size_t kTail = 16;
-constexpr size_t kLanguageInTail = 6;
+constexpr size_t MIN_HEADER = 32;
+constexpr size_t TAIL = 16;
+constexpr size_t LANGUAGE_IN_TAIL = 6;
 
 size_t align4(size_t n) { return (n + 3) & ~size_t{3}; }
 
@@ -78,7 +78,7 @@ bool readEntry(const Cursor &cursor, const uint8_t *data, size_t size,
   if (!cursor.dword(at, dataSize) || !cursor.dword(at + 4, headerSize))
     return false;
   const size_t left = size - at;
-  if (headerSize % 4 != 0 || headerSize < kMinHeader || headerSize > left ||
+  if (headerSize % 4 != 0 || headerSize < MIN_HEADER || headerSize > left ||
       dataSize > left - headerSize)
     return false;
   const size_t headerEnd = at + headerSize;
@@ -87,8 +87,8 @@ bool readEntry(const Cursor &cursor, const uint8_t *data, size_t size,
       !cursor.id(p, headerEnd, entry.name))
     return false;
   p = align4(p);
-  if (p > headerEnd || headerEnd - p < kTail ||
-      !cursor.word(p + kLanguageInTail, entry.language))
+  if (p > headerEnd || headerEnd - p < TAIL ||
+      !cursor.word(p + LANGUAGE_IN_TAIL, entry.language))
     return false;
   entry.data = data + headerEnd;
   entry.size = dataSize;

@@ -5,7 +5,7 @@
 namespace device {
 
 namespace {
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t REPLACEMENT = 0xFFFD;
 bool isHighSurrogate(uint32_t u) { return u >= 0xD800 && u < 0xDC00; }
 bool isLowSurrogate(uint32_t u) { return u >= 0xDC00 && u < 0xE000; }
 } // namespace
@@ -26,7 +26,7 @@ std::wstring wideFromUtf16(const uint8_t *data, size_t count) {
       u = 0x10000 + ((u - 0xD800) << 10) + (wordAt(data, i + 1) - 0xDC00);
       ++i;
     } else if (isHighSurrogate(u) || isLowSurrogate(u)) {
-      u = kReplacement;
+      u = REPLACEMENT;
     }
     out += wchar_t(u);
   }
@@ -42,7 +42,7 @@ std::u16string utf16FromWide(LPCWSTR text) {
       out += char16_t(0xD800 + (c >> 10));
       out += char16_t(0xDC00 + (c & 0x3FF));
     } else if (c > 0x10FFFF || isHighSurrogate(c) || isLowSurrogate(c)) {
-      out += char16_t(kReplacement);
+      out += char16_t(REPLACEMENT);
     } else {
       out += char16_t(c);
     }

@@ -11,7 +11,7 @@
 namespace device {
 namespace {
 
-constexpr uint16_t kStringType = 6;
+constexpr uint16_t STRING_TYPE = 6;
 
 // String `id` of the module, or nothing when it is missing (an empty string
 // counts as missing, as the platform has no way to tell them apart).
@@ -21,7 +21,7 @@ std::optional<std::wstring> findString(HINSTANCE instance, UINT id) {
     return std::nullopt;
   ResId bundle, type;
   bundle.ordinal = uint16_t(id / 16 + 1);
-  type.ordinal = kStringType;
+  type.ordinal = STRING_TYPE;
   const ResEntry *e = m->find(bundle, type);
   if (!e)
     return std::nullopt;

@@ -24,11 +24,11 @@ namespace {
 
 // Templates of the resources are bounded by their resource; one the
 // program built itself is trusted up to this size, as the platform trusts it.
-constexpr size_t kTemplateLimit = 0x10000;
+constexpr size_t TEMPLATE_LIMIT = 0x10000;
 
 // A button's kind is in the low bits of its style.
-constexpr DWORD kButtonKindMask = 0x0F;
-constexpr DWORD kDefaultPushButton = 0x01;
+constexpr DWORD BUTTON_KIND_MASK = 0x0F;
+constexpr DWORD DEFAULT_PUSH_BUTTON = 0x01;
 
 const WindowClass *controlClass(const TemplateName &name) {
   WindowManager &wm = Device::get().windows();
@@ -109,7 +109,7 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance,
   INT_PTR result = -1;
   device::DialogTemplate t;
   bool ownerOk = !owner || wm.window(owner);
-  size_t extent = device::kTemplateLimit;
+  size_t extent = device::TEMPLATE_LIMIT;
   uint32_t offset = 0;
   device::locateResourceData(dialogTemplate, extent, offset);
   if (ownerOk && device::readDialogTemplate(dialogTemplate, extent, t)) {
@@ -157,8 +157,8 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance,
         Window *dw = wm.window(h);
         if (control && dw && c->proc == device::buttonClassProc &&
             !dw->dialog->defaultSet &&
-            (item.style & device::kButtonKindMask) ==
-                device::kDefaultPushButton) {
+            (item.style & device::BUTTON_KIND_MASK) ==
+                device::DEFAULT_PUSH_BUTTON) {
           dw->dialog->defaultId = item.id;
           dw->dialog->defaultSet = true;
         }

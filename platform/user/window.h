@@ -30,8 +30,8 @@ struct WindowData {
 };
 
 struct Window : Object {
-  static constexpr Kind kKind = Kind::Window;
-  Window() : Object(kKind) {}
+  static constexpr Kind KIND = Kind::Window;
+  Window() : Object(KIND) {}
 
   HWND hwnd() const { return reinterpret_cast<HWND>(handle); }
 
@@ -78,8 +78,8 @@ struct Window : Object {
 // A window that another process on the same device has, as FindWindowW
 // found it.
 struct RemoteWindow : Object {
-  static constexpr Kind kKind = Kind::RemoteWindow;
-  RemoteWindow() : Object(kKind) {}
+  static constexpr Kind KIND = Kind::RemoteWindow;
+  RemoteWindow() : Object(KIND) {}
   int pid = 0;
   uint64_t startTime = 0;
   uintptr_t remoteHandle = 0;

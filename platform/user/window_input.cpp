@@ -16,7 +16,7 @@ struct KeyCode {
   UINT scan;
   bool extended;
 };
-constexpr KeyCode kKeyCodes[] = {
+constexpr KeyCode KEY_CODES[] = {
     {VK_LEFT, 0x4B, true},  {VK_UP, 0x48, true},      {VK_RIGHT, 0x4D, true},
     {VK_DOWN, 0x50, true},  {VK_RETURN, 0x1C, false}, {VK_ESCAPE, 0x01, false},
     {VK_F1, 0x3B, false},   {VK_F2, 0x3C, false},     {VK_SPACE, 0x39, false},
@@ -26,7 +26,7 @@ constexpr KeyCode kKeyCodes[] = {
 LPARAM keyLParam(UINT vk, bool down, bool wasDown) {
   UINT scan = 0;
   bool extended = false;
-  for (const KeyCode &k : kKeyCodes)
+  for (const KeyCode &k : KEY_CODES)
     if (k.vk == vk) {
       scan = k.scan;
       extended = k.extended;

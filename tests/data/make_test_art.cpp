@@ -26,7 +26,7 @@ size_t stride(int width, int bits) {
 
 int indexOf(char letter) {
   int i = 0;
-  for (const test_art::Colour &c : test_art::kLegend) {
+  for (const test_art::Colour &c : test_art::LEGEND) {
     if (c.letter == letter)
       return i;
     ++i;
@@ -89,25 +89,25 @@ void putRow(Bytes &b, int width, int bits, Index index, Letter letter,
 Bytes bitmapDib(int bits, bool topDown) {
   const bool twoColours = bits == 1;
   const char *const *picture =
-      twoColours ? test_art::kTwoColourPicture : test_art::kPicture;
+      twoColours ? test_art::TWO_COLOUR_PICTURE : test_art::PICTURE;
   Bytes b;
-  const int w = test_art::kPictureWidth, h = test_art::kPictureHeight;
+  const int w = test_art::PICTURE_WIDTH, h = test_art::PICTURE_HEIGHT;
   // 8 bits: a table of only the colours in use; 4 bits: a full one.
   uint32_t used = bits == 8 ? 8 : 0;
   putInfoHeader(b, w, topDown ? -h : h, bits, used);
   if (bits == 1)
-    putColourTable(b, test_art::kTwoColours, 2, 2);
+    putColourTable(b, test_art::TWO_COLOURS, 2, 2);
   if (bits == 4 || bits == 8) {
     char letters[8];
     for (int i = 0; i < 8; ++i)
-      letters[i] = test_art::kLegend[i].letter;
+      letters[i] = test_art::LEGEND[i].letter;
     putColourTable(b, letters, 8, bits == 8 ? 8 : 16);
   }
   for (int i = 0; i < h; ++i) {
     const char *row = picture[topDown ? i : h - 1 - i];
     auto letter = [row](int x) { return row[x]; };
     auto index = [row, twoColours](int x) {
-      return twoColours ? (row[x] == test_art::kTwoColours[1] ? 1 : 0)
+      return twoColours ? (row[x] == test_art::TWO_COLOURS[1] ? 1 : 0)
                         : indexOf(row[x]);
     };
     putRow(b, w, bits, index, letter);
@@ -119,8 +119,8 @@ Bytes bmpFile(const Bytes &dib, int bits) {
   // The pixels start after the file header, the info header and the table.
   uint32_t table = bits <= 8
                        ? uint32_t(dib.size()) -
-                             uint32_t(stride(test_art::kPictureWidth, bits) *
-                                      test_art::kPictureHeight) -
+                             uint32_t(stride(test_art::PICTURE_WIDTH, bits) *
+                                      test_art::PICTURE_HEIGHT) -
                              40
                        : 0;
   Bytes b{'B', 'M'};
@@ -135,7 +135,7 @@ Bytes iconImage(const test_art::IconImageArt &art) {
   const int n = art.size, bits = art.bitCount;
   const char fill = art.fill;
   auto inCorner = [](int x, int y) {
-    return x < test_art::kCorner && y < test_art::kCorner;
+    return x < test_art::CORNER && y < test_art::CORNER;
   };
   Bytes b;
   putInfoHeader(b, n, n * 2, bits, 0);
@@ -174,7 +174,7 @@ Bytes iconImage(const test_art::IconImageArt &art) {
 
 Bytes icoFile() {
   std::vector<Bytes> images;
-  for (const test_art::IconImageArt &art : test_art::kIconImages)
+  for (const test_art::IconImageArt &art : test_art::ICON_IMAGES)
     images.push_back(iconImage(art));
   Bytes b;
   put16(b, 0);
@@ -182,7 +182,7 @@ Bytes icoFile() {
   put16(b, uint32_t(images.size()));
   uint32_t offset = uint32_t(6 + 16 * images.size());
   size_t i = 0;
-  for (const test_art::IconImageArt &art : test_art::kIconImages) {
+  for (const test_art::IconImageArt &art : test_art::ICON_IMAGES) {
     b.push_back(uint8_t(art.size));
     b.push_back(uint8_t(art.size));
     b.push_back(uint8_t(art.bitCount <= 4 ? 1 << art.bitCount : 0));

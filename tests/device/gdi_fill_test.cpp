@@ -9,7 +9,7 @@ namespace {
 
 const COLORREF WHITE = RGB(255, 255, 255);
 const COLORREF BLACK = RGB(0, 0, 0);
-const Legend kLegend = {{'.', BLACK}, {'#', WHITE}};
+const Legend LEGEND = {{'.', BLACK}, {'#', WHITE}};
 
 struct FillCase {
   const char *name;
@@ -28,7 +28,7 @@ TEST_P(FillRectEdges, FillsLeftAndTopButNotRightAndBottom) {
   EXPECT_NE(FillRect(canvas.dc(), &c.rect,
                      static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))),
             0);
-  EXPECT_PICTURE(canvas, kLegend, c.expected);
+  EXPECT_PICTURE(canvas, LEGEND, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,7 +105,7 @@ TEST_F(FillRectTest, MonochromeBitmapTakesTheNearerOfBlackAndWhite) {
            static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
   FillRect(canvas.dc(), &dark,
            static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH)));
-  EXPECT_PICTURE(canvas, kLegend, {"##.."});
+  EXPECT_PICTURE(canvas, LEGEND, {"##.."});
 }
 
 TEST_F(FillRectTest, BadArgumentsFailAndPaintNothing) {
@@ -151,7 +151,7 @@ TEST_F(PixelTest, MonochromeSetPixelReportsWhatItBecame) {
   Canvas canvas(2, 1, 1);
   EXPECT_EQ(SetPixel(canvas.dc(), 0, 0, RGB(200, 200, 200)), WHITE);
   EXPECT_EQ(SetPixel(canvas.dc(), 1, 0, RGB(60, 60, 60)), BLACK);
-  EXPECT_PICTURE(canvas, kLegend, {"#."});
+  EXPECT_PICTURE(canvas, LEGEND, {"#."});
 }
 
 TEST_F(PixelTest, TwentyFourBitPixelsKeepTheirComponents) {

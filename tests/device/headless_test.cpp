@@ -204,10 +204,10 @@ TEST_F(HeadlessBackendDeathTest, AWaitWithNothingLeftGoesToTheBound) {
   Options o; // no --until: the default bound
   make(o);
   EXPECT_EXIT(backend->wait(), testing::ExitedWithCode(3),
-              "reached its bound of " + std::to_string(device::kDefaultUntil) +
+              "reached its bound of " + std::to_string(device::DEFAULT_UNTIL) +
                   " ms");
   // A sleep that lands on the bound is inside the run; the next poll is not.
-  EXPECT_EXIT(backend->sleep(device::kDefaultUntil);
+  EXPECT_EXIT(backend->sleep(device::DEFAULT_UNTIL);
               backend->idle(), testing::ExitedWithCode(3), "reached its bound");
 }
 

@@ -21,7 +21,7 @@ std::vector<std::string> pictureOf(HBITMAP bitmap, int width, int height) {
     for (int x = 0; x < width; ++x) {
       COLORREF c = GetPixel(dc, x, y);
       char letter = '?';
-      for (const test_art::Colour &l : test_art::kLegend)
+      for (const test_art::Colour &l : test_art::LEGEND)
         if (c == RGB(l.red, l.green, l.blue))
           letter = l.letter;
       row += letter;
@@ -34,7 +34,7 @@ std::vector<std::string> pictureOf(HBITMAP bitmap, int width, int height) {
 }
 
 std::vector<std::string> rowsOf(const char *const *picture) {
-  return std::vector<std::string>(picture, picture + test_art::kPictureHeight);
+  return std::vector<std::string>(picture, picture + test_art::PICTURE_HEIGHT);
 }
 
 struct BitmapCase {
@@ -46,13 +46,13 @@ struct BitmapCase {
 // Cases print readably in the test list.
 void PrintTo(const BitmapCase &c, std::ostream *os) { *os << c.name; }
 
-const BitmapCase kBitmaps[] = {
-    {"Bits24", IDB_PICTURE24, 24, test_art::kPicture},
-    {"Bits24TopDown", IDB_PICTURE24_TOPDOWN, 24, test_art::kPicture},
-    {"Bits32", IDB_PICTURE32, 32, test_art::kPicture},
-    {"Bits8", IDB_PICTURE8, 24, test_art::kPicture},
-    {"Bits4", IDB_PICTURE4, 24, test_art::kPicture},
-    {"Bits1", IDB_PICTURE1, 24, test_art::kTwoColourPicture},
+const BitmapCase BITMAPS[] = {
+    {"Bits24", IDB_PICTURE24, 24, test_art::PICTURE},
+    {"Bits24TopDown", IDB_PICTURE24_TOPDOWN, 24, test_art::PICTURE},
+    {"Bits32", IDB_PICTURE32, 32, test_art::PICTURE},
+    {"Bits8", IDB_PICTURE8, 24, test_art::PICTURE},
+    {"Bits4", IDB_PICTURE4, 24, test_art::PICTURE},
+    {"Bits1", IDB_PICTURE1, 24, test_art::TWO_COLOUR_PICTURE},
 };
 
 class LoadBitmap : public ResTest,
@@ -66,18 +66,18 @@ TEST_P(LoadBitmap, HasThePicturesPixels) {
   ASSERT_NE(bitmap, nullptr);
   BITMAP info{};
   ASSERT_EQ(GetObjectW(bitmap, sizeof info, &info), int(sizeof info));
-  EXPECT_EQ(info.bmWidth, test_art::kPictureWidth);
-  EXPECT_EQ(info.bmHeight, test_art::kPictureHeight);
+  EXPECT_EQ(info.bmWidth, test_art::PICTURE_WIDTH);
+  EXPECT_EQ(info.bmHeight, test_art::PICTURE_HEIGHT);
   EXPECT_EQ(info.bmBitsPixel, c.bitsPixel);
   EXPECT_EQ(
-      pictureOf(bitmap, test_art::kPictureWidth, test_art::kPictureHeight),
+      pictureOf(bitmap, test_art::PICTURE_WIDTH, test_art::PICTURE_HEIGHT),
       rowsOf(c.picture));
   EXPECT_EQ(liveCounts()[0], before[0] + 1); // one GDI object more
   EXPECT_TRUE(DeleteObject(bitmap));
   EXPECT_EQ(liveCounts(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bitmaps, LoadBitmap, ::testing::ValuesIn(kBitmaps),
+INSTANTIATE_TEST_SUITE_P(Bitmaps, LoadBitmap, ::testing::ValuesIn(BITMAPS),
                          [](const auto &info) {
                            return std::string(info.param.name);
                          });
@@ -132,7 +132,7 @@ void PrintTo(const BrokenDib &c, std::ostream *os) { *os << c.name; }
 
 // Header fields: 0 size, 4 width, 8 height, 12 planes, 14 bit count,
 // 16 compression, 32 colours used.
-const BrokenDib kBrokenDibs[] = {
+const BrokenDib BROKEN_DIBS[] = {
     {"CoreHeader", [](Bytes &d) { set32(d, 0, 12); }},
     {"HeaderLongerThanTheData", [](Bytes &d) { set32(d, 0, 124); }},
     {"HeaderSizeAbsurd", [](Bytes &d) { set32(d, 0, 0xFFFFFFF0); }},
@@ -179,7 +179,7 @@ TEST_P(LoadBrokenBitmap, GivesNull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitmaps, LoadBrokenBitmap,
-                         ::testing::ValuesIn(kBrokenDibs),
+                         ::testing::ValuesIn(BROKEN_DIBS),
                          [](const auto &info) {
                            return std::string(info.param.name);
                          });

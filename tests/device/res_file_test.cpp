@@ -182,7 +182,7 @@ TEST_P(BrokenEntry, KeepsTheEntriesBeforeIt) {
 
 // The entry: 0 data size, 4 header size, 8 type, 12 name, 16 data version,
 // 20 flags, 22 language, 24 version, 28 characteristics, 32 data.
-const BrokenCase kBrokenCases[] = {
+const BrokenCase BROKEN_CASES[] = {
     {"HeaderSizeNotAMultipleOfFour", [](Bytes &e) { set32(e, 4, 34); }},
     {"HeaderSizeBelowTheMinimum", [](Bytes &e) { set32(e, 4, 28); }},
     {"HeaderSizeZero", [](Bytes &e) { set32(e, 4, 0); }},
@@ -216,7 +216,7 @@ const BrokenCase kBrokenCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ResFile, BrokenEntry,
-                         ::testing::ValuesIn(kBrokenCases),
+                         ::testing::ValuesIn(BROKEN_CASES),
                          [](const auto &info) {
                            return std::string(info.param.name);
                          });

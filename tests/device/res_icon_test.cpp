@@ -9,8 +9,8 @@
 namespace res_test {
 namespace {
 
-const COLORREF kBackground = RGB(1, 2, 3);
-const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF BACKGROUND = RGB(1, 2, 3);
+const COLORREF WHITE = RGB(255, 255, 255);
 
 // A memory DC with a 32-bit bitmap painted in the background colour.
 class Canvas {
@@ -21,7 +21,7 @@ public:
     bitmap_ = CreateCompatibleBitmap(screen, size, size);
     ReleaseDC(nullptr, screen);
     old_ = SelectObject(dc_, bitmap_);
-    HBRUSH brush = CreateSolidBrush(kBackground);
+    HBRUSH brush = CreateSolidBrush(BACKGROUND);
     RECT all{0, 0, size, size};
     FillRect(dc_, &all, brush);
     DeleteObject(brush);
@@ -56,16 +56,16 @@ std::string checkDrawn(const Canvas &c, int x, int y,
     COLORREF expected;
     const char *what;
   } probes[] = {
-      {x + test_art::kCorner, y + test_art::kCorner, fill, "inside"},
+      {x + test_art::CORNER, y + test_art::CORNER, fill, "inside"},
       {x + n - 1, y + n - 2, fill, "right edge"},
-      {x + n / 2, y + n - 1, kWhite, "bottom row"},
-      {x, y, kBackground, "masked corner"},
-      {x + test_art::kCorner - 1, y + test_art::kCorner - 1, kBackground,
+      {x + n / 2, y + n - 1, WHITE, "bottom row"},
+      {x, y, BACKGROUND, "masked corner"},
+      {x + test_art::CORNER - 1, y + test_art::CORNER - 1, BACKGROUND,
        "masked corner's last pixel"},
-      {x + test_art::kCorner, y, fill, "beside the corner"},
-      {x + n, y + n / 2, kBackground, "right of the image"},
-      {x + n / 2, y + n, kBackground, "below the image"},
-      {x - 1, y + n / 2, kBackground, "left of the image"},
+      {x + test_art::CORNER, y, fill, "beside the corner"},
+      {x + n, y + n / 2, BACKGROUND, "right of the image"},
+      {x + n / 2, y + n, BACKGROUND, "below the image"},
+      {x - 1, y + n / 2, BACKGROUND, "left of the image"},
   };
   std::string out;
   for (const Probe &p : probes)
@@ -82,7 +82,7 @@ protected:
 
 struct SizeCase {
   int size;
-  int image; // index into test_art::kIconImages
+  int image; // index into test_art::ICON_IMAGES
   const char *rule;
 };
 // Cases print readably in the test list.
@@ -91,7 +91,7 @@ void PrintTo(const SizeCase &c, std::ostream *os) {
 }
 
 // The images: 16 (8 bits), 32 (4 bits), 32 (32 bits), 48 (24 bits).
-const SizeCase kSizes[] = {
+const SizeCase SIZES[] = {
     {16, 0, "exact"},
     {32, 2, "exact, the more colourful of two"},
     {48, 3, "exact"},
@@ -111,13 +111,13 @@ TEST_P(IconSize, DrawsTheImageThatBestFits) {
   ASSERT_NE(icon, nullptr);
   Canvas canvas(72);
   ASSERT_TRUE(device::drawIconSized(canvas.dc(), 3, 2, icon, GetParam().size));
-  EXPECT_EQ(checkDrawn(canvas, 3, 2, test_art::kIconImages[GetParam().image]),
+  EXPECT_EQ(checkDrawn(canvas, 3, 2, test_art::ICON_IMAGES[GetParam().image]),
             "")
       << GetParam().rule;
   DestroyIcon(icon);
 }
 
-INSTANTIATE_TEST_SUITE_P(Icons, IconSize, ::testing::ValuesIn(kSizes),
+INSTANTIATE_TEST_SUITE_P(Icons, IconSize, ::testing::ValuesIn(SIZES),
                          [](const auto &info) {
                            return "Size" + std::to_string(info.param.size);
                          });
@@ -126,7 +126,7 @@ TEST_F(IconTest, DrawIconUsesTheSystemIconSize) {
   HICON icon = load();
   Canvas canvas(72);
   ASSERT_TRUE(DrawIcon(canvas.dc(), 5, 6, icon));
-  EXPECT_EQ(checkDrawn(canvas, 5, 6, test_art::kIconImages[2]), "");
+  EXPECT_EQ(checkDrawn(canvas, 5, 6, test_art::ICON_IMAGES[2]), "");
   DestroyIcon(icon);
 }
 
@@ -140,7 +140,7 @@ TEST_F(IconTest, DrawIconOnATallBarScreenTakesTheNearestToSixtyFour) {
   HICON icon = load();
   Canvas canvas(72);
   ASSERT_TRUE(DrawIcon(canvas.dc(), 0, 0, icon));
-  EXPECT_EQ(checkDrawn(canvas, 0, 0, test_art::kIconImages[3]), "");
+  EXPECT_EQ(checkDrawn(canvas, 0, 0, test_art::ICON_IMAGES[3]), "");
   DestroyIcon(icon);
 }
 
@@ -150,8 +150,8 @@ TEST_F(IconTest, DrawsClippedAtTheEdges) {
   ASSERT_TRUE(device::drawIconSized(canvas.dc(), -10, 30, icon, 32));
   EXPECT_EQ(canvas.at(0, 35), colourOf('B'));
   EXPECT_EQ(canvas.at(21, 35), colourOf('B'));
-  EXPECT_EQ(canvas.at(22, 35), kBackground);
-  EXPECT_EQ(canvas.at(0, 29), kBackground);
+  EXPECT_EQ(canvas.at(22, 35), BACKGROUND);
+  EXPECT_EQ(canvas.at(0, 29), BACKGROUND);
   DestroyIcon(icon);
 }
 
@@ -181,7 +181,7 @@ TEST_F(IconTest, BadHandlesDrawNothing) {
   HICON live = load();
   EXPECT_FALSE(DrawIcon(nullptr, 0, 0, live));
   EXPECT_FALSE(DrawIcon(reinterpret_cast<HDC>(live), 0, 0, live));
-  EXPECT_EQ(canvas.at(10, 10), kBackground);
+  EXPECT_EQ(canvas.at(10, 10), BACKGROUND);
   EXPECT_EQ(LoadIconW(module, MAKEINTRESOURCE(IDB_PICTURE24)), nullptr);
   EXPECT_EQ(LoadIconW(module, MAKEINTRESOURCE(999)), nullptr);
   DestroyIcon(live);
@@ -245,7 +245,7 @@ TEST_F(MadeIcon, AnAndMaskWinsOverTheAlpha) {
   HICON icon = loadMade({1}, {d.bytes});
   Canvas canvas(10);
   ASSERT_TRUE(DrawIcon(canvas.dc(), 0, 0, icon));
-  EXPECT_EQ(canvas.at(1, 1), kBackground);
+  EXPECT_EQ(canvas.at(1, 1), BACKGROUND);
   EXPECT_EQ(canvas.at(2, 2), RGB(255, 0, 0));
   DestroyIcon(icon);
 }
@@ -257,7 +257,7 @@ TEST_F(MadeIcon, AlphaBelowHalfIsTransparent) {
   HICON icon = loadMade({1}, {d.bytes});
   Canvas canvas(10);
   ASSERT_TRUE(DrawIcon(canvas.dc(), 0, 0, icon));
-  EXPECT_EQ(canvas.at(1, 1), kBackground);
+  EXPECT_EQ(canvas.at(1, 1), BACKGROUND);
   EXPECT_EQ(canvas.at(2, 2), RGB(255, 0, 0));
   DestroyIcon(icon);
 }

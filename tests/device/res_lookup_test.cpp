@@ -23,7 +23,7 @@ struct LookupCase {
 // Cases print readably in the test list.
 void PrintTo(const LookupCase &c, std::ostream *os) { *os << c.name; }
 
-const LookupCase kLookups[] = {
+const LookupCase LOOKUPS[] = {
     {"Number",
      MAKEINTRESOURCE(IDR_DATA),
      RT_RCDATA,
@@ -68,7 +68,7 @@ TEST_P(Lookup, FindsTheEntryOrNothing) {
   EXPECT_EQ(dataOf(module, r), c.data);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resources, Lookup, ::testing::ValuesIn(kLookups),
+INSTANTIATE_TEST_SUITE_P(Resources, Lookup, ::testing::ValuesIn(LOOKUPS),
                          [](const auto &info) {
                            return std::string(info.param.name);
                          });

@@ -11,8 +11,8 @@ namespace {
 
 using namespace std::literals;
 
-constexpr int kBuffer = 24;
-constexpr WCHAR kUntouched = L'#';
+constexpr int BUFFER = 24;
+constexpr WCHAR UNTOUCHED = L'#';
 
 struct StringCase {
   const char *name;
@@ -23,20 +23,20 @@ struct StringCase {
 // Cases print readably in the test list.
 void PrintTo(const StringCase &c, std::ostream *os) { *os << c.name; }
 
-const StringCase kStrings[] = {
-    {"First", IDS_FIRST, kBuffer, L"First"},
-    {"NonAscii", IDS_SECOND, kBuffer, L"Gr\u00fc\u00dfe"},
-    {"SecondBundle", IDS_SEVENTEEN, kBuffer, L"Seventeen"},
-    {"SurrogatePair", IDS_WIDE, kBuffer, L"Snake \U0001F40D!"},
+const StringCase STRINGS[] = {
+    {"First", IDS_FIRST, BUFFER, L"First"},
+    {"NonAscii", IDS_SECOND, BUFFER, L"Gr\u00fc\u00dfe"},
+    {"SecondBundle", IDS_SEVENTEEN, BUFFER, L"Seventeen"},
+    {"SurrogatePair", IDS_WIDE, BUFFER, L"Snake \U0001F40D!"},
     {"ExactFit", IDS_FIRST, 6, L"First"},
     {"Truncated", IDS_FIRST, 5, L"Firs"},
     {"SizeOneHoldsOnlyTheTerminator", IDS_FIRST, 1, L""},
     {"TruncatedAfterThePair", IDS_WIDE, 8, L"Snake \U0001F40D"},
     {"TruncatedBeforeThePair", IDS_WIDE, 7, L"Snake "},
-    {"MissingInAPresentBundle", 3, kBuffer, L""},
-    {"MissingFirstOfABundle", 16, kBuffer, L""},
-    {"MissingBundle", 40, kBuffer, L""},
-    {"BeyondEveryBundle", 0xFFFFFFFF, kBuffer, L""},
+    {"MissingInAPresentBundle", 3, BUFFER, L""},
+    {"MissingFirstOfABundle", 16, BUFFER, L""},
+    {"MissingBundle", 40, BUFFER, L""},
+    {"BeyondEveryBundle", 0xFFFFFFFF, BUFFER, L""},
 };
 
 class LoadString : public ResTest,
@@ -44,17 +44,17 @@ class LoadString : public ResTest,
 
 TEST_P(LoadString, CopiesWithinTheBuffer) {
   const StringCase &c = GetParam();
-  WCHAR buffer[kBuffer + 4];
-  std::wmemset(buffer, kUntouched, kBuffer + 4);
+  WCHAR buffer[BUFFER + 4];
+  std::wmemset(buffer, UNTOUCHED, BUFFER + 4);
   int n = LoadStringW(module, c.id, buffer, c.bufferMax);
   EXPECT_EQ(n, int(std::wcslen(c.expected)));
   EXPECT_EQ(std::wstring(buffer), c.expected);
   // Nothing written past the terminator's place.
-  for (int i = n + 1; i < kBuffer + 4; ++i)
-    ASSERT_EQ(buffer[i], kUntouched) << "at " << i;
+  for (int i = n + 1; i < BUFFER + 4; ++i)
+    ASSERT_EQ(buffer[i], UNTOUCHED) << "at " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Strings, LoadString, ::testing::ValuesIn(kStrings),
+INSTANTIATE_TEST_SUITE_P(Strings, LoadString, ::testing::ValuesIn(STRINGS),
                          [](const auto &info) {
                            return std::string(info.param.name);
                          });
@@ -62,25 +62,25 @@ INSTANTIATE_TEST_SUITE_P(Strings, LoadString, ::testing::ValuesIn(kStrings),
 using LoadStringLimits = ResTest;
 
 TEST_F(LoadStringLimits, NoRoomWritesNothing) {
-  WCHAR buffer[4] = {kUntouched, kUntouched, kUntouched, kUntouched};
+  WCHAR buffer[4] = {UNTOUCHED, UNTOUCHED, UNTOUCHED, UNTOUCHED};
   // bufferMax 0 is the platform's read-only pointer form, which the wide
   // characters here cannot serve.
   EXPECT_EQ(LoadStringW(module, IDS_FIRST, buffer, 0), 0);
   EXPECT_EQ(LoadStringW(module, IDS_FIRST, buffer, -5), 0);
-  EXPECT_EQ(buffer[0], kUntouched);
+  EXPECT_EQ(buffer[0], UNTOUCHED);
   EXPECT_EQ(LoadStringW(module, IDS_FIRST, nullptr, 10), 0);
 }
 
 TEST_F(LoadStringLimits, EnglishIsPreferredElseTheFirstLanguage) {
   // The German bundle comes first in the test image (see res_file_test).
-  WCHAR buffer[kBuffer];
-  EXPECT_EQ(LoadStringW(module, IDS_FIRST, buffer, kBuffer), 5);
+  WCHAR buffer[BUFFER];
+  EXPECT_EQ(LoadStringW(module, IDS_FIRST, buffer, BUFFER), 5);
   EXPECT_STREQ(buffer, L"First");
 
   ResWriter w;
   w.add(6, 1, 0x407, utf16(u"\0\4Eins"sv)).add(6, 1, 0x40C, utf16(u"\0\2Un"sv));
   HINSTANCE m = addImage(w.bytes);
-  EXPECT_EQ(LoadStringW(m, 1, buffer, kBuffer), 4);
+  EXPECT_EQ(LoadStringW(m, 1, buffer, BUFFER), 4);
   EXPECT_STREQ(buffer, L"Eins");
 }
 
@@ -94,13 +94,13 @@ TEST_F(LoadStringLimits, BrokenBundlesGiveNothing) {
   ResWriter w;
   w.add(6, 1, 0x409, cut).add(6, 2, 0x409, odd);
   HINSTANCE m = addImage(w.bytes);
-  WCHAR buffer[kBuffer];
-  EXPECT_EQ(LoadStringW(m, 0, buffer, kBuffer), 2);
+  WCHAR buffer[BUFFER];
+  EXPECT_EQ(LoadStringW(m, 0, buffer, BUFFER), 2);
   EXPECT_STREQ(buffer, L"ab");
-  EXPECT_EQ(LoadStringW(m, 1, buffer, kBuffer), 0);
+  EXPECT_EQ(LoadStringW(m, 1, buffer, BUFFER), 0);
   EXPECT_STREQ(buffer, L"");
-  EXPECT_EQ(LoadStringW(m, 2, buffer, kBuffer), 0);
-  EXPECT_EQ(LoadStringW(m, 16, buffer, kBuffer), 0);
+  EXPECT_EQ(LoadStringW(m, 2, buffer, BUFFER), 0);
+  EXPECT_EQ(LoadStringW(m, 16, buffer, BUFFER), 0);
 }
 
 TEST_F(LoadStringLimits, LoneSurrogatesBecomeReplacementCharacters) {
@@ -109,8 +109,8 @@ TEST_F(LoadStringLimits, LoneSurrogatesBecomeReplacementCharacters) {
         utf16(u"\0\3\xDC00"
               u"a\xD800"sv));
   HINSTANCE m = addImage(w.bytes);
-  WCHAR buffer[kBuffer];
-  EXPECT_EQ(LoadStringW(m, 1, buffer, kBuffer), 3);
+  WCHAR buffer[BUFFER];
+  EXPECT_EQ(LoadStringW(m, 1, buffer, BUFFER), 3);
   EXPECT_STREQ(buffer, L"\uFFFDa\uFFFD");
 }
 
