@@ -28,12 +28,10 @@ target_link_libraries(orvalis_game_menu PUBLIC orvalis_device PRIVATE orvalis_wa
 add_executable(quarnel $<TARGET_OBJECTS:orvalis_device_main>)
 target_link_libraries(quarnel PRIVATE orvalis_game_menu orvalis_device_main quarnel_resources)
 
-if(ORVALIS_FIXEDPACE_SOURCES)
-  add_library(orvalis_game_fixedpace STATIC ${ORVALIS_SHARED_SOURCES} ${ORVALIS_FIXEDPACE_SOURCES})
-  target_compile_definitions(orvalis_game_fixedpace PUBLIC ORVALIS_MENU_EDITION=0)
-  target_include_directories(orvalis_game_fixedpace PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(orvalis_game_fixedpace PUBLIC orvalis_device PRIVATE orvalis_warnings)
+add_library(orvalis_game_fixedpace STATIC ${ORVALIS_SHARED_SOURCES} ${ORVALIS_FIXEDPACE_SOURCES})
+target_compile_definitions(orvalis_game_fixedpace PUBLIC ORVALIS_MENU_EDITION=0)
+target_include_directories(orvalis_game_fixedpace PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(orvalis_game_fixedpace PUBLIC orvalis_device PRIVATE orvalis_warnings)
 
-  add_executable(quarnel-fixedpace $<TARGET_OBJECTS:orvalis_device_main>)
-  target_link_libraries(quarnel-fixedpace PRIVATE orvalis_game_fixedpace orvalis_device_main fixedpace_resources)
-endif()
+add_executable(quarnel-fixedpace $<TARGET_OBJECTS:orvalis_device_main>)
+target_link_libraries(quarnel-fixedpace PRIVATE orvalis_game_fixedpace orvalis_device_main fixedpace_resources)
