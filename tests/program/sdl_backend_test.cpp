@@ -6,6 +6,7 @@
 #include "platform/device.h"
 #include "platform/winapi.h"
 
+#include "tests/support/find_program.h"
 #include "tests/support/picture.h"
 
 #include <gtest/gtest.h>
@@ -39,26 +40,8 @@ constexpr const char *TITLE = "SdlBackendTest";
 constexpr int PATIENCE_MS = 20000;
 constexpr unsigned WATCHDOG_SECONDS = 120;
 
-// The program's file on the PATH, or an empty string.
-std::string findProgram(const std::string &program) {
-  const char *path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos)
-      end = dirs.size();
-    std::string file = dirs.substr(start, end - start) + "/" + program;
-    if (access(file.c_str(), X_OK) == 0)
-      return file;
-    start = end + 1;
-  }
-  return {};
-}
-
-bool onPath(const std::string &program) {
-  return !findProgram(program).empty();
-}
+using testsupport::findProgram;
+using testsupport::onPath;
 
 // An X server of the test's own, on a display number it picks itself. It
 // dies with the test process, however that ends.

@@ -3,6 +3,7 @@
 // screenshots of the whole X screen.
 #include "tests/program/headless_run.h"
 #include "tests/program/screen_probes.h"
+#include "tests/support/find_program.h"
 
 #include <gtest/gtest.h>
 
@@ -26,21 +27,7 @@ using std::chrono::milliseconds;
 constexpr milliseconds PATIENCE{20000};
 constexpr int ZOOM = 2;
 
-bool onPath(const std::string &program) {
-  const char *path = std::getenv("PATH");
-  const std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    end = end == std::string::npos ? dirs.size() : end;
-    if (access((dirs.substr(start, end - start) + "/" + program).c_str(),
-               X_OK) == 0) {
-      return true;
-    }
-    start = end + 1;
-  }
-  return false;
-}
+using testsupport::onPath;
 
 // The box around the pixels of a picture that pass the test.
 template <class Test> Box boundsOf(const Picture &picture, Test test) {
