@@ -29,7 +29,7 @@ public:
   void drawText(LPCWSTR text, const RECT *rectangle, UINT format);
 #if ORVALIS_MENU_EDITION
   // Like drawSprite, but pixels of the key colour leave the back buffer as
-  // it was.
+  // it was. Defined beside the keyed blit, in colour_keyed_blit.cpp.
   void drawSpriteKeyed(HBITMAP bitmap, int x, int y, COLORREF key);
 #endif
 

@@ -9,6 +9,12 @@ constexpr int TILE_STEP = 32;
 // Room for "Score: " and the longest 32-bit number with its sign.
 constexpr int SCORE_TEXT_SIZE = 20;
 
+// The band's top in a client area of this height: the rows that do not
+// make a whole cell go to the band as well.
+LONG bandTop(LONG height) {
+  return height - height % CELL_SIZE - STATUS_BAND_HEIGHT;
+}
+
 void freeTile(HBITMAP &tile) {
   if (tile) {
     DeleteObject(tile);
@@ -35,9 +41,7 @@ RECT *StatusBand::playfield(RECT *rectangle, HWND window) {
   // A window that is gone leaves an empty client area, not stale values.
   *rectangle = RECT{0, 0, 0, 0};
   GetClientRect(window, rectangle);
-  // The rows that do not make a whole cell go to the band as well.
-  rectangle->bottom =
-      rectangle->bottom - rectangle->bottom % CELL_SIZE - STATUS_BAND_HEIGHT;
+  rectangle->bottom = bandTop(rectangle->bottom);
   return rectangle;
 }
 
@@ -45,7 +49,7 @@ void StatusBand::draw(Canvas &canvas, const RECT *client) const {
   const LONG width = client->right;
   const LONG height = client->bottom;
   const LONG remainder = height % CELL_SIZE;
-  const LONG top = height - remainder - STATUS_BAND_HEIGHT;
+  const LONG top = bandTop(height);
   const LONG lastTile = width / TILE_STEP;
 
   // One tile more than fits whole, so a width that is not a multiple of the
