@@ -103,6 +103,11 @@ private:
   bool passes(const MSG &m, HWND filter, UINT min, UINT max) const;
   bool isSelfOrDescendant(HWND ancestor, HWND h) const;
   void sendDestroy(Window &w);
+  // Parts of take: requests of other processes to come forward, and the
+  // desktop window's close turned into WM_CLOSE (true: a modal loop must
+  // wake up first).
+  void serveRemoteRequests();
+  bool deliverCloseRequest();
 
   std::vector<std::unique_ptr<WindowClass>> classes_;
   ATOM nextAtom_ = 0xC000;

@@ -99,31 +99,44 @@ bool WindowManager::findPaint(Window &w, MSG &out, HWND filter, UINT min,
   return false;
 }
 
+void WindowManager::serveRemoteRequests() {
+  if (!registry_)
+    return;
+  registry_->poll([this](uintptr_t handle, bool withOwned) {
+    Trace::ProgramCode request; // traced although no call of ours made it
+    Trace::Scope scope;
+    HWND h = reinterpret_cast<HWND>(handle);
+    bool ok = setForeground(h, withOwned);
+    // Logged as a call, so that a trace shows where the request went.
+    Device::get().trace().call(
+        "SetForegroundWindow", BOOL(ok),
+        reinterpret_cast<HWND>(handle | (withOwned ? 1 : 0)));
+  });
+}
+
+bool WindowManager::deliverCloseRequest() {
+  if (!closeRequested_)
+    return false;
+  // A modal loop ends first, on its end flag: it is woken to see it.
+  if (!modal_.empty())
+    return true;
+  closeRequested_ = false;
+  for (HWND h : std::vector<HWND>(stack_))
+    if (Window *w = window(h); w && !w->deviceOwned() && !w->owner)
+      post(h, WM_CLOSE, 0, 0);
+  return false;
+}
+
 bool WindowManager::take(MSG &out, HWND filter, UINT min, UINT max,
                          bool remove) {
+  // Every retrieval is a point where the device catches up with the world
+  // outside the queue.
   if (taskbar_)
     taskbar_->paintIfNeeded();
-  if (registry_)
-    registry_->poll([this](uintptr_t handle, bool withOwned) {
-      Trace::ProgramCode request; // traced although no call of ours made it
-      Trace::Scope scope;
-      HWND h = reinterpret_cast<HWND>(handle);
-      bool ok = setForeground(h, withOwned);
-      // Logged as a call, so that a trace shows where the request went.
-      Device::get().trace().call(
-          "SetForegroundWindow", BOOL(ok),
-          reinterpret_cast<HWND>(handle | (withOwned ? 1 : 0)));
-    });
-  if (closeRequested_) {
-    if (!modal_.empty()) {
-      // Wake the modal loop so that it sees its end flag.
-      out = MSG{};
-      return true;
-    }
-    closeRequested_ = false;
-    for (HWND h : std::vector<HWND>(stack_))
-      if (Window *w = window(h); w && !w->deviceOwned() && !w->owner)
-        post(h, WM_CLOSE, 0, 0);
+  serveRemoteRequests();
+  if (deliverCloseRequest()) {
+    out = MSG{}; // wakes the modal loop
+    return true;
   }
   for (auto it = queue_.begin(); it != queue_.end(); ++it) {
     if (!passes(*it, filter, min, max))
