@@ -99,100 +99,138 @@ LRESULT CALLBACK dialogClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 } // namespace device
 
+namespace device {
+
+namespace {
+
+// Dialog units to pixels: x in quarters, y in eighths of the font's
+// character cell.
+int unitsToPixels(int units, int unit, int per) { return units * unit / per; }
+
+// The dialog's state, with its font: points at the handset's 96 pixels an
+// inch, doubled on the VGA-class screens.
+std::unique_ptr<DialogState> makeState(const DialogTemplate &t, DLGPROC proc) {
+  Device &d = Device::get();
+  int scale = d.barHeight() / 26;
+  int pixels = t.hasFont ? std::max(1, (t.pointSize * 96 * scale + 36) / 72)
+                         : d.gdi().systemFontSize();
+  FontFace &face = d.gdi().font(pixels, false);
+  auto state = std::make_unique<DialogState>();
+  state->proc = proc;
+  state->font = deviceFont(pixels, false);
+  state->unitX = std::max(1, face.averageCharWidth());
+  state->unitY = std::max(1, face.lineHeight());
+  return state;
+}
+
+// Makes the controls the device knows, in template order; returns the
+// first one. Enter will ask for the first default push button, or IDOK.
+HWND createControls(HWND dialog, const DialogTemplate &t, HINSTANCE instance) {
+  WindowManager &wm = Device::get().windows();
+  HWND first = nullptr;
+  for (const DialogItemTemplate &item : t.items) {
+    Window *dw = wm.window(dialog);
+    if (!dw)
+      return first;
+    const int ux = dw->dialog->unitX, uy = dw->dialog->unitY;
+    const WindowClass *c = controlClass(item.windowClass);
+    if (!c)
+      continue;
+    std::wstring title = item.title.isOrdinal ? L"" : item.title.text;
+    HWND control =
+        wm.create(item.exStyle, *c, title.c_str(), item.style | WS_CHILD,
+                  unitsToPixels(item.x, ux, 4), unitsToPixels(item.y, uy, 8),
+                  unitsToPixels(item.cx, ux, 4), unitsToPixels(item.cy, uy, 8),
+                  dialog, item.id, instance,
+                  item.title.isOrdinal
+                      ? reinterpret_cast<LPVOID>(uintptr_t(item.title.ordinal))
+                      : nullptr);
+    if (!first)
+      first = control;
+    dw = wm.window(dialog);
+    if (control && dw && c->proc == buttonClassProc &&
+        !dw->dialog->defaultSet &&
+        (item.style & BUTTON_KIND_MASK) == DEFAULT_PUSH_BUTTON) {
+      dw->dialog->defaultId = item.id;
+      dw->dialog->defaultSet = true;
+    }
+  }
+  return first;
+}
+
+// The keys the dialog manager takes for a dialog: Enter asks for the
+// default button, Escape for cancel.
+bool dialogKey(HWND dialog, const MSG &m) {
+  WindowManager &wm = Device::get().windows();
+  Window *target = m.message == WM_KEYDOWN ? dialogOf(m.hwnd) : nullptr;
+  if (!target || target->hwnd() != dialog)
+    return false;
+  if (m.wParam == VK_RETURN) {
+    Window *dw = wm.window(dialog);
+    wm.send(dialog, WM_COMMAND, dw ? dw->dialog->defaultId : IDOK, 0);
+    return true;
+  }
+  if (m.wParam == VK_ESCAPE) {
+    wm.send(dialog, WM_COMMAND, IDCANCEL, 0);
+    return true;
+  }
+  return false;
+}
+
+// Makes the dialog and its controls, runs it modally and returns what
+// EndDialog gave, or -1 when it could not be made.
+INT_PTR runDialog(const DialogTemplate &t, HINSTANCE instance, HWND owner,
+                  DLGPROC proc, LPARAM initParam) {
+  WindowManager &wm = Device::get().windows();
+  std::unique_ptr<DialogState> state = makeState(t, proc);
+  const int ux = state->unitX, uy = state->unitY;
+  // Placed in the owner's client area.
+  Window *o = wm.window(owner);
+  int ox = o ? o->rect.left : 0, oy = o ? o->rect.top : wm.workArea().top;
+  const WindowClass &cls = wm.deviceClass(L"orvalis.dialog", dialogClassProc);
+  HWND h = wm.create(t.exStyle, cls, t.caption.c_str(), t.style & ~WS_VISIBLE,
+                     ox + unitsToPixels(t.x, ux, 4),
+                     oy + unitsToPixels(t.y, uy, 8), unitsToPixels(t.cx, ux, 4),
+                     unitsToPixels(t.cy, uy, 8), owner, 0, instance, nullptr);
+  Window *w = wm.window(h);
+  if (!w)
+    return -1;
+  w->dialog = std::move(state);
+  HWND first = createControls(h, t, instance);
+  if ((w = wm.window(h)))
+    wm.callProc(*w, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
+  if ((w = wm.window(h)) && !w->dialog->ended) {
+    wm.show(*w, true);
+    wm.activate(h);
+    runModalLoop(h, owner, w->dialog->ended,
+                 [h](const MSG &m) { return dialogKey(h, m); });
+  }
+  INT_PTR result = -1;
+  if ((w = wm.window(h))) {
+    result = w->dialog->result;
+    wm.destroy(h);
+  }
+  return result;
+}
+
+} // namespace
+
+} // namespace device
+
 INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance,
                                        LPCDLGTEMPLATEW dialogTemplate,
                                        HWND owner, DLGPROC dialogProc,
                                        LPARAM initParam) {
   Trace::Scope scope;
   Device &d = Device::get();
-  WindowManager &wm = d.windows();
   INT_PTR result = -1;
   device::DialogTemplate t;
-  bool ownerOk = !owner || wm.window(owner);
   size_t extent = device::TEMPLATE_LIMIT;
   uint32_t offset = 0;
   device::locateResourceData(dialogTemplate, extent, offset);
-  if (ownerOk && device::readDialogTemplate(dialogTemplate, extent, t)) {
-    // Dialog units come from the dialog's font: points at the handset's
-    // 96 pixels an inch, doubled on the VGA-class screens.
-    int scale = d.barHeight() / 26;
-    int pixels = t.hasFont ? std::max(1, (t.pointSize * 96 * scale + 36) / 72)
-                           : d.gdi().systemFontSize();
-    device::FontFace &face = d.gdi().font(pixels, false);
-    auto state = std::make_unique<device::DialogState>();
-    state->proc = dialogProc;
-    state->font = device::deviceFont(pixels, false);
-    state->unitX = std::max(1, face.averageCharWidth());
-    state->unitY = std::max(1, face.lineHeight());
-    int ux = state->unitX, uy = state->unitY;
-    auto px = [](int units, int unit, int per) { return units * unit / per; };
-
-    // Placed in the owner's client area.
-    Window *o = wm.window(owner);
-    int ox = o ? o->rect.left : 0, oy = o ? o->rect.top : wm.workArea().top;
-    const device::WindowClass &cls =
-        wm.deviceClass(L"orvalis.dialog", device::dialogClassProc);
-    HWND h =
-        wm.create(t.exStyle, cls, t.caption.c_str(), t.style & ~WS_VISIBLE,
-                  ox + px(t.x, ux, 4), oy + px(t.y, uy, 8), px(t.cx, ux, 4),
-                  px(t.cy, uy, 8), owner, 0, instance, nullptr);
-    if (Window *w = wm.window(h)) {
-      w->dialog = std::move(state);
-      HWND first = nullptr;
-      for (const device::DialogItemTemplate &item : t.items) {
-        const device::WindowClass *c = device::controlClass(item.windowClass);
-        if (!c)
-          continue;
-        std::wstring title = item.title.isOrdinal ? L"" : item.title.text;
-        HWND control = wm.create(
-            item.exStyle, *c, title.c_str(), item.style | WS_CHILD,
-            px(item.x, ux, 4), px(item.y, uy, 8), px(item.cx, ux, 4),
-            px(item.cy, uy, 8), h, item.id, instance,
-            item.title.isOrdinal
-                ? reinterpret_cast<LPVOID>(uintptr_t(item.title.ordinal))
-                : nullptr);
-        if (!first)
-          first = control;
-        // Enter asks for the first default push button, or IDOK.
-        Window *dw = wm.window(h);
-        if (control && dw && c->proc == device::buttonClassProc &&
-            !dw->dialog->defaultSet &&
-            (item.style & device::BUTTON_KIND_MASK) ==
-                device::DEFAULT_PUSH_BUTTON) {
-          dw->dialog->defaultId = item.id;
-          dw->dialog->defaultSet = true;
-        }
-      }
-      if ((w = wm.window(h)))
-        wm.callProc(*w, WM_INITDIALOG, reinterpret_cast<WPARAM>(first),
-                    initParam);
-      if ((w = wm.window(h)) && !w->dialog->ended) {
-        wm.show(*w, true);
-        wm.activate(h);
-        device::runModalLoop(
-            h, owner, w->dialog->ended, [h, &wm](const MSG &m) {
-              if (m.message != WM_KEYDOWN || !device::dialogOf(m.hwnd) ||
-                  device::dialogOf(m.hwnd)->hwnd() != h)
-                return false;
-              // Enter asks for the default button, Escape for cancel.
-              if (m.wParam == VK_RETURN) {
-                Window *dw = wm.window(h);
-                wm.send(h, WM_COMMAND, dw ? dw->dialog->defaultId : IDOK, 0);
-                return true;
-              }
-              if (m.wParam == VK_ESCAPE) {
-                wm.send(h, WM_COMMAND, IDCANCEL, 0);
-                return true;
-              }
-              return false;
-            });
-      }
-      if ((w = wm.window(h))) {
-        result = w->dialog->result;
-        wm.destroy(h);
-      }
-    }
-  }
+  if ((!owner || d.windows().window(owner)) &&
+      device::readDialogTemplate(dialogTemplate, extent, t))
+    result = device::runDialog(t, instance, owner, dialogProc, initParam);
   return d.trace().call("DialogBoxIndirectParamW", long(result), instance,
                         device::TraceHex{offset}, owner, initParam);
 }
