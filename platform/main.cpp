@@ -1,7 +1,7 @@
 // The device's start-up code: every program links it. It reads the device
 // options (the game itself reads no command line), starts the device with
 // the program's resources and runs WinMain.
-#include "platform/device.h"
+#include "platform/device/control.h"
 #include "platform/device/termination_signal.h"
 #include "platform/winapi.h"
 

@@ -3,7 +3,7 @@
 // (virtual clock, scripted input, screenshots) and SDL (a desktop window).
 #pragma once
 
-#include "platform/device.h"
+#include "platform/device/control.h"
 #include "platform/gdi/surface.h"
 #include "platform/winapi.h"
 

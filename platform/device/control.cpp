@@ -1,5 +1,5 @@
 // The device's control functions for the start-up code, tests and tools.
-#include "platform/device.h"
+#include "platform/device/control.h"
 
 #include "platform/device/backend.h"
 #include "platform/device/device.h"

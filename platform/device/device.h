@@ -3,7 +3,7 @@
 // API (GDI, window manager, resources), the backend and the trace.
 #pragma once
 
-#include "platform/device.h"
+#include "platform/device/control.h"
 #include "platform/device/handle_table.h"
 #include "platform/device/trace.h"
 #include "platform/gdi/surface.h"

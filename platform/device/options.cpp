@@ -1,7 +1,7 @@
 // The device's command line. Every option is checked here, before the
 // program starts, so that a typo ends the run with one clear line rather
 // than a run that quietly does something else.
-#include "platform/device.h"
+#include "platform/device/control.h"
 #include "platform/device/instance_registry.h"
 #include "platform/device/script.h"
 

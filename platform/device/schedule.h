@@ -2,8 +2,8 @@
 // keep the order in which they were added.
 #pragma once
 
-#include "platform/device.h"
 #include "platform/device/backend.h"
+#include "platform/device/control.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,5 +1,5 @@
 // The screen as the tests and the start-up code see it.
-#include "platform/device.h"
+#include "platform/device/control.h"
 #include "platform/device/device.h"
 #include "platform/device/png.h"
 

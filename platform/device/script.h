@@ -2,7 +2,7 @@
 // that scripts and the device options share.
 #pragma once
 
-#include "platform/device.h"
+#include "platform/device/control.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
-#include "platform/device.h"
 #include "platform/device/backend.h"
+#include "platform/device/control.h"
 #include "platform/device/headless_backend.h"
 #include "platform/winapi.h"
 #include "tests/support/picture.h"

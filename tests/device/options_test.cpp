@@ -1,4 +1,4 @@
-#include "platform/device.h"
+#include "platform/device/control.h"
 
 #include <gtest/gtest.h>
 
