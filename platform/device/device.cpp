@@ -101,9 +101,11 @@ void Device::showScreen() {
   }
 }
 
-int Device::barHeight() const {
+int Device::scale() const {
   int shorter = std::min(options_.screenWidth, options_.screenHeight);
-  return shorter >= 480 ? 52 : 26;
+  return shorter >= 480 ? 2 : 1;
 }
+
+int Device::barHeight() const { return 26 * scale(); }
 
 } // namespace device

@@ -46,6 +46,9 @@ public:
   // Poll points (message retrieval, Sleep) call this.
   void showScreen();
 
+  // 2 on the VGA-class screens (the shorter side 480 pixels or more), where
+  // the handset draws its bars, fonts and icons twice as large; else 1.
+  int scale() const;
   // Taskbar and menu-bar height for this screen size.
   int barHeight() const;
 

@@ -33,7 +33,7 @@ HGDIOBJ stockPen(Rgb colour, bool none = false) {
 } // namespace
 
 Gdi::Gdi() {
-  systemSize_ = Device::get().barHeight() >= 52 ? 24 : 12;
+  systemSize_ = 12 * Device::get().scale();
   stock_[WHITE_BRUSH] = stockBrush(0xFFFFFF);
   stock_[LTGRAY_BRUSH] = stockBrush(0xC0C0C0);
   stock_[GRAY_BRUSH] = stockBrush(0x808080);

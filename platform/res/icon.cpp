@@ -104,7 +104,7 @@ int nearestIconImage(const std::vector<IconChoice> &images, int size) {
   });
 }
 
-int systemIconSize() { return Device::get().barHeight() > 26 ? 64 : 32; }
+int systemIconSize() { return 32 * Device::get().scale(); }
 
 HICON loadIcon(HINSTANCE instance, LPCWSTR name) {
   Module *m = moduleOf(instance);

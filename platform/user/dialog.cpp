@@ -111,8 +111,7 @@ int unitsToPixels(int units, int unit, int per) { return units * unit / per; }
 // inch, doubled on the VGA-class screens.
 std::unique_ptr<DialogState> makeState(const DialogTemplate &t, DLGPROC proc) {
   Device &d = Device::get();
-  int scale = d.barHeight() / 26;
-  int pixels = t.hasFont ? std::max(1, (t.pointSize * 96 * scale + 36) / 72)
+  int pixels = t.hasFont ? std::max(1, (t.pointSize * 96 * d.scale() + 36) / 72)
                          : d.gdi().systemFontSize();
   FontFace &face = d.gdi().font(pixels, false);
   auto state = std::make_unique<DialogState>();
