@@ -1,4 +1,5 @@
 #include "tests/game/game_fixture.h"
+#include "tests/support/update_mode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -123,8 +124,7 @@ std::string tempPath(const std::string &name) {
 }
 
 std::string screenshotPath(const std::string &name) {
-  const char *update = std::getenv("ORVALIS_UPDATE_SCREENSHOTS");
-  if (update && *update && std::string(update) != "0") {
+  if (testsupport::updatingScreenshots()) {
     const std::filesystem::path dir =
         std::filesystem::path(ORVALIS_TEST_DATA) / ".." / "game" / "reference";
     std::filesystem::create_directories(dir);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace progtest {
@@ -24,11 +23,6 @@ bool copyTo(const std::string &source, const std::filesystem::path &target) {
 }
 
 } // namespace
-
-bool updatingScreenshots() {
-  const char *update = std::getenv("ORVALIS_UPDATE_SCREENSHOTS");
-  return update && *update && std::string(update) != "0";
-}
 
 std::string referencePath(const std::string &name) {
   return (sourceRoot() / "tests" / "program" / "reference" / name).string();

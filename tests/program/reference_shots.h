@@ -3,11 +3,13 @@
 // with ORVALIS_UPDATE_SCREENSHOTS=1, never because a file is missing.
 #pragma once
 
+#include "tests/support/update_mode.h"
+
 #include <string>
 
 namespace progtest {
 
-bool updatingScreenshots();
+using testsupport::updatingScreenshots;
 
 enum class Publish { ReferenceOnly, AlsoInDocs };
 
