@@ -2,7 +2,6 @@
 #include "tests/support/update_mode.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
