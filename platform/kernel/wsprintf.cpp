@@ -38,6 +38,7 @@ struct Conversion {
   int width = 0;
   int precision = -1;
   bool narrow = false; // 'h' (or %S): a char string or char
+  bool isLong = false; // 'l': the argument is a long
 };
 
 void putPadded(Output &out, const Conversion &conversion, const wchar_t *prefix,
@@ -110,7 +111,96 @@ void putString(Output &out, const Conversion &conversion, const Char *s) {
     out.pad(padding, L' ');
 }
 
-int format(LPWSTR buffer, LPCWSTR f, va_list args) {
+// Reads the flags, width, precision and size of a conversion after its
+// '%'; returns where its type character stands.
+LPCWSTR parseConversion(LPCWSTR f, Conversion &conversion) {
+  for (;; ++f) {
+    if (*f == L'-')
+      conversion.left = true;
+    else if (*f == L'0')
+      conversion.zero = true;
+    else if (*f == L'#')
+      conversion.alternate = true;
+    else
+      break;
+  }
+  for (; *f >= L'0' && *f <= L'9'; ++f)
+    if (conversion.width < BUFFER_BOUND)
+      conversion.width = conversion.width * 10 + int(*f - L'0');
+  if (*f == L'.') {
+    conversion.precision = 0;
+    for (++f; *f >= L'0' && *f <= L'9'; ++f)
+      if (conversion.precision < BUFFER_BOUND)
+        conversion.precision = conversion.precision * 10 + int(*f - L'0');
+  }
+  if (*f == L'l') {
+    conversion.isLong = true;
+    ++f;
+  } else if (*f == L'h') {
+    conversion.narrow = true;
+    ++f;
+  }
+  return f;
+}
+
+// Takes the conversion's argument and writes it.
+void putConversion(Output &out, const Conversion &conversion, wchar_t type,
+                   va_list *args) {
+  // The platform's long is 32 bits: %ld takes a long here and keeps its low
+  // 32 bits, which also reads an int passed in its place.
+  auto signedArg = [&]() -> int32_t {
+    return conversion.isLong ? int32_t(uint32_t(va_arg(*args, unsigned long)))
+                             : int32_t(va_arg(*args, int));
+  };
+  auto unsignedArg = [&]() -> uint32_t {
+    return conversion.isLong ? uint32_t(va_arg(*args, unsigned long))
+                             : uint32_t(va_arg(*args, unsigned));
+  };
+  switch (type) {
+  case L'd':
+  case L'i': {
+    int32_t v = signedArg();
+    uint32_t magnitude = v < 0 ? 0u - uint32_t(v) : uint32_t(v);
+    putNumber(out, conversion, magnitude, v < 0, 10, false);
+    break;
+  }
+  case L'u':
+    putNumber(out, conversion, unsignedArg(), false, 10, false);
+    break;
+  case L'x':
+  case L'X':
+    putNumber(out, conversion, unsignedArg(), false, 16, type == L'X');
+    break;
+  case L'c': {
+    // A char or wchar_t argument arrives promoted to int.
+    int c = va_arg(*args, int);
+    wchar_t ch =
+        conversion.narrow ? wchar_t(static_cast<unsigned char>(c)) : wchar_t(c);
+    int padding = conversion.width > 1 ? conversion.width - 1 : 0;
+    if (!conversion.left)
+      out.pad(padding, L' ');
+    out.put(ch);
+    if (conversion.left)
+      out.pad(padding, L' ');
+    break;
+  }
+  case L's':
+    if (conversion.narrow)
+      putString(out, conversion, va_arg(*args, const char *));
+    else
+      putString(out, conversion, va_arg(*args, const wchar_t *));
+    break;
+  case L'S':
+    putString(out, conversion, va_arg(*args, const char *));
+    break;
+  default:
+    // '%%', and anything unknown, prints the character itself.
+    out.put(type);
+    break;
+  }
+}
+
+int format(LPWSTR buffer, LPCWSTR f, va_list *args) {
   Output out(buffer);
   if (!f)
     return out.finish();
@@ -119,91 +209,13 @@ int format(LPWSTR buffer, LPCWSTR f, va_list args) {
       out.put(*f++);
       continue;
     }
-    ++f;
     Conversion conversion;
-    for (;; ++f) {
-      if (*f == L'-')
-        conversion.left = true;
-      else if (*f == L'0')
-        conversion.zero = true;
-      else if (*f == L'#')
-        conversion.alternate = true;
-      else
-        break;
-    }
-    for (; *f >= L'0' && *f <= L'9'; ++f)
-      if (conversion.width < BUFFER_BOUND)
-        conversion.width = conversion.width * 10 + int(*f - L'0');
-    if (*f == L'.') {
-      conversion.precision = 0;
-      for (++f; *f >= L'0' && *f <= L'9'; ++f)
-        if (conversion.precision < BUFFER_BOUND)
-          conversion.precision = conversion.precision * 10 + int(*f - L'0');
-    }
-    bool isLong = false;
-    if (*f == L'l') {
-      isLong = true;
-      ++f;
-    } else if (*f == L'h') {
-      conversion.narrow = true;
-      ++f;
-    }
-    // The platform's long is 32 bits: %ld takes a long here and keeps its
-    // low 32 bits, which also reads an int passed in its place.
-    auto signedArg = [&]() -> int32_t {
-      return isLong ? int32_t(uint32_t(va_arg(args, unsigned long)))
-                    : int32_t(va_arg(args, int));
-    };
-    auto unsignedArg = [&]() -> uint32_t {
-      return isLong ? uint32_t(va_arg(args, unsigned long))
-                    : uint32_t(va_arg(args, unsigned));
-    };
+    f = parseConversion(f + 1, conversion);
     wchar_t type = *f;
     if (type == 0)
       break;
     ++f;
-    switch (type) {
-    case L'd':
-    case L'i': {
-      int32_t v = signedArg();
-      uint32_t magnitude = v < 0 ? 0u - uint32_t(v) : uint32_t(v);
-      putNumber(out, conversion, magnitude, v < 0, 10, false);
-      break;
-    }
-    case L'u':
-      putNumber(out, conversion, unsignedArg(), false, 10, false);
-      break;
-    case L'x':
-    case L'X':
-      putNumber(out, conversion, unsignedArg(), false, 16, type == L'X');
-      break;
-    case L'c': {
-      // A char or wchar_t argument arrives promoted to int.
-      int c = va_arg(args, int);
-      wchar_t ch = conversion.narrow ? wchar_t(static_cast<unsigned char>(c))
-                                     : wchar_t(c);
-      int padding = conversion.width > 1 ? conversion.width - 1 : 0;
-      if (!conversion.left)
-        out.pad(padding, L' ');
-      out.put(ch);
-      if (conversion.left)
-        out.pad(padding, L' ');
-      break;
-    }
-    case L's':
-      if (conversion.narrow)
-        putString(out, conversion, va_arg(args, const char *));
-      else
-        putString(out, conversion, va_arg(args, const wchar_t *));
-      break;
-    case L'S':
-      putString(out, conversion, va_arg(args, const char *));
-      break;
-    default:
-      // '%%', and anything unknown, prints the character itself.
-      out.put(type);
-      break;
-    }
+    putConversion(out, conversion, type, args);
   }
   return out.finish();
 }
@@ -216,7 +228,7 @@ int wsprintfW(LPWSTR buffer, LPCWSTR formatText, ...) {
   if (buffer) {
     va_list args;
     va_start(args, formatText);
-    n = format(buffer, formatText, args);
+    n = format(buffer, formatText, &args);
     va_end(args);
   }
   // The buffer is shown as the call filled it.
