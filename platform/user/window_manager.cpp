@@ -208,6 +208,49 @@ void WindowManager::sendDestroy(Window &w) {
     }
 }
 
+// Hands activation on before a window goes, while it can still answer its
+// WM_ACTIVATE: to its owner, or to the frontmost window that can take it and
+// is not going as well.
+void WindowManager::passActivationOn(const Window &going) {
+  const HWND h = going.hwnd();
+  HWND next = nullptr;
+  if (Window *o = window(going.owner);
+      o && !o->destroying && o->visible && o->enabled)
+    next = going.owner;
+  for (size_t i = 0; !next && i < stack_.size(); ++i) {
+    Window *c = window(stack_[i]);
+    if (c && !c->destroying && c->owner != h && c->visible && c->enabled &&
+        c->takesFocus())
+      next = stack_[i];
+  }
+  activate(next);
+}
+
+// Takes a window and its children out of the handle table, the stack or
+// its parent's children, and drops their posted messages.
+void WindowManager::removeFromTable(Window &w) {
+  const HWND h = w.hwnd();
+  HandleTable &handles = Device::get().handles();
+  std::vector<HWND> pending = w.children;
+  while (!pending.empty()) {
+    HWND c = pending.back();
+    pending.pop_back();
+    if (Window *cw = handles.get<Window>(c)) {
+      pending.insert(pending.end(), cw->children.begin(), cw->children.end());
+      purge(c);
+      handles.remove(c);
+    }
+  }
+  if (w.isChild()) {
+    if (Window *p = handles.get<Window>(w.parent))
+      std::erase(p->children, h);
+  } else {
+    removeFromStack(h);
+  }
+  purge(h);
+  handles.remove(h); // w goes here
+}
+
 bool WindowManager::destroy(HWND h) {
   Window *w = window(h);
   if (!w || w->destroying)
@@ -217,22 +260,8 @@ bool WindowManager::destroy(HWND h) {
   RECT was = w->rect;
   bool child = w->isChild();
 
-  // Hand activation on before the window goes, while it can still answer
-  // its WM_ACTIVATE: to its owner, or to the frontmost window that can take
-  // it and is not going as well.
-  if (active_ == h) {
-    HWND next = nullptr;
-    if (Window *o = window(w->owner);
-        o && !o->destroying && o->visible && o->enabled)
-      next = w->owner;
-    for (size_t i = 0; !next && i < stack_.size(); ++i) {
-      Window *c = window(stack_[i]);
-      if (c && !c->destroying && c->owner != h && c->visible && c->enabled &&
-          c->takesFocus())
-        next = stack_[i];
-    }
-    activate(next);
-  }
+  if (active_ == h)
+    passActivationOn(*w);
 
   // The windows it owns go first; then WM_DESTROY goes to it and to its
   // children, in the platform's order. Its soft-key bar is the exception:
@@ -256,25 +285,7 @@ bool WindowManager::destroy(HWND h) {
   w = Device::get().handles().get<Window>(h);
   if (!w)
     return true;
-  // Children leave the table with their parent.
-  std::vector<HWND> pending = w->children;
-  while (!pending.empty()) {
-    HWND c = pending.back();
-    pending.pop_back();
-    if (Window *cw = Device::get().handles().get<Window>(c)) {
-      pending.insert(pending.end(), cw->children.begin(), cw->children.end());
-      purge(c);
-      Device::get().handles().remove(c);
-    }
-  }
-  if (child) {
-    if (Window *p = Device::get().handles().get<Window>(w->parent))
-      std::erase(p->children, h);
-  } else {
-    removeFromStack(h);
-  }
-  purge(h);
-  Device::get().handles().remove(h);
+  removeFromTable(*w);
   if (wasVisible)
     uncover(was, nullptr);
   if (taskbar_)

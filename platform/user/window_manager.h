@@ -103,6 +103,9 @@ private:
   bool passes(const MSG &m, HWND filter, UINT min, UINT max) const;
   bool isSelfOrDescendant(HWND ancestor, HWND h) const;
   void sendDestroy(Window &w);
+  // Parts of destroy.
+  void passActivationOn(const Window &going);
+  void removeFromTable(Window &w);
   // Parts of take: requests of other processes to come forward, and the
   // desktop window's close turned into WM_CLOSE (true: a modal loop must
   // wake up first).
