@@ -47,10 +47,59 @@ std::string_view trimRight(std::string_view line) {
 // layout or a comment.
 bool isPixelChar(char c) { return c > ' ' && c < 127 && c != '#'; }
 
+using Legend = std::array<std::optional<Rgba>, 128>;
+
+// One "colour <char> <red> <green> <blue> [alpha]" line into the legend;
+// what is wrong with it, or nothing.
+std::string readColour(const std::vector<std::string_view> &words,
+                       Legend &legend) {
+  if (words.size() != 5 && words.size() != 6)
+    return "a colour is: colour <char> <red> <green> <blue> [alpha]";
+  if (words[1].size() != 1 || !isPixelChar(words[1][0]))
+    return "the colour's name must be one printable character";
+  Rgba colour;
+  uint8_t *fields[] = {&colour.r, &colour.g, &colour.b, &colour.a};
+  for (size_t i = 2; i < words.size(); ++i) {
+    auto value = parseComponent(words[i]);
+    if (!value)
+      return "'" + std::string(words[i]) + "' is not 0 to 255";
+    *fields[i - 2] = *value;
+  }
+  auto &slot = legend[static_cast<unsigned char>(words[1][0])];
+  if (slot)
+    return "colour '" + std::string(words[1]) + "' defined twice";
+  slot = colour;
+  return {};
+}
+
+// The pixel rows through the legend; what is wrong with the row at
+// rowLines[badRow], or nothing.
+std::string paintRows(const std::vector<std::string_view> &rows,
+                      const Legend &legend, Image &image, size_t &badRow) {
+  const size_t width = rows[0].size();
+  image = Image(static_cast<int>(width), static_cast<int>(rows.size()));
+  for (size_t y = 0; y < rows.size(); ++y) {
+    badRow = y;
+    if (rows[y].size() != width)
+      return "row is " + std::to_string(rows[y].size()) +
+             " pixels wide, the first is " + std::to_string(width);
+    for (size_t x = 0; x < width; ++x) {
+      char c = rows[y][x];
+      const auto &colour =
+          isPixelChar(c) ? legend[static_cast<unsigned char>(c)] : std::nullopt;
+      if (!colour)
+        return "column " + std::to_string(x + 1) + ": '" + std::string(1, c) +
+               "' is not in the legend";
+      image.at(static_cast<int>(x), static_cast<int>(y)) = *colour;
+    }
+  }
+  return {};
+}
+
 } // namespace
 
 bool parseGrid(std::string_view text, Image &out, std::string &error) {
-  std::array<std::optional<Rgba>, 128> legend;
+  Legend legend;
   std::vector<std::string_view> rows;
   std::vector<int> rowLines;
   bool inPixels = false;
@@ -88,44 +137,20 @@ bool parseGrid(std::string_view text, Image &out, std::string &error) {
     if (words[0] != "colour")
       return fail("expected 'colour' or 'pixels', found '" +
                   std::string(words[0]) + "'");
-    if (words.size() != 5 && words.size() != 6)
-      return fail("a colour is: colour <char> <red> <green> <blue> [alpha]");
-    if (words[1].size() != 1 || !isPixelChar(words[1][0]))
-      return fail("the colour's name must be one printable character");
-    Rgba colour;
-    uint8_t *fields[] = {&colour.r, &colour.g, &colour.b, &colour.a};
-    for (size_t i = 2; i < words.size(); ++i) {
-      auto value = parseComponent(words[i]);
-      if (!value)
-        return fail("'" + std::string(words[i]) + "' is not 0 to 255");
-      *fields[i - 2] = *value;
-    }
-    auto &slot = legend[static_cast<unsigned char>(words[1][0])];
-    if (slot)
-      return fail("colour '" + std::string(words[1]) + "' defined twice");
-    slot = colour;
+    if (std::string wrong = readColour(words, legend); !wrong.empty())
+      return fail(wrong);
   }
 
   if (!inPixels)
     return fail("no 'pixels' section");
   if (rows.empty())
     return fail("no pixel rows");
-  const size_t width = rows[0].size();
-  Image image(static_cast<int>(width), static_cast<int>(rows.size()));
-  for (size_t y = 0; y < rows.size(); ++y) {
-    lineNumber = rowLines[y];
-    if (rows[y].size() != width)
-      return fail("row is " + std::to_string(rows[y].size()) +
-                  " pixels wide, the first is " + std::to_string(width));
-    for (size_t x = 0; x < width; ++x) {
-      char c = rows[y][x];
-      const auto &colour =
-          isPixelChar(c) ? legend[static_cast<unsigned char>(c)] : std::nullopt;
-      if (!colour)
-        return fail("column " + std::to_string(x + 1) + ": '" +
-                    std::string(1, c) + "' is not in the legend");
-      image.at(static_cast<int>(x), static_cast<int>(y)) = *colour;
-    }
+  Image image;
+  size_t badRow = 0;
+  if (std::string wrong = paintRows(rows, legend, image, badRow);
+      !wrong.empty()) {
+    lineNumber = rowLines[badRow];
+    return fail(wrong);
   }
   out = std::move(image);
   return true;
