@@ -91,8 +91,8 @@ void Trace::putParams(std::string &out, const TraceParams &v,
   // Which parameter of these messages is a window or a DC.
   bool wHandle = v.message == WM_ERASEBKGND || v.message == WM_INITDIALOG;
   bool lHandle = v.message == WM_COMMAND || v.message == WM_ACTIVATE;
-  auto param = [&](uintptr_t value, bool handle) {
-    const void *h = reinterpret_cast<const void *>(value);
+  auto param = [&](auto value, bool handle) {
+    const void *h = reinterpret_cast<const void *>(uintptr_t(value));
     if (handle && value && Device::get().handles().find(h))
       put(out, h);
     else
@@ -100,12 +100,9 @@ void Trace::putParams(std::string &out, const TraceParams &v,
   };
   put(out, TraceMessage{v.message});
   out += separator;
-  param(uintptr_t(v.wParam), wHandle);
+  param(v.wParam, wHandle);
   out += separator;
-  if (lHandle)
-    param(uintptr_t(v.lParam), true);
-  else
-    out += std::to_string(v.lParam);
+  param(v.lParam, lHandle);
 }
 
 static void putWide(std::string &out, LPCWSTR s, int length) {

@@ -122,16 +122,15 @@ std::unique_ptr<DialogState> makeState(const DialogTemplate &t, DLGPROC proc) {
   return state;
 }
 
-// Makes the controls the device knows, in template order; returns the
-// first one. Enter will ask for the first default push button, or IDOK.
-HWND createControls(HWND dialog, const DialogTemplate &t, HINSTANCE instance) {
+// Makes the controls the device knows, in template order, at the dialog
+// font's units; returns the first one. Enter will ask for the first default
+// push button, or IDOK.
+HWND createControls(HWND dialog, const DialogTemplate &t, HINSTANCE instance,
+                    int ux, int uy) {
   WindowManager &wm = Device::get().windows();
   HWND first = nullptr;
+  bool defaultFound = false;
   for (const DialogItemTemplate &item : t.items) {
-    Window *dw = wm.window(dialog);
-    if (!dw)
-      return first;
-    const int ux = dw->dialog->unitX, uy = dw->dialog->unitY;
     const WindowClass *c = controlClass(item.windowClass);
     if (!c)
       continue;
@@ -146,12 +145,13 @@ HWND createControls(HWND dialog, const DialogTemplate &t, HINSTANCE instance) {
                       : nullptr);
     if (!first)
       first = control;
-    dw = wm.window(dialog);
-    if (control && dw && c->proc == buttonClassProc &&
-        !dw->dialog->defaultSet &&
+    Window *dw = wm.window(dialog);
+    if (!dw)
+      return first;
+    if (control && !defaultFound && c->proc == buttonClassProc &&
         (item.style & BUTTON_KIND_MASK) == DEFAULT_PUSH_BUTTON) {
       dw->dialog->defaultId = item.id;
-      dw->dialog->defaultSet = true;
+      defaultFound = true;
     }
   }
   return first;
@@ -195,7 +195,7 @@ INT_PTR runDialog(const DialogTemplate &t, HINSTANCE instance, HWND owner,
   if (!w)
     return -1;
   w->dialog = std::move(state);
-  HWND first = createControls(h, t, instance);
+  HWND first = createControls(h, t, instance, ux, uy);
   if ((w = wm.window(h)))
     wm.callProc(*w, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
   if ((w = wm.window(h)) && !w->dialog->ended) {

@@ -10,7 +10,6 @@ struct DialogState {
   bool ended = false;
   INT_PTR result = 0;
   int defaultId = IDOK;    // what Enter sends: the default button's id
-  bool defaultSet = false; // a default push button was found
   bool doneButton = false; // "ok" at the right of the taskbar
   HFONT font = nullptr;
   int unitX = 4; // average character width of the dialog font, pixels

@@ -9,27 +9,36 @@
 namespace res_test {
 namespace {
 
-// The bitmap's pixels as letters of the test legend ('?' for others).
-std::vector<std::string> pictureOf(HBITMAP bitmap, int width, int height) {
+// The bitmap's pixels, row by row from the top.
+std::vector<COLORREF> coloursOf(HBITMAP bitmap, int width, int height) {
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
   ReleaseDC(nullptr, screen);
   HGDIOBJ old = SelectObject(dc, bitmap);
+  std::vector<COLORREF> colours;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      colours.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return colours;
+}
+
+// The bitmap's pixels as letters of the test legend ('?' for others).
+std::vector<std::string> pictureOf(HBITMAP bitmap, int width, int height) {
+  const std::vector<COLORREF> colours = coloursOf(bitmap, width, height);
   std::vector<std::string> rows;
   for (int y = 0; y < height; ++y) {
     std::string row;
     for (int x = 0; x < width; ++x) {
-      COLORREF c = GetPixel(dc, x, y);
       char letter = '?';
       for (const test_art::Colour &l : test_art::LEGEND)
-        if (c == RGB(l.red, l.green, l.blue))
+        if (colours[size_t(y * width + x)] == RGB(l.red, l.green, l.blue))
           letter = l.letter;
       row += letter;
     }
     rows.push_back(row);
   }
-  SelectObject(dc, old);
-  DeleteDC(dc);
   return rows;
 }
 
@@ -112,13 +121,8 @@ TEST_F(LoadImageCalls, AnIndexPastTheColourTableIsBlack) {
   auto bitmap = static_cast<HBITMAP>(
       LoadImageW(m, MAKEINTRESOURCE(1), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
   ASSERT_NE(bitmap, nullptr);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(40, 50, 60));
-  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(10, 20, 30));
-  EXPECT_EQ(GetPixel(dc, 2, 0), RGB(0, 0, 0));
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  EXPECT_EQ(coloursOf(bitmap, 3, 1),
+            (std::vector<COLORREF>{RGB(40, 50, 60), RGB(10, 20, 30), 0}));
   DeleteObject(bitmap);
 }
 
@@ -193,12 +197,9 @@ TEST_F(LoadImageCalls, TheUnbrokenDibOfTheBrokenCasesLoads) {
   auto bitmap = static_cast<HBITMAP>(
       LoadImageW(m, MAKEINTRESOURCE(1), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
   ASSERT_NE(bitmap, nullptr);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  EXPECT_EQ(GetPixel(dc, 2, 0), RGB(1, 2, 3));
-  EXPECT_EQ(GetPixel(dc, 2, 1), RGB(0, 0, 0));
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  const std::vector<COLORREF> colours = coloursOf(bitmap, 3, 2);
+  EXPECT_EQ(colours[2], RGB(1, 2, 3));
+  EXPECT_EQ(colours[5], RGB(0, 0, 0));
   DeleteObject(bitmap);
 }
 
