@@ -40,6 +40,10 @@ int main(int argc, char **argv) {
     std::fputs(device::helpText(program.c_str()).c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::fputs(device::versionText(program.c_str()).c_str(), stdout);
+    return 0;
+  }
   // The desktop window's library turns these signals into a close of its
   // own; a headless run takes them here.
   if (options.headless)

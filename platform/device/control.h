@@ -36,6 +36,7 @@ struct Options {
   std::string screenshotAtExit;
   std::string tracePath;
   std::string deviceName; // a shared device (single instance across runs)
+  bool version = false;   // --version: print the version line and end
 };
 
 // The bound of a headless run without --until.
@@ -46,6 +47,8 @@ constexpr uint32_t DEFAULT_UNTIL = 600000;
 bool parseOptions(int argc, const char *const *argv, Options &out,
                   std::string &error, bool &help);
 std::string helpText(const char *program);
+// "<program> <version>" and a newline, the version being the build's.
+std::string versionText(const char *program);
 
 // Parses an input script; error names the line number and what is wrong.
 bool parseScript(std::string_view text, std::vector<ScriptEvent> &out,

@@ -32,6 +32,7 @@ constexpr OptionRule OPTIONS[] = {
     {"--screenshot-at", true, true}, {"--until", true, false},
     {"--uptime", true, false},       {"--trace", true, false},
     {"--device", true, false},       {"--help", false, false},
+    {"--version", false, false},
 };
 
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
@@ -130,6 +131,8 @@ public:
                " is not a device name (at most 64 letters, digits, '-', "
                "'_' and '.', not starting with '.')";
       o_.deviceName = value;
+    } else if (name == "--version") {
+      o_.version = true;
     }
     return {};
   }
@@ -233,6 +236,11 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
   return true;
 }
 
+std::string versionText(const char *program) {
+  std::string p = program && *program ? program : "program";
+  return p + " " ORVALIS_VERSION "\n";
+}
+
 std::string helpText(const char *program) {
   std::string p = program && *program ? program : "program";
   return "Usage: " + p + " [OPTION]...\n" +
@@ -263,6 +271,7 @@ std::string helpText(const char *program) {
          "                        digits, '-', '_', '.'), so that a second\n"
          "                        start finds the first\n"
          "  --help                this text\n"
+         "  --version             the program's name and version\n"
          "\n"
          "Options take their value as '--opt value' or '--opt=value'. Times\n"
          "count milliseconds since the program started; only --uptime\n"

@@ -48,6 +48,7 @@ TEST(OptionsTest, NoArgumentsKeepTheDefaults) {
   EXPECT_EQ(p.options.uptime, 3600000u);
   EXPECT_FALSE(p.options.until.has_value());
   EXPECT_TRUE(p.options.script.empty());
+  EXPECT_FALSE(p.options.version);
 }
 
 // Each good command line and the one thing it must change.
@@ -94,6 +95,7 @@ TEST(OptionsTest, GoodCommandLines) {
        [](const Options &o) { return o.deviceName == "a-Z_0.9"; }},
       {{"--device", std::string(64, 'd')},
        [](const Options &o) { return o.deviceName.size() == 64; }},
+      {{"--version"}, [](const Options &o) { return o.version; }},
       {{"--screenshot-at", "1500:shot.png"},
        [](const Options &o) {
          return o.script.size() == 1 &&
@@ -145,7 +147,7 @@ TEST(OptionsTest, HelpWinsOverEverythingElse) {
   for (const char *option :
        {"--screen", "--zoom", "--headless", "--realtime", "--script",
         "--screenshot", "--screenshot-at", "--until", "--uptime", "--trace",
-        "--device", "--help"})
+        "--device", "--help", "--version"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 
@@ -165,6 +167,7 @@ TEST(OptionsTest, BadCommandLinesNameTheOption) {
       {{"--zoom="}, "'--zoom' needs a value"},
       {{"--trace", "--headless"}, "'--trace' needs a value"},
       {{"--headless=yes"}, "'--headless' takes no value"},
+      {{"--version=1.0"}, "'--version' takes no value"},
       {{"--zoom", "2", "--zoom", "3"}, "'--zoom' is given more than once"},
       {{"--screen", "95x320"}, "--screen: '95x320'"},
       {{"--screen", "240x4097"}, "--screen: '240x4097'"},
