@@ -49,7 +49,7 @@ bool readImage(const device::ResEntry &entry, GroupImage &out) {
   artwork::Image picture(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const uint8_t a = alphaUsed      ? dib.alpha(x, y)
+      const uint8_t a = alphaUsed          ? dib.alpha(x, y)
                         : dib.masked(x, y) ? uint8_t(0)
                                            : uint8_t(255);
       const device::Rgb c = dib.pixel(x, y);
