@@ -71,6 +71,8 @@ at 14 moves a second.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Debian ships its programs without their symbol tables.
+set(CPACK_STRIP_FILES ON)
 # The libraries come from dpkg-shlibdeps; the font the device draws its
 # text with is found through fontconfig, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
