@@ -6,6 +6,7 @@
 #include "platform/user/taskbar.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace device {
 
@@ -443,13 +444,24 @@ HWND WindowManager::find(LPCWSTR cls, LPCWSTR title) {
   r->pid = remote.pid;
   r->startTime = remote.startTime;
   r->remoteHandle = remote.handle;
+  r->title = remote.title;
   return reinterpret_cast<HWND>(table.add(std::move(r)));
 }
 
 bool WindowManager::setForeground(HWND h, bool withOwned) {
-  if (RemoteWindow *r = Device::get().handles().get<RemoteWindow>(h))
-    return registry_ &&
-           registry_->raise({r->pid, r->startTime, r->remoteHandle}, withOwned);
+  if (RemoteWindow *r = Device::get().handles().get<RemoteWindow>(h)) {
+    bool raised = registry_ && registry_->raise({r->pid, r->startTime,
+                                                 r->remoteHandle, r->title},
+                                                withOwned);
+    // A second start hands over to the running copy: a desktop user would
+    // otherwise see nothing happen.
+    if (!handOverSaid_) {
+      handOverSaid_ = true;
+      std::fprintf(stderr, "%s\n",
+                   InstanceRegistry::handOverLine(r->title, raised).c_str());
+    }
+    return raised;
+  }
   Window *w = window(h);
   if (!w || w->isChild())
     return false;

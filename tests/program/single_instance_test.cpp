@@ -78,6 +78,10 @@ protected:
   std::string runtime_;
 };
 
+// What a second start says on stderr, and nothing else.
+const std::string HANDED_OVER =
+    "Orvalis is already running on this display; brought it to the front\n";
+
 struct SecondStart {
   const char *name;
   std::string (*program)();
@@ -97,6 +101,7 @@ TEST_P(SecondStartOnOneDevice, BringsTheFirstForwardAndEndsAtOnce) {
   const ExitStatus second =
       runToEnd(program(GetParam().program(), "second", {"--until", "600000"}));
   ASSERT_TRUE(second.exitedWith(0)) << describe(second);
+  EXPECT_EQ(readFile(dir_.file("second.err")), HANDED_OVER);
   // The first is asked to close, as by its desktop window's close button.
   first.kill(SIGTERM);
   const ExitStatus firstEnd = first.wait(RUN_TIMEOUT);
@@ -319,9 +324,12 @@ TEST_F(SharedDevice, OfTenCopiesStartedAtOnceExactlyOneRuns) {
         running.push_back(i);
         continue;
       }
+      const std::string err =
+          readFile(setups[i].workDir + "/" + setups[i].outputName + ".err");
       EXPECT_TRUE(copies.status(i).exitedWith(0))
           << "copy " << i << " " << describe(copies.status(i)) << "\n"
-          << readFile(setups[i].workDir + "/" + setups[i].outputName + ".err");
+          << err;
+      EXPECT_EQ(err, HANDED_OVER) << "copy " << i;
     }
     EXPECT_EQ(running.size(), 1u) << "running copies";
     for (size_t i : running) {
