@@ -1,6 +1,7 @@
 #include "platform/user/window_manager.h"
 
 #include "platform/device/device.h"
+#include "platform/device/display_session.h"
 #include "platform/device/instance_registry.h"
 #include "platform/user/class_name.h"
 #include "platform/user/taskbar.h"
@@ -15,12 +16,12 @@ WindowManager::~WindowManager() = default;
 
 void WindowManager::start() {
   taskbar_ = std::make_unique<Taskbar>();
-  // The desktop is one shared device unless a name says otherwise; a
-  // headless run is private unless it names one.
+  // The desktop is the shared device of its display unless a name says
+  // otherwise; a headless run is private unless it names one.
   const Options &o = Device::get().options();
   std::string name = o.deviceName;
   if (name.empty() && !o.headless)
-    name = "desktop";
+    name = desktopDeviceName();
   registry_ = std::make_unique<InstanceRegistry>(name);
 }
 
