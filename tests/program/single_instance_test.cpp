@@ -85,6 +85,8 @@ const std::string HANDED_OVER =
 struct SecondStart {
   const char *name;
   std::string (*program)();
+  // A runtime directory whose path is too long for a socket's name.
+  bool longRuntime = false;
 };
 
 // Test names and messages show the case by its name.
@@ -95,6 +97,10 @@ class SecondStartOnOneDevice
       public ::testing::WithParamInterface<SecondStart> {};
 
 TEST_P(SecondStartOnOneDevice, BringsTheFirstForwardAndEndsAtOnce) {
+  if (GetParam().longRuntime) {
+    runtime_ += "/" + std::string(110, 'r');
+    ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
+  }
   Child first(program(quarnelPath(), "first", {"--until", "600000"}));
   ASSERT_TRUE(windowShown(first)) << "the first never showed its window";
 
@@ -148,13 +154,14 @@ TEST_P(SecondStartOnOneDevice, BringsTheFirstForwardAndEndsAtOnce) {
       << "entries left in " << deviceDir();
 }
 
-INSTANTIATE_TEST_SUITE_P(OfEitherEdition, SecondStartOnOneDevice,
-                         ::testing::Values(SecondStart{"quarnel", quarnelPath},
-                                           SecondStart{"fixedpace",
-                                                       fixedpacePath}),
-                         [](const ::testing::TestParamInfo<SecondStart> &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    OfEitherEdition, SecondStartOnOneDevice,
+    ::testing::Values(SecondStart{"quarnel", quarnelPath},
+                      SecondStart{"fixedpace", fixedpacePath},
+                      SecondStart{"LongRuntimeDirectory", quarnelPath, true}),
+    [](const ::testing::TestParamInfo<SecondStart> &info) {
+      return std::string(info.param.name);
+    });
 
 // A headless run on the real clock takes a termination signal as the
 // desktop window's close: the program closes itself and ends with 0.
