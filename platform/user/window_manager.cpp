@@ -439,8 +439,10 @@ HWND WindowManager::find(LPCWSTR cls, LPCWSTR title) {
   // One handle for each window of another process, however often found.
   HandleTable &table = Device::get().handles();
   for (RemoteWindow *r : table.all<RemoteWindow>())
-    if (r->pid == remote.pid && r->remoteHandle == remote.handle)
+    if (r->pid == remote.pid && r->remoteHandle == remote.handle) {
+      r->title = remote.title;
       return reinterpret_cast<HWND>(r->handle);
+    }
   auto r = std::make_unique<RemoteWindow>();
   r->pid = remote.pid;
   r->startTime = remote.startTime;
