@@ -320,8 +320,7 @@ TEST_F(InstanceRegistryTest, AListIsWrittenNoLargerThanAReaderTakes) {
 TEST_F(InstanceRegistryTest, AnEntryThatIsAFifoIsSkippedWithoutBlocking) {
   InstanceRegistry mine(name_);
   mine.publish({{GAME, GAME, 7}});
-  // Named for a live process of this user that publishes nothing: the test
-  // process's parent would do, but a child of ours is surer.
+  // Named for a live process of this user that publishes nothing.
   pid_t sleeper = fork();
   if (sleeper == 0) {
     pause();
