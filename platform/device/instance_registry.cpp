@@ -9,13 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace device {
@@ -49,17 +51,38 @@ bool privateDirectory(const std::string &path) {
   return true;
 }
 
+// Reads at most `limit` bytes of an open file; false on a read error.
+bool readAtMost(int fd, size_t limit, std::string &text) {
+  text.clear();
+  char buffer[4096];
+  while (text.size() < limit) {
+    ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return false;
+    if (n == 0)
+      break;
+    text.append(buffer, size_t(n));
+  }
+  return true;
+}
+
 // Field 22 of /proc/<pid>/stat: when the process started, so that a new
 // process that got an old pid is not taken for the old one.
 uint64_t processStartTime(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return 0;
+  // The line is a few hundred bytes; the name in it at most 64.
   std::string line;
-  if (!std::getline(in, line))
+  bool ok = readAtMost(fd, 4096, line);
+  close(fd);
+  size_t nameEnd = line.rfind(')');
+  if (!ok || nameEnd == std::string::npos || nameEnd + 2 > line.size())
     return 0;
-  size_t close = line.rfind(')');
-  if (close == std::string::npos)
-    return 0;
-  std::istringstream fields(line.substr(close + 2));
+  std::istringstream fields(line.substr(nameEnd + 2));
   std::string field;
   // Fields after the name start at 3 (the state); the start time is 22.
   for (int i = 3; i <= 22 && fields >> field; ++i)
@@ -102,15 +125,6 @@ void splitTabs(const std::string &line, std::vector<std::string> &out) {
   out.push_back(line.substr(start));
 }
 
-sockaddr_un socketAddress(const std::string &path, bool &ok) {
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  ok = path.size() < sizeof(addr.sun_path);
-  if (ok)
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-  return addr;
-}
-
 } // namespace
 
 bool InstanceRegistry::validName(std::string_view name) {
@@ -120,6 +134,33 @@ bool InstanceRegistry::validName(std::string_view name) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
            (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
   });
+}
+
+std::string InstanceRegistry::handOverLine(const std::wstring &title,
+                                           bool broughtUp) {
+  // The title comes from another process's list: what is not printable is
+  // escaped, and a long one is cut, so that the line stays one plain line.
+  constexpr size_t MOST = 64;
+  std::wstring shown;
+  for (size_t i = 0; i < title.size() && i < MOST; ++i) {
+    wchar_t c = title[i];
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 ||
+        c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
+        (c >= 0x2066 && c <= 0x2069)) {
+      wchar_t code[12];
+      std::swprintf(code, 12, L"\\u%04X", unsigned(c));
+      shown += code;
+    } else {
+      shown += c;
+    }
+  }
+  if (title.size() > MOST)
+    shown += L"...";
+  if (shown.empty())
+    shown = L"The program";
+  return toUtf8(shown) + " is already running on this display; " +
+         (broughtUp ? "brought it to the front"
+                    : "it could not be brought to the front");
 }
 
 InstanceRegistry::InstanceRegistry(const std::string &deviceName) {
@@ -137,7 +178,8 @@ InstanceRegistry::InstanceRegistry(const std::string &deviceName) {
   else
     base = "/tmp/orvalis-" + std::to_string(getuid());
   std::string dir = base + "/" + deviceName;
-  if (!privateDirectory(base) || !privateDirectory(dir)) {
+  if (!privateDirectory(base) || !privateDirectory(dir) ||
+      !openDirectory(dir)) {
     std::fprintf(stderr,
                  "device: %s is not a private directory of this user; "
                  "a second start will not find this one\n",
@@ -146,47 +188,122 @@ InstanceRegistry::InstanceRegistry(const std::string &deviceName) {
   }
   pid_ = int(getpid());
   startTime_ = processStartTime(pid_);
-
-  bool ok;
-  std::string path = dir + "/" + std::to_string(pid_) + ".sock";
-  sockaddr_un addr = socketAddress(path, ok);
-  if (!ok)
-    return;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0)
-    return;
-  unlink(path.c_str()); // left by a process of ours with this pid that died
-  if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-      listen(fd, 4) != 0) {
-    close(fd);
-    return;
-  }
-  listener_ = fd;
-  dir_ = dir;
   static bool cleanupRegistered = false;
   if (!cleanupRegistered) {
     cleanupRegistered = true;
     std::atexit(removeLiveFiles);
   }
-  liveEntry = entryPath(pid_);
-  liveSocket = socketPath(pid_);
+  liveEntry = dir_ + "/" + entryName(pid_);
+  listen();
 }
 
 InstanceRegistry::~InstanceRegistry() {
   if (!enabled())
     return;
-  close(listener_);
+  if (listener_ >= 0)
+    close(listener_);
+  close(dirFd_); // and with it the lock, if this process still holds it
   removeLiveFiles();
   liveEntry.clear();
   liveSocket.clear();
 }
 
-std::string InstanceRegistry::entryPath(int pid) const {
-  return dir_ + "/" + std::to_string(pid) + ".windows";
+// The directory is kept open as it was checked, so that every later file
+// of the registry is reached through it rather than through its path again.
+bool InstanceRegistry::openDirectory(const std::string &dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || st.st_uid != getuid() || (st.st_mode & 077)) {
+    close(fd);
+    return false;
+  }
+  dirFd_ = fd;
+  dir_ = dir;
+  return true;
 }
 
-std::string InstanceRegistry::socketPath(int pid) const {
-  return dir_ + "/" + std::to_string(pid) + ".sock";
+// Without a socket the others still find this process's windows (the check
+// holds) but cannot bring them forward; that is said, once.
+void InstanceRegistry::listen() {
+  sockaddr_un addr;
+  const char *failed = nullptr;
+  int fd = -1;
+  if (!socketAddress(pid_, addr)) {
+    failed = "its socket has no name that fits";
+  } else if ((fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                          0)) < 0) {
+    failed = std::strerror(errno);
+  } else {
+    // Left by a process of ours with this pid that died.
+    unlinkat(dirFd_, socketName(pid_).c_str(), 0);
+    if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+        ::listen(fd, 16) != 0) {
+      failed = std::strerror(errno);
+      close(fd);
+    }
+  }
+  if (failed) {
+    std::fprintf(stderr,
+                 "device: this program cannot take requests to come forward "
+                 "(%s); a second start finds it but cannot bring it to the "
+                 "front\n",
+                 failed);
+    return;
+  }
+  listener_ = fd;
+  liveSocket = dir_ + "/" + socketName(pid_);
+}
+
+// A socket's name holds at most 107 bytes. A directory whose path is longer
+// is named through this process's descriptor of it, which is short.
+bool InstanceRegistry::socketAddress(int pid, sockaddr_un &addr) const {
+  addr = sockaddr_un{};
+  addr.sun_family = AF_UNIX;
+  std::string path = dir_ + "/" + socketName(pid);
+  if (path.size() >= sizeof addr.sun_path)
+    path = "/proc/self/fd/" + std::to_string(dirFd_) + "/" + socketName(pid);
+  if (path.size() >= sizeof addr.sun_path)
+    return false;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+void InstanceRegistry::takeClaim() {
+  if (claim_ != Claim::Open)
+    return;
+  claim_ = Claim::Done;
+  for (int waited = 0;; ++waited) {
+    if (flock(dirFd_, LOCK_EX | LOCK_NB) == 0) {
+      claim_ = Claim::Held;
+      return;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR)
+      return; // no lock to be had here: the lookup goes on unordered
+    if (waited >= LOCK_PATIENCE_MS) {
+      std::fprintf(stderr,
+                   "device: another start on this device has not finished "
+                   "its own; going on without waiting for it\n");
+      return;
+    }
+    timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+void InstanceRegistry::endClaim() {
+  if (claim_ == Claim::Held)
+    flock(dirFd_, LOCK_UN);
+  claim_ = Claim::Done;
+}
+
+std::string InstanceRegistry::entryName(int pid) const {
+  return std::to_string(pid) + ".windows";
+}
+
+std::string InstanceRegistry::socketName(int pid) const {
+  return std::to_string(pid) + ".sock";
 }
 
 void InstanceRegistry::publish(const std::vector<Entry> &windows) {
@@ -194,20 +311,26 @@ void InstanceRegistry::publish(const std::vector<Entry> &windows) {
     return;
   std::string text = std::string(MAGIC) + "\t" + std::to_string(pid_) + "\t" +
                      std::to_string(startTime_) + "\n";
-  for (const Entry &e : windows)
-    text += encode(e.windowClass) + "\t" + encode(e.title) + "\t" +
-            std::to_string(e.handle) + "\n";
+  for (const Entry &e : windows) {
+    std::string line = encode(e.windowClass) + "\t" + encode(e.title) + "\t" +
+                       std::to_string(e.handle) + "\n";
+    // Beyond what a reader takes, windows go unlisted.
+    if (text.size() + line.size() <= MAX_ENTRY_BYTES)
+      text += line;
+  }
   // Written aside and renamed, so a reader never sees half a list.
-  std::string tmp = entryPath(pid_) + ".tmp";
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return;
-  bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
-  close(fd);
-  if (written)
-    rename(tmp.c_str(), entryPath(pid_).c_str());
-  else
-    unlink(tmp.c_str());
+  std::string name = entryName(pid_), tmp = name + ".tmp";
+  int fd = openat(dirFd_, tmp.c_str(),
+                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
+    written = close(fd) == 0 && written;
+    if (!written || renameat(dirFd_, tmp.c_str(), dirFd_, name.c_str()) != 0)
+      unlinkat(dirFd_, tmp.c_str(), 0);
+  }
+  // This process has become a running copy: the next start may look.
+  if (!windows.empty())
+    endClaim();
 }
 
 bool InstanceRegistry::alive(const Remote &remote) {
@@ -216,28 +339,50 @@ bool InstanceRegistry::alive(const Remote &remote) {
   return processStartTime(remote.pid) == remote.startTime;
 }
 
+// Another process's list, read no further than a list of ours can be; false
+// for what is no regular file of this user, or is larger.
+bool InstanceRegistry::readEntry(const std::string &name,
+                                 std::string &text) const {
+  int fd = openat(dirFd_, name.c_str(),
+                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == getuid() && size_t(st.st_size) <= MAX_ENTRY_BYTES &&
+            readAtMost(fd, MAX_ENTRY_BYTES + 1, text) &&
+            text.size() <= MAX_ENTRY_BYTES;
+  close(fd);
+  return ok;
+}
+
 bool InstanceRegistry::find(const std::wstring *windowClass,
-                            const std::wstring *title, Remote &out) const {
+                            const std::wstring *title, Remote &out) {
   if (!enabled())
     return false;
-  DIR *d = opendir(dir_.c_str());
-  if (!d)
+  takeClaim();
+  int listFd = openat(dirFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR *d = listFd >= 0 ? fdopendir(listFd) : nullptr;
+  if (!d) {
+    if (listFd >= 0)
+      close(listFd);
     return false;
+  }
   bool found = false;
-  while (dirent *e = readdir(d)) {
+  std::string text;
+  std::vector<std::string> fields;
+  while (!found) {
+    dirent *e = readdir(d);
+    if (!e)
+      break;
     std::string name = e->d_name;
     const std::string suffix = ".windows";
     if (name.size() <= suffix.size() ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+        !readEntry(name, text))
       continue;
-    std::string path = dir_ + "/" + name;
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != getuid())
-      continue;
-    std::ifstream in(path);
+    std::istringstream in(text);
     std::string line;
-    std::vector<std::string> fields;
     if (!std::getline(in, line))
       continue;
     splitTabs(line, fields);
@@ -246,42 +391,45 @@ bool InstanceRegistry::find(const std::wstring *windowClass,
     Remote remote;
     remote.pid = std::atoi(fields[1].c_str());
     remote.startTime = std::strtoull(fields[2].c_str(), nullptr, 10);
-    if (remote.pid == pid_ || std::to_string(remote.pid) + suffix != name)
+    if (remote.pid == pid_ || entryName(remote.pid) != name)
       continue;
     if (!alive(remote)) {
       // What a program that ended left behind is cleared away.
-      unlink(path.c_str());
-      unlink(socketPath(remote.pid).c_str());
+      unlinkat(dirFd_, name.c_str(), 0);
+      unlinkat(dirFd_, socketName(remote.pid).c_str(), 0);
       continue;
     }
     while (!found && std::getline(in, line)) {
       splitTabs(line, fields);
       if (fields.size() != 3)
         continue;
+      std::wstring foundTitle = decode(fields[1]);
       if ((windowClass && !sameClassName(decode(fields[0]), *windowClass)) ||
-          (title && decode(fields[1]) != *title))
+          (title && foundTitle != *title))
         continue;
       remote.handle = uintptr_t(std::strtoull(fields[2].c_str(), nullptr, 10));
+      remote.title = foundTitle;
       out = remote;
       found = true;
     }
-    if (found)
-      break;
   }
   closedir(d);
+  // A running copy is there: this process will not become one.
+  if (found)
+    endClaim();
   return found;
 }
 
 bool InstanceRegistry::raise(const Remote &remote, bool withOwned) const {
-  if (!enabled() || !alive(remote))
-    return false;
-  bool ok;
-  sockaddr_un addr = socketAddress(socketPath(remote.pid), ok);
-  if (!ok)
+  sockaddr_un addr;
+  if (!enabled() || !alive(remote) || !socketAddress(remote.pid, addr))
     return false;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0)
     return false;
+  // A running copy that is stuck must not hold this start for ever.
+  timeval patience{2, 0};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
   std::string request = "raise " + std::to_string(remote.handle) + " " +
                         (withOwned ? "1" : "0") + "\n";
   bool sent =
@@ -292,9 +440,11 @@ bool InstanceRegistry::raise(const Remote &remote, bool withOwned) const {
 }
 
 void InstanceRegistry::poll(const std::function<void(uintptr_t, bool)> &raise) {
-  if (!enabled())
+  if (listener_ < 0)
     return;
-  for (;;) {
+  // A bounded number each time, so that a flood of requests cannot hold
+  // the program here.
+  for (int served = 0; served < 32; ++served) {
     int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0)
       return;

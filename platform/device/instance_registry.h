@@ -6,13 +6,22 @@
 // listing its top-level windows and a socket on which it takes requests to
 // come forward. Entries of processes that have ended are ignored, and a
 // request is served only when it comes from a process of the same user.
+//
+// "Find the running copy, or become it" is one step across the processes of
+// a device: a process's first lookup of other processes' windows takes the
+// device's lock, and it keeps it until it publishes a window of its own,
+// finds one of another process, or ends. Starts made at one instant thus
+// run one after another through that step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct sockaddr_un;
 
 namespace device {
 
@@ -27,12 +36,24 @@ public:
     int pid = 0;
     uint64_t startTime = 0;
     uintptr_t handle = 0;
+    std::wstring title;
   };
+
+  // The most of another process's list that is read: a larger file is not
+  // one of ours and is skipped. A list is written no larger.
+  static constexpr size_t MAX_ENTRY_BYTES = 256 * 1024;
+  // How long a lookup waits for another start of the device to finish its
+  // own before going on without the order (the other may be stuck).
+  static constexpr int LOCK_PATIENCE_MS = 10000;
 
   // A device name becomes a directory name: at most 64 letters, digits,
   // '-', '_' and '.', not starting with '.', so that it can neither climb
   // out of the devices' directory nor hide there.
   static bool validName(std::string_view name);
+
+  // What a second start says when it hands over to the running copy whose
+  // window has this title: one line, the title quoted safely.
+  static std::string handOverLine(const std::wstring &title, bool broughtUp);
 
   // An empty name gives a registry that finds nothing and lists nothing.
   explicit InstanceRegistry(const std::string &deviceName);
@@ -40,14 +61,16 @@ public:
   InstanceRegistry(const InstanceRegistry &) = delete;
   InstanceRegistry &operator=(const InstanceRegistry &) = delete;
 
-  bool enabled() const { return !dir_.empty(); }
+  bool enabled() const { return dirFd_ >= 0; }
+  // Whether others' requests to come forward reach this process.
+  bool takesRequests() const { return listener_ >= 0; }
 
   // Replaces this process's list of windows.
   void publish(const std::vector<Entry> &windows);
   // A window of another live process whose class and title match (a null
   // pointer matches anything); false when there is none.
   bool find(const std::wstring *windowClass, const std::wstring *title,
-            Remote &out) const;
+            Remote &out);
   // Whether the process that has the window still runs.
   static bool alive(const Remote &remote);
   // Asks the process that has the window to bring it forward.
@@ -56,11 +79,21 @@ public:
   void poll(const std::function<void(uintptr_t, bool)> &raise);
 
 private:
-  std::string entryPath(int pid) const;
-  std::string socketPath(int pid) const;
+  enum class Claim { Open, Held, Done };
+
+  bool openDirectory(const std::string &dir);
+  void listen();
+  void takeClaim();
+  void endClaim();
+  bool readEntry(const std::string &name, std::string &text) const;
+  bool socketAddress(int pid, sockaddr_un &addr) const;
+  std::string entryName(int pid) const;
+  std::string socketName(int pid) const;
 
   std::string dir_;
+  int dirFd_ = -1; // the directory as checked; also what the lock is on
   int listener_ = -1;
+  Claim claim_ = Claim::Open;
   int pid_ = 0;
   uint64_t startTime_ = 0;
 };

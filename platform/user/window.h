@@ -83,6 +83,7 @@ struct RemoteWindow : Object {
   int pid = 0;
   uint64_t startTime = 0;
   uintptr_t remoteHandle = 0;
+  std::wstring title; // as its process listed it
 };
 
 } // namespace device

@@ -1,11 +1,13 @@
 #include "platform/user/window_manager.h"
 
 #include "platform/device/device.h"
+#include "platform/device/display_session.h"
 #include "platform/device/instance_registry.h"
 #include "platform/user/class_name.h"
 #include "platform/user/taskbar.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace device {
 
@@ -14,12 +16,12 @@ WindowManager::~WindowManager() = default;
 
 void WindowManager::start() {
   taskbar_ = std::make_unique<Taskbar>();
-  // The desktop is one shared device unless a name says otherwise; a
-  // headless run is private unless it names one.
+  // The desktop is the shared device of its display unless a name says
+  // otherwise; a headless run is private unless it names one.
   const Options &o = Device::get().options();
   std::string name = o.deviceName;
   if (name.empty() && !o.headless)
-    name = "desktop";
+    name = desktopDeviceName();
   registry_ = std::make_unique<InstanceRegistry>(name);
 }
 
@@ -437,19 +439,32 @@ HWND WindowManager::find(LPCWSTR cls, LPCWSTR title) {
   // One handle for each window of another process, however often found.
   HandleTable &table = Device::get().handles();
   for (RemoteWindow *r : table.all<RemoteWindow>())
-    if (r->pid == remote.pid && r->remoteHandle == remote.handle)
+    if (r->pid == remote.pid && r->remoteHandle == remote.handle) {
+      r->title = remote.title;
       return reinterpret_cast<HWND>(r->handle);
+    }
   auto r = std::make_unique<RemoteWindow>();
   r->pid = remote.pid;
   r->startTime = remote.startTime;
   r->remoteHandle = remote.handle;
+  r->title = remote.title;
   return reinterpret_cast<HWND>(table.add(std::move(r)));
 }
 
 bool WindowManager::setForeground(HWND h, bool withOwned) {
-  if (RemoteWindow *r = Device::get().handles().get<RemoteWindow>(h))
-    return registry_ &&
-           registry_->raise({r->pid, r->startTime, r->remoteHandle}, withOwned);
+  if (RemoteWindow *r = Device::get().handles().get<RemoteWindow>(h)) {
+    bool raised = registry_ && registry_->raise({r->pid, r->startTime,
+                                                 r->remoteHandle, r->title},
+                                                withOwned);
+    // A second start hands over to the running copy: a desktop user would
+    // otherwise see nothing happen.
+    if (!handOverSaid_) {
+      handOverSaid_ = true;
+      std::fprintf(stderr, "%s\n",
+                   InstanceRegistry::handOverLine(r->title, raised).c_str());
+    }
+    return raised;
+  }
   Window *w = window(h);
   if (!w || w->isChild())
     return false;

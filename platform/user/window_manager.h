@@ -124,6 +124,7 @@ private:
   bool keyDown_[256] = {};
   std::unique_ptr<Taskbar> taskbar_;
   std::unique_ptr<InstanceRegistry> registry_;
+  bool handOverSaid_ = false;
 };
 
 } // namespace device

@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -244,6 +248,304 @@ TEST_F(ForeignEntryTest, AnEntryUnderAnotherPidsNameIsRefused) {
   fs::rename(entry, entryOf(1));
   EXPECT_FALSE(childFinds());
 }
+
+// ---- Reads of what others wrote are bounded
+
+// A list of a live process (this one) written by hand, of a given size: its
+// first window line matches, and filler in a second title makes up the size.
+struct SizeCase {
+  const char *name;
+  long extra; // bytes beyond the largest list a reader takes
+  bool found;
+};
+// Cases print as their names in the test list.
+void PrintTo(const SizeCase &c, std::ostream *os) { *os << c.name; }
+
+class EntrySizeTest : public InstanceRegistryTest,
+                      public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(EntrySizeTest, IsReadOnlyWithinTheBound) {
+  InstanceRegistry mine(name_);
+  ASSERT_TRUE(mine.enabled());
+  mine.publish({{GAME, GAME, 7}});
+  const std::string entry = entryOf(int(getpid()));
+  std::string text;
+  {
+    std::ifstream in(entry, std::ios::binary);
+    std::getline(in, text);
+  }
+  text += "\nOrvalis\tOrvalis\t7\nOther\t";
+  const size_t size = InstanceRegistry::MAX_ENTRY_BYTES + GetParam().extra;
+  ASSERT_LT(text.size() + 3, size);
+  text += std::string(size - text.size() - 3, 'x') + "\t8\n";
+  ASSERT_EQ(text.size(), size);
+  writeFile(entry, text);
+  int status = inChild([&] {
+    InstanceRegistry theirs(name_);
+    InstanceRegistry::Remote r;
+    return theirs.find(&GAME, &GAME, r) && r.handle == 7 ? 1 : 0;
+  });
+  EXPECT_EQ(status, GetParam().found ? 1 : 0);
+}
+
+const SizeCase SIZE_CASES[] = {
+    {"AtTheBound", 0, true},
+    {"OneByteOver", 1, false},
+    {"FarOver", 8 << 20, false},
+};
+INSTANTIATE_TEST_SUITE_P(Sizes, EntrySizeTest, ::testing::ValuesIn(SIZE_CASES),
+                         [](const auto &info) { return info.param.name; });
+
+// A list too long for a reader leaves out the windows that do not fit, and
+// the others are still found.
+TEST_F(InstanceRegistryTest, AListIsWrittenNoLargerThanAReaderTakes) {
+  InstanceRegistry mine(name_);
+  const std::wstring huge(InstanceRegistry::MAX_ENTRY_BYTES, L'x');
+  mine.publish({{GAME, GAME, 7}, {L"Other", huge, 8}, {L"Last", L"Last", 9}});
+  EXPECT_LE(fs::file_size(entryOf(int(getpid()))),
+            InstanceRegistry::MAX_ENTRY_BYTES);
+  int status = inChild([&] {
+    InstanceRegistry theirs(name_);
+    InstanceRegistry::Remote r;
+    const std::wstring last = L"Last";
+    return theirs.find(&GAME, &GAME, r) && r.handle == 7 &&
+                   theirs.find(&last, nullptr, r) && r.handle == 9
+               ? 1
+               : 0;
+  });
+  EXPECT_EQ(status, 1);
+}
+
+// An entry that is a FIFO would block a reader that opened it for reading.
+TEST_F(InstanceRegistryTest, AnEntryThatIsAFifoIsSkippedWithoutBlocking) {
+  InstanceRegistry mine(name_);
+  mine.publish({{GAME, GAME, 7}});
+  // Named for a live process of this user that publishes nothing.
+  pid_t sleeper = fork();
+  if (sleeper == 0) {
+    pause();
+    _exit(0);
+  }
+  ASSERT_EQ(mkfifo(entryOf(int(sleeper)).c_str(), 0600), 0);
+  int status = inChild([&] {
+    InstanceRegistry theirs(name_);
+    InstanceRegistry::Remote r;
+    return theirs.find(&GAME, &GAME, r) && r.handle == 7 ? 1 : 0;
+  });
+  kill(sleeper, SIGKILL);
+  waitpid(sleeper, nullptr, 0);
+  EXPECT_EQ(status, 1);
+}
+
+// ---- The socket under a runtime directory of any length
+
+// A directory path too long for a socket's name (107 bytes) still gives a
+// registry that others find and that takes their requests.
+TEST_F(InstanceRegistryTest, ALongRuntimeDirectoryStillTakesRequests) {
+  std::string runtime = runtime_ + "/" + std::string(120, 'r');
+  ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  InstanceRegistry mine(name_);
+  ASSERT_TRUE(mine.enabled());
+  EXPECT_TRUE(mine.takesRequests());
+  mine.publish({{GAME, GAME, 0x1230}});
+  ASSERT_TRUE(fs::exists(runtime + "/orvalis/" + name_ + "/" +
+                         std::to_string(getpid()) + ".windows"));
+  int status = inChild([&] {
+    InstanceRegistry theirs(name_);
+    InstanceRegistry::Remote r;
+    if (!theirs.find(&GAME, &GAME, r))
+      return 1;
+    return theirs.raise(r, true) ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0) << "1 not found, 2 not raised";
+  std::vector<uintptr_t> raised;
+  mine.poll([&](uintptr_t h, bool) { raised.push_back(h); });
+  EXPECT_EQ(raised, std::vector<uintptr_t>{0x1230});
+}
+
+// A socket that cannot be bound costs the request to come forward, not the
+// check: a second start still finds the first.
+TEST_F(InstanceRegistryTest, AFailedBindLeavesTheWindowsFound) {
+  { InstanceRegistry made(name_); }
+  int status = inChild([&] {
+    // A directory where this process's socket would go: no bind there.
+    std::string blocker = dir() + "/" + std::to_string(getpid()) + ".sock";
+    if (mkdir(blocker.c_str(), 0700) != 0)
+      return 20;
+    InstanceRegistry mine(name_);
+    if (!mine.enabled() || mine.takesRequests())
+      return 21;
+    mine.publish({{GAME, GAME, 7}});
+    int found = inChild([&] {
+      InstanceRegistry theirs(name_);
+      InstanceRegistry::Remote r;
+      if (!theirs.find(&GAME, &GAME, r) || r.handle != 7)
+        return 1;
+      return theirs.raise(r, true) ? 2 : 0;
+    });
+    rmdir(blocker.c_str());
+    return found;
+  });
+  EXPECT_EQ(status, 0) << "20 set-up, 21 no registry or a socket, "
+                          "1 not found, 2 raised without a socket";
+}
+
+// ---- Finding the running copy or becoming it is one step
+
+// Whether another start on the device could go through its lookup now: it
+// could when it can take the lock on the device's directory.
+bool anotherCouldLook(const std::string &dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return free;
+}
+
+struct ClaimCase {
+  const char *name;
+  bool anotherRuns; // a window of another process is there to be found
+  // What the process does after its lookup.
+  void (*then)(std::unique_ptr<InstanceRegistry> &registry);
+  bool heldAfter;
+};
+// Cases print as their names in the test list.
+void PrintTo(const ClaimCase &c, std::ostream *os) { *os << c.name; }
+
+class ClaimTest : public InstanceRegistryTest,
+                  public ::testing::WithParamInterface<ClaimCase> {};
+
+TEST_P(ClaimTest, LastsFromTheLookupUntilTheProcessHasDecided) {
+  const ClaimCase &c = GetParam();
+  std::unique_ptr<InstanceRegistry> other;
+  pid_t runner = -1;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  if (c.anotherRuns) {
+    runner = fork();
+    if (runner == 0) {
+      InstanceRegistry theirs(name_);
+      theirs.publish({{GAME, GAME, 7}});
+      char one = 1;
+      if (write(ready[1], &one, 1) != 1)
+        _exit(1);
+      pause();
+      _exit(0);
+    }
+    char one;
+    ASSERT_EQ(read(ready[0], &one, 1), 1);
+  }
+  close(ready[0]);
+  close(ready[1]);
+  auto mine = std::make_unique<InstanceRegistry>(name_);
+  ASSERT_TRUE(anotherCouldLook(dir())) << "free before any lookup";
+  InstanceRegistry::Remote r;
+  EXPECT_EQ(mine->find(&GAME, &GAME, r), c.anotherRuns);
+  if (!c.anotherRuns) {
+    EXPECT_FALSE(anotherCouldLook(dir())) << "held while it decides";
+  }
+  c.then(mine);
+  EXPECT_EQ(!anotherCouldLook(dir()), c.heldAfter);
+  mine.reset();
+  EXPECT_TRUE(anotherCouldLook(dir())) << "free once the registry is gone";
+  if (runner > 0) {
+    kill(runner, SIGKILL);
+    waitpid(runner, nullptr, 0);
+  }
+}
+
+const ClaimCase CLAIM_CASES[] = {
+    {"FoundAnotherCopy", true, [](auto &) {}, false},
+    {"FoundNothingYet", false, [](auto &) {}, true},
+    {"FoundNothingThenPublished", false,
+     [](auto &r) {
+       r->publish({{GAME, GAME, 1}});
+     },
+     false},
+    {"FoundNothingThenPublishedNoWindow", false,
+     [](auto &r) { r->publish({}); }, true},
+    {"PublishedThenLookedAgain", false,
+     [](auto &r) {
+       r->publish({{GAME, GAME, 1}});
+       InstanceRegistry::Remote again;
+       r->find(&GAME, &GAME, again);
+     },
+     false},
+};
+INSTANTIATE_TEST_SUITE_P(Claims, ClaimTest, ::testing::ValuesIn(CLAIM_CASES),
+                         [](const auto &info) { return info.param.name; });
+
+// A process that dies while it holds the lock frees it: the next start is
+// not held up by it.
+TEST_F(InstanceRegistryTest, ALookupOfAProcessThatDiedHoldsNothing) {
+  { InstanceRegistry made(name_); }
+  int looked[2];
+  ASSERT_EQ(pipe(looked), 0);
+  pid_t looker = fork();
+  if (looker == 0) {
+    InstanceRegistry theirs(name_);
+    InstanceRegistry::Remote r;
+    theirs.find(&GAME, &GAME, r);
+    char one = 1;
+    if (write(looked[1], &one, 1) != 1)
+      _exit(1);
+    pause();
+    _exit(0);
+  }
+  char one;
+  ASSERT_EQ(read(looked[0], &one, 1), 1);
+  close(looked[0]);
+  close(looked[1]);
+  EXPECT_FALSE(anotherCouldLook(dir())) << "held by the looking process";
+  kill(looker, SIGKILL);
+  waitpid(looker, nullptr, 0);
+  EXPECT_TRUE(anotherCouldLook(dir()));
+}
+
+// ---- What a second start says
+
+struct LineCase {
+  const char *name;
+  std::wstring title;
+  bool broughtUp;
+  std::string line;
+};
+// Cases print as their names in the test list.
+void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
+
+class HandOverLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(HandOverLineTest, IsOnePlainLine) {
+  EXPECT_EQ(
+      InstanceRegistry::handOverLine(GetParam().title, GetParam().broughtUp),
+      GetParam().line);
+}
+
+const LineCase LINE_CASES[] = {
+    {"BroughtUp", L"Orvalis", true,
+     "Orvalis is already running on this display; brought it to the front"},
+    {"NotBroughtUp", L"Orvalis", false,
+     "Orvalis is already running on this display; it could not be brought "
+     "to the front"},
+    {"ControlsEscaped", L"A\x1b[2J\nB", true,
+     "A\\u001B[2J\\u000AB is already running on this display; brought it to "
+     "the front"},
+    {"NonAsciiKept", L"Stra\u00DFe", true,
+     "Stra\xC3\x9F"
+     "e is already running on this display; brought it to the "
+     "front"},
+    {"LongCut", std::wstring(100, L'z'), true,
+     (std::string(64, 'z') +
+      "... is already running on this display; brought it to the front")},
+    {"Untitled", L"", true,
+     "The program is already running on this display; brought it to the "
+     "front"},
+};
+INSTANTIATE_TEST_SUITE_P(Lines, HandOverLineTest,
+                         ::testing::ValuesIn(LINE_CASES),
+                         [](const auto &info) { return info.param.name; });
 
 struct DirectoryCase {
   const char *name;

@@ -8,13 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+
+extern char **environ;
 
 namespace progtest {
 namespace {
@@ -73,9 +78,15 @@ protected:
   std::string runtime_;
 };
 
+// What a second start says on stderr, and nothing else.
+const std::string HANDED_OVER =
+    "Orvalis is already running on this display; brought it to the front\n";
+
 struct SecondStart {
   const char *name;
   std::string (*program)();
+  // A runtime directory whose path is too long for a socket's name.
+  bool longRuntime = false;
 };
 
 // Test names and messages show the case by its name.
@@ -86,12 +97,17 @@ class SecondStartOnOneDevice
       public ::testing::WithParamInterface<SecondStart> {};
 
 TEST_P(SecondStartOnOneDevice, BringsTheFirstForwardAndEndsAtOnce) {
+  if (GetParam().longRuntime) {
+    runtime_ += "/" + std::string(110, 'r');
+    ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
+  }
   Child first(program(quarnelPath(), "first", {"--until", "600000"}));
   ASSERT_TRUE(windowShown(first)) << "the first never showed its window";
 
   const ExitStatus second =
       runToEnd(program(GetParam().program(), "second", {"--until", "600000"}));
   ASSERT_TRUE(second.exitedWith(0)) << describe(second);
+  EXPECT_EQ(readFile(dir_.file("second.err")), HANDED_OVER);
   // The first is asked to close, as by its desktop window's close button.
   first.kill(SIGTERM);
   const ExitStatus firstEnd = first.wait(RUN_TIMEOUT);
@@ -138,13 +154,14 @@ TEST_P(SecondStartOnOneDevice, BringsTheFirstForwardAndEndsAtOnce) {
       << "entries left in " << deviceDir();
 }
 
-INSTANTIATE_TEST_SUITE_P(OfEitherEdition, SecondStartOnOneDevice,
-                         ::testing::Values(SecondStart{"quarnel", quarnelPath},
-                                           SecondStart{"fixedpace",
-                                                       fixedpacePath}),
-                         [](const ::testing::TestParamInfo<SecondStart> &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    OfEitherEdition, SecondStartOnOneDevice,
+    ::testing::Values(SecondStart{"quarnel", quarnelPath},
+                      SecondStart{"fixedpace", fixedpacePath},
+                      SecondStart{"LongRuntimeDirectory", quarnelPath, true}),
+    [](const ::testing::TestParamInfo<SecondStart> &info) {
+      return std::string(info.param.name);
+    });
 
 // A headless run on the real clock takes a termination signal as the
 // desktop window's close: the program closes itself and ends with 0.
@@ -186,6 +203,152 @@ TEST_F(SharedDevice, EntryOfACrashedProgramDoesNotBlockAStart) {
   const size_t created = findCall(calls, "CreateWindowExW", found);
   ASSERT_LT(created, calls.size());
   EXPECT_NE(calls[created].result, "hwnd:0");
+}
+
+// Copies of a program started at one instant: each is forked and held at a
+// gate (a pipe) until all exist, and the gate opens for all of them at once.
+// Destroying the group kills what still runs.
+class StartedTogether {
+public:
+  StartedTogether(const std::vector<Child::Setup> &setups) {
+    int gate[2];
+    if (pipe2(gate, O_CLOEXEC) != 0)
+      return;
+    for (const Child::Setup &s : setups) {
+      std::vector<std::string> args{s.program};
+      args.insert(args.end(), s.args.begin(), s.args.end());
+      std::vector<char *> argv;
+      for (std::string &a : args)
+        argv.push_back(a.data());
+      argv.push_back(nullptr);
+      // The setup's NAME=value entries replace the inherited ones.
+      std::vector<std::string> env = s.env;
+      for (char **e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(s.env.begin(), s.env.end(), [&](const std::string &v) {
+              return v.rfind(name, 0) == 0;
+            }))
+          env.push_back(entry);
+      }
+      std::vector<char *> envp;
+      for (std::string &e : env)
+        envp.push_back(e.data());
+      envp.push_back(nullptr);
+      const std::string out = s.workDir + "/" + s.outputName + ".out";
+      const std::string err = s.workDir + "/" + s.outputName + ".err";
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(gate[1]);
+        char c;
+        while (read(gate[0], &c, 1) > 0) {
+        }
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 ||
+            chdir(s.workDir.c_str()) != 0)
+          _exit(127);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+      }
+      pids_.push_back(pid);
+      status_.push_back({});
+    }
+    close(gate[0]);
+    close(gate[1]); // every child's read ends here, at the same moment
+  }
+  ~StartedTogether() {
+    for (size_t i = 0; i < pids_.size(); ++i)
+      if (pids_[i] > 0 && !ended(i)) {
+        ::kill(pids_[i], SIGKILL);
+        waitpid(pids_[i], nullptr, 0);
+      }
+  }
+  StartedTogether(const StartedTogether &) = delete;
+  StartedTogether &operator=(const StartedTogether &) = delete;
+
+  size_t size() const { return pids_.size(); }
+  pid_t pid(size_t i) const { return pids_[i]; }
+  // Whether copy i has ended; its status then says how.
+  bool ended(size_t i) {
+    if (status_[i].exited || status_[i].signal != 0)
+      return true;
+    int raw = 0;
+    if (pids_[i] <= 0 || waitpid(pids_[i], &raw, WNOHANG) != pids_[i])
+      return false;
+    status_[i].exited = WIFEXITED(raw);
+    status_[i].code = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    status_[i].signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    return true;
+  }
+  const ExitStatus &status(size_t i) const { return status_[i]; }
+  void kill(size_t i, int signal) { ::kill(pids_[i], signal); }
+
+private:
+  std::vector<pid_t> pids_;
+  std::vector<ExitStatus> status_;
+};
+
+// Ten copies started at one instant on one device: however their lookups
+// and window creations interleave, exactly one becomes the running copy and
+// the nine others hand over to it and end with 0. Several rounds, each on a
+// fresh device, since an unordered start goes wrong only in some of them.
+TEST_F(SharedDevice, OfTenCopiesStartedAtOnceExactlyOneRuns) {
+  constexpr int ROUNDS = 6;
+  constexpr size_t COPIES = 10;
+  const std::string device = name_;
+  for (int round = 0; round < ROUNDS; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    name_ = device + "-" + std::to_string(round);
+    std::vector<Child::Setup> setups;
+    for (size_t i = 0; i < COPIES; ++i) {
+      const std::string tag =
+          "r" + std::to_string(round) + "-" + std::to_string(i);
+      setups.push_back(program(i % 2 ? fixedpacePath() : quarnelPath(), tag,
+                               {"--until", "600000"}));
+    }
+    StartedTogether copies(setups);
+    ASSERT_EQ(copies.size(), COPIES);
+    // Each copy settles either by ending or by publishing its window.
+    auto settled = [&](size_t i) {
+      return copies.ended(i) ||
+             readFile(entryOf(copies.pid(i))).find("Orvalis") !=
+                 std::string::npos;
+    };
+    ASSERT_TRUE(waitFor(
+        [&] {
+          for (size_t i = 0; i < COPIES; ++i)
+            if (!settled(i))
+              return false;
+          return true;
+        },
+        WINDOW_PATIENCE))
+        << "some copy neither ended nor showed a window";
+
+    std::vector<size_t> running;
+    for (size_t i = 0; i < COPIES; ++i) {
+      if (!copies.ended(i)) {
+        running.push_back(i);
+        continue;
+      }
+      const std::string err =
+          readFile(setups[i].workDir + "/" + setups[i].outputName + ".err");
+      EXPECT_TRUE(copies.status(i).exitedWith(0))
+          << "copy " << i << " " << describe(copies.status(i)) << "\n"
+          << err;
+      EXPECT_EQ(err, HANDED_OVER) << "copy " << i;
+    }
+    EXPECT_EQ(running.size(), 1u) << "running copies";
+    for (size_t i : running) {
+      copies.kill(i, SIGTERM);
+      ASSERT_TRUE(waitFor([&] { return copies.ended(i); }, WINDOW_PATIENCE));
+      EXPECT_TRUE(copies.status(i).exitedWith(0)) << describe(copies.status(i));
+    }
+    std::error_code error;
+    EXPECT_TRUE(!std::filesystem::exists(deviceDir(), error) ||
+                std::filesystem::is_empty(deviceDir(), error))
+        << "entries left in " << deviceDir();
+  }
 }
 
 } // namespace

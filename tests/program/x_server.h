@@ -1,0 +1,31 @@
+// An X server of a test's own (Xvfb), on a display number it picks itself,
+// so that tests running side by side never share one.
+#pragma once
+
+#include "tests/program/program_run.h"
+
+#include <chrono>
+#include <string>
+
+namespace progtest {
+
+class XServer {
+public:
+  XServer() = default;
+  ~XServer();
+  XServer(const XServer &) = delete;
+  XServer &operator=(const XServer &) = delete;
+
+  // Starts it with its output in workDir/<tag>.err; false with the reason
+  // when it did not come up within the patience.
+  bool start(const std::string &workDir, const std::string &tag,
+             std::chrono::milliseconds patience, std::string &error);
+  // ":N", once started.
+  const std::string &display() const { return display_; }
+
+private:
+  Child server_;
+  std::string display_;
+};
+
+} // namespace progtest
