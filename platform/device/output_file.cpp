@@ -111,8 +111,10 @@ bool replaceWhole(const std::string &shown, const std::string &target,
   std::string temporary;
   int fd = makeTemporary(target, temporary);
   if (fd < 0) {
-    error = cannotWrite(shown, std::string("cannot create a file in its "
-                                           "folder: ") +
+    bool noFolder = errno == ENOENT || errno == ENOTDIR;
+    error = cannotWrite(shown, std::string(noFolder ? ""
+                                                    : "cannot create a file "
+                                                      "in its folder: ") +
                                    std::strerror(errno));
     return false;
   }

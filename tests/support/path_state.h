@@ -1,0 +1,61 @@
+// What stands at a path, taken before and after an output is written, so
+// that a test can show that a failed write left it as it was: the same
+// inode, the same kind, the same device number or link target, the same
+// content, and nothing new beside it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+
+namespace testsupport {
+
+struct PathState {
+  bool exists = false;
+  mode_t mode = 0; // kind and permissions, as lstat gives them
+  ino_t inode = 0;
+  dev_t device = 0;       // the node's own number (st_rdev) for a device
+  std::string linkTarget; // for a symbolic link
+  std::string content;    // for a regular file
+
+  bool operator==(const PathState &) const = default;
+};
+PathState stateOf(const std::string &path);
+std::ostream &operator<<(std::ostream &out, const PathState &state);
+
+// The names in a folder, "." and ".." left out.
+std::set<std::string> namesIn(const std::string &folder);
+
+std::string readWhole(const std::string &path);
+bool writeWhole(const std::string &path, const std::string &bytes);
+
+// A fresh folder under the test's temporary directory that others may
+// enter (0755, for the runs as another user), removed at the end with
+// everything in it.
+class ScratchFolder {
+public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder &) = delete;
+  ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+  const std::string &path() const { return path_; }
+  std::string operator/(const std::string &name) const {
+    return path_ + "/" + name;
+  }
+
+private:
+  std::string path_;
+};
+
+// Runs `work` in a child process without root's power over permissions
+// (as user and group 65534 when we are root) and gives its exit status;
+// -1 when the child could not drop root. What `work` writes to `report`
+// comes back in `report`.
+int runUnprivileged(const std::function<int(std::string &report)> &work,
+                    std::string &report);
+
+} // namespace testsupport
