@@ -18,13 +18,41 @@ OutputStream::~OutputStream() {
 }
 
 std::string OutputStream::failure(int error) const {
-  return "cannot write " + quoted(path_) + ": " + std::strerror(error);
+  int reason = failedWith_ ? failedWith_ : error ? error : EIO;
+  return "cannot write " + quoted(path_) + ": " + std::strerror(reason);
+}
+
+ssize_t OutputStream::writeOut(void *stream, const char *data, size_t size) {
+  auto *out = static_cast<OutputStream *>(stream);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(out->fd_, data + done, size - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      if (!out->failedWith_)
+        out->failedWith_ = n < 0 ? errno : EIO;
+      return -1;
+    }
+    done += size_t(n);
+  }
+  return ssize_t(size);
+}
+
+int OutputStream::closeOut(void *stream) {
+  auto *out = static_cast<OutputStream *>(stream);
+  int result = ::close(out->fd_);
+  if (result != 0 && !out->failedWith_)
+    out->failedWith_ = errno;
+  out->fd_ = -1;
+  return result;
 }
 
 bool OutputStream::open(const std::string &path, std::string &error) {
   std::string ignored;
   close(ignored);
   path_ = path;
+  failedWith_ = 0;
   // Without O_NONBLOCK, opening a FIFO waits for a reader, for ever if
   // none comes; with it the open fails at once (ENXIO) and the writes,
   // made blocking again, wait for a slow reader as they should.
@@ -41,10 +69,15 @@ bool OutputStream::open(const std::string &path, std::string &error) {
     return false;
   }
   int flags = fcntl(fd, F_GETFL);
+  cookie_io_functions_t functions{};
+  functions.write = writeOut;
+  functions.close = closeOut;
+  fd_ = fd;
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ||
-      !(file_ = fdopen(fd, "w"))) {
+      !(file_ = fopencookie(this, "w", functions))) {
     error = failure(errno);
     ::close(fd);
+    fd_ = -1;
     return false;
   }
   return true;
@@ -58,8 +91,8 @@ bool OutputStream::write(std::string_view text, std::string &error) {
   // An earlier failed flush (by exit or a caller's fflush) counts too.
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() ||
-      std::ferror(file_)) {
-    error = failure(errno ? errno : EIO);
+      std::ferror(file_) || failedWith_) {
+    error = failure(errno);
     return false;
   }
   return true;
@@ -75,9 +108,8 @@ bool OutputStream::close(std::string &error) {
   int closed = std::fclose(file_);
   int closeError = errno;
   file_ = nullptr;
-  if (flushed != 0 || closed != 0 || failed) {
-    int reason = flushed != 0 ? flushError : closed != 0 ? closeError : EIO;
-    error = failure(reason ? reason : EIO);
+  if (flushed != 0 || closed != 0 || failed || failedWith_) {
+    error = failure(flushed != 0 ? flushError : closeError);
     return false;
   }
   return true;

@@ -6,7 +6,9 @@
 // emptied, a device or FIFO written in place), except that a FIFO that
 // nobody reads is refused at once instead of waited on. The stream is a
 // stdio one, so that exit() still flushes it on a path that ends the
-// process without closing it.
+// process without closing it (and a test's fflush shows what was written);
+// its writes go through us, so that the reason for a failure is kept
+// whoever flushed.
 #pragma once
 
 #include <cstdio>
@@ -34,9 +36,13 @@ public:
   const std::string &path() const { return path_; }
 
 private:
+  static ssize_t writeOut(void *stream, const char *data, size_t size);
+  static int closeOut(void *stream);
   std::string failure(int error) const;
 
   FILE *file_ = nullptr;
+  int fd_ = -1;
+  int failedWith_ = 0; // the errno of the first failed write or close
   std::string path_;
 };
 
