@@ -10,7 +10,6 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -47,15 +46,6 @@ mode_t currentUmask() {
   mode_t mask = umask(0);
   umask(mask);
   return mask;
-}
-
-// A node that fails every write as the full disk does: a device node of
-// our own when we may make one, else the system's.
-std::string fullDevice(const ScratchFolder &folder) {
-  std::string node = folder / "full";
-  if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0)
-    return node;
-  return "/dev/full";
 }
 
 // A socket bound at the path, open until the fixture ends.
@@ -106,11 +96,14 @@ struct Failure {
 TEST(OutputFileTest, AFailedWriteLeavesWhatStoodAtThePathAsItWas) {
   const Failure cases[] = {
       {"a device node that fails its writes",
-       [](const ScratchFolder &f) { return fullDevice(f); },
+       [](const ScratchFolder &f) {
+         return testsupport::fullDeviceIn(f.path());
+       },
        "No space left on device"},
       {"a link to that device node",
        [](const ScratchFolder &f) {
-         symlink(fullDevice(f).c_str(), (f / "link").c_str());
+         symlink(testsupport::fullDeviceIn(f.path()).c_str(),
+                 (f / "link").c_str());
          return f / "link";
        },
        "No space left on device"},

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +97,13 @@ ScratchFolder::~ScratchFolder() {
     if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
       chmod(entry.path().c_str(), 0755);
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::string fullDeviceIn(const std::string &folder) {
+  std::string node = folder + "/full";
+  if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0)
+    return node;
+  return "/dev/full";
 }
 
 int runUnprivileged(const std::function<int(std::string &report)> &work,

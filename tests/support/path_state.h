@@ -51,6 +51,12 @@ private:
   std::string path_;
 };
 
+// A node that fails every write as a full disk does (the system's "full"
+// device): one made in `folder` when we may make device nodes, so that a
+// fault that removes what stands at the path cannot take the system's own;
+// else /dev/full itself, which an ordinary user cannot remove.
+std::string fullDeviceIn(const std::string &folder);
+
 // Runs `work` in a child process without root's power over permissions
 // (as user and group 65534 when we are root) and gives its exit status;
 // -1 when the child could not drop root. What `work` writes to `report`
