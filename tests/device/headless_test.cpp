@@ -358,16 +358,16 @@ TEST_F(DeviceClockDeathTest, AFailedOutputEndsTheRunWith2) {
       {"a scripted screenshot",
        [](Options &o) { o.script = {screenshotAt(5, "/dev/full")}; },
        [] { Sleep(10); },
-       "device: screenshot: cannot write '/dev/full': No space left on "
-       "device\n$"},
+       "^device: screenshot: cannot write '/dev/full': No space left on "
+       "device\n"},
       {"the screenshot at the bound",
        [](Options &o) {
          o.until = 200;
          o.screenshotAtExit = "/nonexistent/dir/shot.png";
        },
        [] { Sleep(500); },
-       "device: screenshot: cannot write '/nonexistent/dir/shot.png': No "
-       "such file or directory\n$"},
+       "^device: screenshot: cannot write '/nonexistent/dir/shot.png': No "
+       "such file or directory\n"},
       {"the screenshot at the end",
        [](Options &o) { o.screenshotAtExit = "/dev/full"; },
        [] { device::finishRun(); }, "screenshot: cannot write '/dev/full'"},
@@ -378,7 +378,7 @@ TEST_F(DeviceClockDeathTest, AFailedOutputEndsTheRunWith2) {
        },
        [] { Sleep(500); },
        "^device: trace: cannot write '/dev/full': No space left on "
-       "device\n$"},
+       "device\n"},
       {"the trace, closed at the end",
        [](Options &o) { o.tracePath = "/dev/full"; },
        [] {
@@ -386,7 +386,7 @@ TEST_F(DeviceClockDeathTest, AFailedOutputEndsTheRunWith2) {
          device::finishRun();
        },
        "^device: trace: cannot write '/dev/full': No space left on "
-       "device\n$"},
+       "device\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +89,11 @@ ExitStatus runAsking(const TempDir &dir, const Ask &ask,
     setup.args.push_back(std::to_string(ask.until));
   }
   setup.workDir = dir.path();
+  // The sanitizer build lists the leaks it was told to ignore at exit; the
+  // program's own stderr is what is checked.
+  const char *lsan = std::getenv("LSAN_OPTIONS");
+  setup.env = {"LSAN_OPTIONS=" + std::string(lsan ? lsan : "") +
+               (lsan && *lsan ? ":" : "") + "print_suppressions=0"};
   std::unique_ptr<FullDiskForChildren> full;
   if (fullDisk)
     full = std::make_unique<FullDiskForChildren>(4096);
