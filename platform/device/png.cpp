@@ -31,15 +31,14 @@ bool encodePng(const Surface &surface, std::string &bytes) {
   image.width = png_uint_32(width);
   image.height = png_uint_32(height);
   image.format = PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  bool ok = png_image_write_get_memory_size(image, size, 0, rgb.data(),
-                                            png_int_32(width) * 3, nullptr);
-  if (ok) {
-    bytes.resize(size);
-    ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(),
-                                   png_int_32(width) * 3, nullptr) != 0;
-    bytes.resize(ok ? size : 0);
-  }
+  // Room for the largest PNG these pixels can make, so that they are
+  // encoded once (asking libpng for the size first encodes them twice).
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  bytes.resize(size);
+  bool ok =
+      png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(),
+                                png_int_32(width) * 3, nullptr) != 0;
+  bytes.resize(ok ? size : 0);
   png_image_free(&image);
   return ok;
 }
