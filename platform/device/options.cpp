@@ -116,18 +116,20 @@ public:
     if (!bound && o_.headless)
       bound = DEFAULT_UNTIL;
     size_t first = o_.script.size() - scriptLines_.size();
+    const std::string file = escaped(scriptPath_);
     for (size_t i = 0; i < scriptLines_.size(); ++i) {
       const ScriptEvent &e = o_.script[first + i];
-      std::string line =
-          escaped(scriptPath_) + ": line " + std::to_string(scriptLines_[i]);
+      auto line = [&] {
+        return file + ": line " + std::to_string(scriptLines_[i]);
+      };
       if (e.type == ScriptEvent::Type::Tap &&
           (e.x >= o_.screenWidth || e.y >= o_.screenHeight))
-        return line + ": tap " + std::to_string(e.x) + " " +
+        return line() + ": tap " + std::to_string(e.x) + " " +
                std::to_string(e.y) + " is outside the " +
                std::to_string(o_.screenWidth) + "x" +
                std::to_string(o_.screenHeight) + " screen";
       if (e.type == ScriptEvent::Type::Screenshot && bound && e.at > *bound)
-        return line + ": screenshot at " + std::to_string(e.at) + " ms" +
+        return line() + ": screenshot at " + std::to_string(e.at) + " ms" +
                afterBound(*bound);
     }
     for (size_t i = 0; i < shots_.size(); ++i)
