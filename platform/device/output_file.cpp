@@ -1,5 +1,6 @@
 #include "platform/device/output_file.h"
 
+#include "platform/device/quiet_pipe.h"
 #include "platform/device/quote.h"
 
 #include <fcntl.h>
@@ -57,7 +58,11 @@ bool writeInPlace(const std::string &path, const struct stat &expected,
     ::close(fd);
     return false;
   }
-  bool written = writeAll(fd, bytes);
+  bool written;
+  {
+    QuietPipe quiet;
+    written = writeAll(fd, bytes);
+  }
   int writeError = errno;
   if (::close(fd) != 0 && written) {
     written = false;

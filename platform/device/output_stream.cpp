@@ -1,5 +1,6 @@
 #include "platform/device/output_stream.h"
 
+#include "platform/device/quiet_pipe.h"
 #include "platform/device/quote.h"
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@ std::string OutputStream::failure(int error) const {
 
 ssize_t OutputStream::writeOut(void *stream, const char *data, size_t size) {
   auto *out = static_cast<OutputStream *>(stream);
+  QuietPipe quiet;
   size_t done = 0;
   while (done < size) {
     ssize_t n = ::write(out->fd_, data + done, size - done);

@@ -13,6 +13,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -331,6 +333,29 @@ TEST(OutputFileTest, ReadOnlyFoldersAndFilesAreRefusedAndKept) {
     EXPECT_EQ(stateOf(path), before);
     EXPECT_EQ(namesIn(parent), names);
   }
+}
+
+using OutputFileDeathTest = testing::Test;
+
+// A FIFO's reader that goes in the middle: the write fails and says so, it
+// does not end the process by SIGPIPE. In a child, as a fault would end it.
+TEST(OutputFileDeathTest, AReaderThatLeavesIsAFailedWriteNotAnEndedProcess) {
+  ScratchFolder folder;
+  std::string fifo = folder / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_EXIT(
+      {
+        std::string error;
+        bool written;
+        {
+          testsupport::ReaderThatLeaves reader(fifo);
+          written = device::writeOutputFile(fifo, NEW_BYTES, error);
+        }
+        std::fprintf(stderr, "[%s]\n", error.c_str());
+        std::exit(written ? 1 : 7);
+      },
+      testing::ExitedWithCode(7),
+      "\\[cannot write '" + fifo + "': Broken pipe\\]");
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -125,6 +127,24 @@ TEST(OutputStreamDeathTest, AFullDiskUnderARegularFileIsTold) {
       },
       testing::ExitedWithCode(7),
       "\\[cannot write '" + path + "': File too large\\]");
+}
+
+TEST(OutputStreamDeathTest, AReaderThatLeavesIsAFailedWriteNotAnEndedProcess) {
+  ScratchFolder folder;
+  std::string fifo = folder / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_EXIT(
+      {
+        Step s;
+        {
+          testsupport::ReaderThatLeaves reader(fifo);
+          s = writeLines(fifo, 100000);
+        }
+        std::fprintf(stderr, "[%s]\n", s.error.c_str());
+        std::exit(s.opened && s.linesWritten < 100000 ? 7 : 1);
+      },
+      testing::ExitedWithCode(7),
+      "\\[cannot write '" + fifo + "': Broken pipe\\]");
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "tests/support/path_state.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +106,23 @@ std::string fullDeviceIn(const std::string &folder) {
   if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0)
     return node;
   return "/dev/full";
+}
+
+ReaderThatLeaves::ReaderThatLeaves(const std::string &fifo) {
+  reader_ = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  keeper_ = open(fifo.c_str(), O_WRONLY);
+  fcntl(reader_, F_SETFL, fcntl(reader_, F_GETFL) & ~O_NONBLOCK);
+  thread_ = std::thread([fd = reader_] {
+    char byte;
+    while (read(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+    close(fd);
+  });
+}
+
+ReaderThatLeaves::~ReaderThatLeaves() {
+  thread_.join();
+  close(keeper_);
 }
 
 int runUnprivileged(const std::function<int(std::string &report)> &work,

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace testsupport {
 
@@ -56,6 +57,23 @@ private:
 // fault that removes what stands at the path cannot take the system's own;
 // else /dev/full itself, which an ordinary user cannot remove.
 std::string fullDeviceIn(const std::string &folder);
+
+// A reader of a FIFO that takes one byte and goes, so that the writer finds
+// the pipe without a reader in the middle of its writes (it must be there
+// when the writer opens the FIFO, and a writer of its own keeps it from
+// seeing the end before the writer has begun).
+class ReaderThatLeaves {
+public:
+  explicit ReaderThatLeaves(const std::string &fifo);
+  ~ReaderThatLeaves();
+  ReaderThatLeaves(const ReaderThatLeaves &) = delete;
+  ReaderThatLeaves &operator=(const ReaderThatLeaves &) = delete;
+
+private:
+  int reader_ = -1;
+  int keeper_ = -1;
+  std::thread thread_;
+};
 
 // Runs `work` in a child process without root's power over permissions
 // (as user and group 65534 when we are root) and gives its exit status;
