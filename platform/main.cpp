@@ -2,6 +2,7 @@
 // options (the game itself reads no command line), starts the device with
 // the program's resources and runs WinMain.
 #include "platform/device/control.h"
+#include "platform/device/quote.h"
 #include "platform/device/termination_signal.h"
 #include "platform/winapi.h"
 
@@ -15,10 +16,13 @@ extern const std::size_t orvalis_program_resources_size;
 
 namespace {
 
+// What the messages call the program: the last part of argv[0], escaped
+// like anything else that came from outside.
 std::string programName(const char *argv0) {
   std::string name = argv0 && *argv0 ? argv0 : "program";
   size_t slash = name.rfind('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
+  return device::escaped(slash == std::string::npos ? name
+                                                    : name.substr(slash + 1));
 }
 
 } // namespace

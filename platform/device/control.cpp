@@ -40,10 +40,20 @@ void schedule(const ScriptEvent &event) {
   Device::get().backend().schedule(event);
 }
 
+void closeOutputs() {
+  // A backend tried on its own (in the tests) has no device to close.
+  if (Device::running())
+    Device::get().trace().close();
+}
+
 void finishRun() {
   const std::string &path = Device::get().options().screenshotAtExit;
   if (!path.empty())
     takeScreenshot(path);
+  // The windows' last calls (a procedure's answer to its destruction)
+  // belong in the trace, which then is complete.
+  Device::get().windows().shutdown();
+  closeOutputs();
 }
 
 } // namespace device

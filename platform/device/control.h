@@ -87,10 +87,18 @@ void schedule(const ScriptEvent &event);
 int screenWidth();
 int screenHeight();
 uint32_t screenPixel(int x, int y);
+// Writes the screen as a PNG file (see output_file.h for what it does to
+// what stands at the path); on failure `error` names the file and reason.
+bool saveScreenshot(const std::string &path, std::string &error);
 bool saveScreenshot(const std::string &path);
 
+// Closes the outputs written as the run goes (the trace) and checks that
+// they were written whole; a failure ends the run with status 2.
+void closeOutputs();
+
 // Called by the start-up code when WinMain has returned: saves the exit
-// screenshot that was asked for.
+// screenshot that was asked for, closes what windows are left and then the
+// outputs. A failed output ends the run with status 2.
 void finishRun();
 
 } // namespace device

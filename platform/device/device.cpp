@@ -2,6 +2,7 @@
 
 #include "platform/device/backend.h"
 #include "platform/device/headless_backend.h"
+#include "platform/device/output_failure.h"
 #include "platform/gdi/gdi.h"
 #include "platform/res/modules.h"
 #include "platform/user/window_manager.h"
@@ -11,10 +12,8 @@
 #endif
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace device {
 
@@ -49,11 +48,9 @@ Device::Device(const Options &options)
 
 void Device::init() {
   // A run asked for its trace is of no use without it.
-  if (!options_.tracePath.empty() && !trace_.open(options_.tracePath)) {
-    std::fprintf(stderr, "device: cannot write the trace to %s: %s\n",
-                 options_.tracePath.c_str(), std::strerror(errno));
-    std::exit(2);
-  }
+  std::string error;
+  if (!options_.tracePath.empty() && !trace_.open(options_.tracePath, error))
+    endRunOnOutputFailure("trace", error);
   gdi_ = std::make_unique<Gdi>();
   modules_ = std::make_unique<Modules>();
   windows_ = std::make_unique<WindowManager>();

@@ -3,14 +3,12 @@
 // than a run that quietly does something else.
 #include "platform/device/control.h"
 #include "platform/device/instance_registry.h"
+#include "platform/device/quote.h"
 #include "platform/device/script.h"
+#include "platform/device/script_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
+#include <optional>
 
 namespace device {
 
@@ -35,8 +33,6 @@ constexpr OptionRule OPTIONS[] = {
     {"--version", false, false},
 };
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
-
 bool parseScreen(std::string_view text, int &width, int &height) {
   size_t x = text.find('x');
   if (x == std::string_view::npos)
@@ -48,28 +44,6 @@ bool parseScreen(std::string_view text, int &width, int &height) {
     return false;
   width = int(w);
   height = int(h);
-  return true;
-}
-
-bool readFile(const std::string &path, std::string &text, std::string &error) {
-  // A directory opens and reads as nothing: it is no script.
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = quoted(path) + " is a directory";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + quoted(path) + ": " + std::strerror(errno);
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + quoted(path);
-    return false;
-  }
-  text = s.str();
   return true;
 }
 
@@ -96,11 +70,11 @@ public:
       o_.realtime = true;
     } else if (name == "--script") {
       std::string text, error;
-      if (!readFile(value, text, error))
+      if (!readScriptFile(value, text, error))
         return n + ": " + error;
       std::vector<ScriptEvent> events;
       if (!parseScriptLines(text, events, scriptLines_, error))
-        return value + ": " + error;
+        return escaped(value) + ": " + error;
       scriptPath_ = value;
       o_.script.insert(o_.script.end(), events.begin(), events.end());
     } else if (name == "--screenshot") {
@@ -115,6 +89,7 @@ public:
                " is not MS:FILE (milliseconds, a colon, a file)";
       e.path = value.substr(colon + 1);
       shots_.push_back(std::move(e));
+      shotValues_.push_back(value);
     } else if (name == "--until" || name == "--uptime") {
       uint32_t ms;
       if (!parseUint32(value, ms))
@@ -137,18 +112,33 @@ public:
     return {};
   }
 
-  // Checks that need every option: a tap must fall on the screen.
+  // Checks that need every option: a tap must fall on the screen, and a
+  // screenshot inside the run's bound, or it would never be taken.
   std::string finish() {
+    std::optional<uint32_t> bound = o_.until;
+    if (!bound && o_.headless)
+      bound = DEFAULT_UNTIL;
     size_t first = o_.script.size() - scriptLines_.size();
+    const std::string file = escaped(scriptPath_);
     for (size_t i = 0; i < scriptLines_.size(); ++i) {
       const ScriptEvent &e = o_.script[first + i];
+      auto line = [&] {
+        return file + ": line " + std::to_string(scriptLines_[i]);
+      };
       if (e.type == ScriptEvent::Type::Tap &&
           (e.x >= o_.screenWidth || e.y >= o_.screenHeight))
-        return scriptPath_ + ": line " + std::to_string(scriptLines_[i]) +
-               ": tap " + std::to_string(e.x) + " " + std::to_string(e.y) +
-               " is outside the " + std::to_string(o_.screenWidth) + "x" +
+        return line() + ": tap " + std::to_string(e.x) + " " +
+               std::to_string(e.y) + " is outside the " +
+               std::to_string(o_.screenWidth) + "x" +
                std::to_string(o_.screenHeight) + " screen";
+      if (e.type == ScriptEvent::Type::Screenshot && bound && e.at > *bound)
+        return line() + ": screenshot at " + std::to_string(e.at) + " ms" +
+               afterBound(*bound);
     }
+    for (size_t i = 0; i < shots_.size(); ++i)
+      if (bound && shots_[i].at > *bound)
+        return "--screenshot-at: " + quoted(shotValues_[i]) +
+               afterBound(*bound);
     // Screenshots join the input in time order; at the same time the
     // script's events come first, then the screenshots as given.
     o_.script.insert(o_.script.end(), shots_.begin(), shots_.end());
@@ -161,8 +151,18 @@ public:
   const Options &options() const { return o_; }
 
 private:
+  std::string afterBound(uint32_t bound) const {
+    return " is later than the run's bound of " + std::to_string(bound) +
+           " ms" +
+           (o_.until ? " (--until)"
+                     : " (the default of a headless run; --until sets "
+                       "another)") +
+           ", so it would never be taken";
+  }
+
   Options o_;
   std::vector<ScriptEvent> shots_;
+  std::vector<std::string> shotValues_; // as given, for the message
   std::string scriptPath_;
   std::vector<int> scriptLines_;
 };
@@ -255,10 +255,12 @@ std::string helpText(const char *program) {
          "  --headless            no window: a virtual clock that moves only\n"
          "                        when the program waits\n"
          "  --realtime            headless, on the real clock\n"
-         "  --script FILE         input script (see below)\n"
+         "  --script FILE         input script (see below), a regular file of\n"
+         "                        at most 16 MiB\n"
          "  --screenshot FILE     PNG of the screen when the program ends\n"
          "  --screenshot-at MS:FILE\n"
-         "                        PNG of the screen at MS (repeatable)\n"
+         "                        PNG of the screen at MS (repeatable), MS\n"
+         "                        within the run's bound\n"
          "  --until MS            end the run at MS with status 3 (headless\n"
          "                        default: " +
          std::to_string(DEFAULT_UNTIL) +
@@ -287,8 +289,9 @@ std::string helpText(const char *program) {
          "  1500 screenshot shot.png  (a file name without spaces or '#')\n"
          "  1600 close         the desktop window's close button\n"
          "\n"
-         "Exit status: the program's own; 2 for a bad option or script; 3\n"
-         "when a headless run reaches its bound.\n";
+         "Exit status: the program's own; 2 for a bad option or script, or\n"
+         "when a screenshot or the trace cannot be written whole; 3 when a\n"
+         "headless run reaches its bound.\n";
 }
 
 } // namespace device

@@ -1,5 +1,5 @@
-// Screenshots: a surface written as a PNG file, 8-bit RGB, one pixel per
-// device pixel.
+// Screenshots: a surface as a PNG image, 8-bit RGB, one pixel per device
+// pixel.
 #pragma once
 
 #include "platform/gdi/surface.h"
@@ -8,7 +8,12 @@
 
 namespace device {
 
-// False (and no file left behind) when the file cannot be written.
-bool writePng(const Surface &surface, const std::string &path);
+// The PNG file's bytes; false (and `bytes` empty) when it cannot be made.
+bool encodePng(const Surface &surface, std::string &bytes);
+
+// Writes the PNG as a whole-file output (see output_file.h); on failure
+// `error` is one line naming the file and the reason.
+bool writePng(const Surface &surface, const std::string &path,
+              std::string &error);
 
 } // namespace device

@@ -1,5 +1,7 @@
 #include "platform/device/schedule.h"
 
+#include "platform/device/output_failure.h"
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -45,20 +47,20 @@ void deliverEvent(InputSink &sink, const ScriptEvent &e) {
 }
 
 void takeScreenshot(const std::string &path) {
-  if (!saveScreenshot(path))
-    std::fprintf(stderr, "device: cannot write the screenshot %s\n",
-                 path.c_str());
+  std::string error;
+  if (!saveScreenshot(path, error))
+    endRunOnOutputFailure("screenshot", error);
 }
 
 void endRunAtBound(const std::string &exitScreenshot, uint32_t bound,
                    const std::function<void()> &beforeExit) {
   if (!exitScreenshot.empty())
     takeScreenshot(exitScreenshot);
+  closeOutputs();
   std::fprintf(stderr, "device: the run reached its bound of %" PRIu32 " ms\n",
                bound);
   if (beforeExit)
     beforeExit();
-  // exit() flushes every stdio stream, the trace's among them.
   std::exit(BOUND_EXIT_STATUS);
 }
 

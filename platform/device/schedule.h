@@ -32,14 +32,16 @@ private:
 // backends do with an event that falls due.
 void deliverEvent(InputSink &sink, const ScriptEvent &event);
 
-// Saves a screenshot; a failure is told on stderr and the run goes on.
+// Saves a screenshot the user asked for; a failure ends the run with one
+// line naming the file and status 2.
 void takeScreenshot(const std::string &path);
 
 // The status of a process whose run reached its bound.
 constexpr int BOUND_EXIT_STATUS = 3;
 
-// Ends a run that reached its bound: the exit screenshot, a line on stderr,
-// exit status 3. `beforeExit` lets a backend close its window first.
+// Ends a run that reached its bound: the exit screenshot, the outputs
+// closed and checked, a line on stderr, exit status 3 (2 when an output
+// failed). `beforeExit` lets a backend close its window first.
 [[noreturn]] void endRunAtBound(const std::string &exitScreenshot,
                                 uint32_t bound,
                                 const std::function<void()> &beforeExit = {});

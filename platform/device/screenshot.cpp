@@ -13,8 +13,13 @@ uint32_t screenPixel(int x, int y) {
   return Device::get().screen().pixel(x, y);
 }
 
+bool saveScreenshot(const std::string &path, std::string &error) {
+  return writePng(Device::get().screen(), path, error);
+}
+
 bool saveScreenshot(const std::string &path) {
-  return writePng(Device::get().screen(), path);
+  std::string error;
+  return saveScreenshot(path, error);
 }
 
 } // namespace device

@@ -3,6 +3,8 @@
 // should stop the run, not quietly drop a key press.
 #include "platform/device/script.h"
 
+#include "platform/device/quote.h"
+
 #include <string>
 
 namespace device {
@@ -72,8 +74,6 @@ std::vector<std::string_view> splitFields(std::string_view line) {
   return fields;
 }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
-
 // Parses the fields of one line into an event; returns an empty string or
 // what is wrong with the line.
 std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
@@ -125,6 +125,9 @@ std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
     if (!(wrong = count(1, "a file")).empty())
       return wrong;
     e.type = ScriptEvent::Type::Screenshot;
+    // No file can have that name; the system would take the part before.
+    if (f[2].find('\0') != std::string_view::npos)
+      return quoted(f[2]) + " is not a file name (it holds a NUL byte)";
     e.path = std::string(f[2]);
   } else if (verb == "close") {
     if (arguments > 0)

@@ -2,27 +2,37 @@
 
 #include "platform/device/device.h"
 #include "platform/device/handle_table.h"
+#include "platform/device/output_failure.h"
 
 #include <cinttypes>
+#include <cstdio>
 #include <iterator>
 
 namespace device {
 
-Trace::~Trace() {
-  if (file_)
-    std::fclose(file_);
+bool Trace::open(const std::string &path, std::string &error) {
+  return out_.open(path, error);
 }
 
-bool Trace::open(const std::string &path) {
-  if (file_)
-    std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "w");
-  return file_ != nullptr;
+void Trace::close() {
+  std::string error;
+  if (!out_.close(error))
+    endRunOnOutputFailure("trace", error);
 }
 
 void Trace::write(const std::string &line) {
-  std::fprintf(file_, "%" PRIu32 " %s\n", Device::get().elapsed(),
-               line.c_str());
+  std::string text = std::to_string(Device::get().elapsed());
+  text += ' ';
+  text += line;
+  text += '\n';
+  std::string error;
+  if (!out_.write(text, error)) {
+    // Closed first, so that nothing the process does while it ends writes
+    // to it again.
+    std::string ignored;
+    out_.close(ignored);
+    endRunOnOutputFailure("trace", error);
+  }
 }
 
 void Trace::put(std::string &out, int v) { out += std::to_string(v); }

@@ -5,9 +5,9 @@
 // PeekMessageW, GetTickCount) are left out, so a minute of play stays small.
 #pragma once
 
+#include "platform/device/output_stream.h"
 #include "platform/winapi.h"
 
-#include <cstdio>
 #include <string>
 
 namespace device {
@@ -37,9 +37,13 @@ struct TraceOutRect { // a rectangle filled by the call: printed afterwards
 
 class Trace {
 public:
-  ~Trace();
-  bool open(const std::string &path);
-  bool enabled() const { return file_ != nullptr; }
+  // False, with `error` naming the file and the reason, when the file
+  // cannot be opened for writing.
+  bool open(const std::string &path, std::string &error);
+  // Flushes and closes the trace; a failure ends the run with status 2, as
+  // a failed write does.
+  void close();
+  bool enabled() const { return out_.isOpen(); }
 
   // Every API entry point opens a Scope. Calls that the device makes to
   // itself inside another call are not traced, only the program's own; a
@@ -128,7 +132,7 @@ private:
                         const char *separator);
   void write(const std::string &line);
 
-  FILE *file_ = nullptr;
+  OutputStream out_;
   static inline int depth_ = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -343,17 +344,67 @@ TEST_F(DeviceClockTest, AScreenshotEventWritesTheScreenAsPng) {
   std::remove(path.c_str());
 }
 
-TEST_F(DeviceClockTest, AScreenshotThatCannotBeWrittenIsReportedAndSkipped) {
-  device::schedule(screenshotAt(5, "/nonexistent/dir/shot.png"));
-  testing::internal::CaptureStderr();
-  Sleep(10);
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("/nonexistent/dir/shot.png"), std::string::npos) << err;
-  EXPECT_EQ(device::elapsed(), 10u);
+using DeviceClockDeathTest = DeviceClockTest;
+
+// An output the user asked for that cannot be written ends the run at once
+// with its reason and status 2, not with the run's ordinary status.
+TEST_F(DeviceClockDeathTest, AFailedOutputEndsTheRunWith2) {
+  const struct {
+    const char *name;
+    std::function<void(Options &)> ask;
+    std::function<void()> run;
+    std::string message;
+  } cases[] = {
+      {"a scripted screenshot",
+       [](Options &o) { o.script = {screenshotAt(5, "/dev/full")}; },
+       [] { Sleep(10); },
+       "^device: screenshot: cannot write '/dev/full': No space left on "
+       "device\n"},
+      {"the screenshot at the bound",
+       [](Options &o) {
+         o.until = 200;
+         o.screenshotAtExit = "/nonexistent/dir/shot.png";
+       },
+       [] { Sleep(500); },
+       "^device: screenshot: cannot write '/nonexistent/dir/shot.png': No "
+       "such file or directory\n"},
+      {"the screenshot at the end",
+       [](Options &o) { o.screenshotAtExit = "/dev/full"; },
+       [] { device::finishRun(); }, "screenshot: cannot write '/dev/full'"},
+      {"the trace, closed at the bound",
+       [](Options &o) {
+         o.until = 200;
+         o.tracePath = "/dev/full";
+       },
+       [] { Sleep(500); },
+       "^device: trace: cannot write '/dev/full': No space left on "
+       "device\n"},
+      {"the trace, closed at the end",
+       [](Options &o) { o.tracePath = "/dev/full"; },
+       [] {
+         GetTickCount();
+         device::finishRun();
+       },
+       "^device: trace: cannot write '/dev/full': No space left on "
+       "device\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Options o;
+    c.ask(o);
+    // Started in the child alone: this process must not hold a failing
+    // output when it goes on.
+    EXPECT_EXIT(
+        {
+          startWith(o);
+          makeWindow(); // something to trace
+          c.run();
+        },
+        testing::ExitedWithCode(2), c.message);
+  }
+  // A screenshot asked for through the control API only reports.
   EXPECT_FALSE(device::saveScreenshot("/nonexistent/dir/shot.png"));
 }
-
-using DeviceClockDeathTest = DeviceClockTest;
 
 TEST_F(DeviceClockDeathTest, TheBoundSavesTheExitScreenshotAndEndsWith3) {
   std::string atBound = tempPath("at_bound.png");

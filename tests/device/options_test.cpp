@@ -153,7 +153,7 @@ TEST(OptionsTest, HelpWinsOverEverythingElse) {
 
 struct BadCase {
   std::vector<std::string> args;
-  const char *message; // a part of the error that names what is wrong
+  std::string message; // a part of the error that names what is wrong
 };
 
 TEST(OptionsTest, BadCommandLinesNameTheOption) {
@@ -197,7 +197,25 @@ TEST(OptionsTest, BadCommandLinesNameTheOption) {
       {{"--device", std::string(65, 'd')}, "--device: 'ddd"},
       {{"--script", "/nonexistent/dir/x.script"},
        "--script: cannot read '/nonexistent/dir/x.script'"},
-      {{"--script", "/"}, "--script: '/' is a directory"},
+      {{"--script", "/"}, "--script: '/' is a directory, not a script file"},
+      {{"--script", "/dev/zero"},
+       "--script: '/dev/zero' is a character device, not a script file"},
+      {{"--script", "/proc/self/mem"},
+       "--script: cannot read '/proc/self/mem': Input/output error"},
+      // A screenshot after the run's bound would never be taken.
+      {{"--until", "500", "--screenshot-at", "501:a.png"},
+       "--screenshot-at: '501:a.png' is later than the run's bound of 500 "
+       "ms (--until), so it would never be taken"},
+      {{"--screenshot-at", "0501:a.png", "--until", "500"},
+       "--screenshot-at: '0501:a.png' is later than the run's bound of 500"},
+      {{"--screenshot-at", "600001:a.png"},
+       "--screenshot-at: '600001:a.png' is later than the run's bound of "
+       "600000 ms (the default of a headless run; --until sets another)"},
+      // Values are quoted as they came, escaped and cut.
+      {{"--zoom", "\x1b[2J"}, "--zoom: '\\x1b[2J' is not a zoom"},
+      {{"--screen", std::string(5000, '1')},
+       "--screen: '" + std::string(64, '1') + "...' (5000 bytes) is not"},
+      {{"--bogus\n--x"}, "unknown option '--bogus\\n--x'"},
   };
   for (const BadCase &c : cases) {
     Parsed p = parse(c.args);
@@ -266,6 +284,54 @@ TEST(OptionsTest, ATapMustFallOnTheScreenChosenByAnyOption) {
     path = writeFile("edge.script", tap);
     p = parse({"--script", path});
     EXPECT_FALSE(p.ok) << tap;
+  }
+}
+
+TEST(OptionsTest, AScreenshotMustFallInsideTheRunsBound) {
+  std::string path = writeFile("late.script", "100 key LEFT\n"
+                                              "500 screenshot in.png\n"
+                                              "900 key RIGHT\n"
+                                              "901 screenshot late.png\n");
+  Options desktop;
+  desktop.headless = false;
+  const struct {
+    std::vector<std::string> args;
+    Options start;
+    std::string error; // empty: accepted
+  } cases[] = {
+      // At the bound itself a screenshot is still taken.
+      {{"--script", path, "--until", "901"}, Options{}, ""},
+      {{"--script", path, "--until", "900"},
+       Options{},
+       path + ": line 4: screenshot at 901 ms is later than the run's bound "
+              "of 900 ms (--until), so it would never be taken"},
+      // Later keys are no output: a script may run past the bound.
+      {{"--script", path, "--until", "600", "--screenshot-at", "550:x.png"},
+       Options{},
+       path + ": line 4: screenshot at 901 ms"},
+      {{"--screenshot-at", "600000:a.png"}, Options{}, ""},
+      // The desktop window has no bound unless one is given.
+      {{"--screenshot-at", "700000:a.png"}, desktop, ""},
+      {{"--screenshot-at", "700000:a.png", "--until", "1000"},
+       desktop,
+       "--screenshot-at: '700000:a.png' is later than the run's bound of 1000 "
+       "ms (--until)"},
+      {{"--screenshot-at", "700000:a.png", "--headless"},
+       desktop,
+       "--screenshot-at: '700000:a.png' is later than the run's bound of "
+       "600000 ms (the default"},
+  };
+  for (const auto &c : cases) {
+    std::string line;
+    for (const std::string &a : c.args)
+      line += a + " ";
+    Parsed p = parse(c.args, c.start);
+    if (c.error.empty()) {
+      EXPECT_TRUE(p.ok) << line << "-> " << p.error;
+    } else {
+      EXPECT_FALSE(p.ok) << line;
+      EXPECT_EQ(p.error.rfind(c.error, 0), 0u) << line << "-> " << p.error;
+    }
   }
 }
 

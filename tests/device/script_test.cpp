@@ -69,8 +69,8 @@ TEST(ScriptTest, GoodLines) {
 }
 
 struct BadLine {
-  const char *text;
-  const char *message; // the whole error
+  std::string text;
+  std::string message; // the whole error
 };
 
 TEST(ScriptTest, BadLinesSayWhatIsWrong) {
@@ -134,6 +134,21 @@ TEST(ScriptTest, BadLinesSayWhatIsWrong) {
       {"# start\n\n100 key UP\n  \n50 key UP",
        "line 5: time 50 is earlier than the previous event's 100"},
       {"100 key UP\r\n200 key DOWN\r\n300 key\r\n", "line 3: key needs a key"},
+      // What the line held is quoted: escapes never reach the terminal, a
+      // NUL never cuts the message, a huge field is cut.
+      {"500 key \x1b[2J", "line 1: '\\x1b[2J' is not a key (LEFT UP RIGHT "
+                          "DOWN RETURN ESCAPE F1 F2, or a code from 0x01 to "
+                          "0xFE)"},
+      {"\x1b]0;title\x07 key UP",
+       "line 1: '\\x1b]0;title\\x07' is not a time in milliseconds"},
+      {std::string("500 close \0now", 14),
+       "line 1: close takes nothing, not '\\x00now'"},
+      {std::string(100000, '7') + " key UP",
+       "line 1: '" + std::string(64, '7') +
+           "...' (100000 bytes) is not a time in milliseconds"},
+      // No file can be named so: the name would end at the NUL.
+      {std::string("500 screenshot a\0b.png", 22),
+       "line 1: 'a\\x00b.png' is not a file name (it holds a NUL byte)"},
   };
   for (const BadLine &c : cases) {
     std::vector<ScriptEvent> events(1);

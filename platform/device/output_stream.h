@@ -1,0 +1,49 @@
+// A line output (the trace, and any other file the device writes as it
+// goes): every write, flush and close checked, so that an output the user
+// asked for is never lost without a word.
+//
+// The path is opened as a plain write would open it (a regular file made or
+// emptied, a device or FIFO written in place), except that a FIFO that
+// nobody reads is refused at once instead of waited on. The stream is a
+// stdio one, so that exit() still flushes it on a path that ends the
+// process without closing it (and a test's fflush shows what was written);
+// its writes go through us, so that the reason for a failure is kept
+// whoever flushed.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace device {
+
+class OutputStream {
+public:
+  OutputStream() = default;
+  // Closes a stream still open; a failure then can only be told on stderr.
+  ~OutputStream();
+  OutputStream(const OutputStream &) = delete;
+  OutputStream &operator=(const OutputStream &) = delete;
+
+  // Each returns false on failure, with `error` one line naming the file
+  // and the reason ("cannot write 'run.trace': No space left on device").
+  bool open(const std::string &path, std::string &error);
+  bool write(std::string_view text, std::string &error);
+  // Flushes and closes; a stream that is not open closes without error.
+  bool close(std::string &error);
+
+  bool isOpen() const { return file_ != nullptr; }
+  const std::string &path() const { return path_; }
+
+private:
+  static ssize_t writeOut(void *stream, const char *data, size_t size);
+  static int closeOut(void *stream);
+  std::string failure(int error) const;
+
+  FILE *file_ = nullptr;
+  int fd_ = -1;
+  int failedWith_ = 0; // the errno of the first failed write or close
+  std::string path_;
+};
+
+} // namespace device
