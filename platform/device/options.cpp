@@ -3,6 +3,7 @@
 // than a run that quietly does something else.
 #include "platform/device/control.h"
 #include "platform/device/instance_registry.h"
+#include "platform/device/recording_header.h"
 #include "platform/device/script.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ constexpr OptionRule OPTIONS[] = {
     {"--screenshot-at", true, true}, {"--until", true, false},
     {"--uptime", true, false},       {"--trace", true, false},
     {"--device", true, false},       {"--help", false, false},
+    {"--record", true, false},       {"--gif", true, false},
 };
 
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
@@ -80,6 +82,7 @@ public:
   std::string apply(std::string_view name, const std::string &value) {
     std::string n(name);
     if (name == "--screen") {
+      screenGiven_ = true;
       if (!parseScreen(value, o_.screenWidth, o_.screenHeight))
         return n + ": " + quoted(value) +
                " is not a screen size WxH with each side from 96 to 4096";
@@ -98,7 +101,8 @@ public:
       if (!readFile(value, text, error))
         return n + ": " + error;
       std::vector<ScriptEvent> events;
-      if (!parseScriptLines(text, events, scriptLines_, error))
+      if (!parseScriptLines(text, events, scriptLines_, error) ||
+          !parseRecordingHeader(text, header_, error))
         return value + ": " + error;
       scriptPath_ = value;
       o_.script.insert(o_.script.end(), events.begin(), events.end());
@@ -122,6 +126,7 @@ public:
         o_.until = ms;
       else
         o_.uptime = ms;
+      (name == "--until" ? untilGiven_ : uptimeGiven_) = true;
     } else if (name == "--trace") {
       o_.tracePath = value;
     } else if (name == "--device") {
@@ -130,12 +135,57 @@ public:
                " is not a device name (at most 64 letters, digits, '-', "
                "'_' and '.', not starting with '.')";
       o_.deviceName = value;
+    } else if (name == "--record") {
+      o_.recordPath = value;
+    } else if (name == "--gif") {
+      o_.gifPath = value;
+    }
+    return {};
+  }
+
+  // A recording replays on the device it was made on: its header's options
+  // apply unless the command line gives them, and a recording of another
+  // program or screen is refused rather than replayed into another game.
+  std::string applyHeader() {
+    if (!header_)
+      return {};
+    const RecordingHeader &h = *header_;
+    std::string in = scriptPath_ + ": ";
+    if (h.program != o_.program)
+      return in + "a recording of " + quoted(h.program) + ", not of " +
+             quoted(o_.program);
+    std::string recorded =
+        std::to_string(h.screenWidth) + "x" + std::to_string(h.screenHeight);
+    if (screenGiven_ &&
+        (h.screenWidth != o_.screenWidth || h.screenHeight != o_.screenHeight))
+      return in + "recorded on a " + recorded + " screen, not on " +
+             std::to_string(o_.screenWidth) + "x" +
+             std::to_string(o_.screenHeight);
+    if (!parseScreen(recorded, o_.screenWidth, o_.screenHeight))
+      return in + "the recorded screen " + recorded +
+             " is not from 96x96 to 4096x4096";
+    int scale = deviceScale(o_.screenWidth, o_.screenHeight);
+    if (h.scale != scale)
+      return in + "recorded at device scale " + std::to_string(h.scale) +
+             ", but a " + recorded + " screen has scale " +
+             std::to_string(scale);
+    if (!uptimeGiven_)
+      o_.uptime = h.uptime;
+    if (!untilGiven_ && h.until) {
+      o_.until = h.until;
+    } else if (!untilGiven_ && o_.headless && !o_.script.empty()) {
+      // A game played for longer than the usual bound replays whole.
+      uint64_t bound = uint64_t(o_.script.back().at) + DEFAULT_UNTIL;
+      if (bound > DEFAULT_UNTIL)
+        o_.until = uint32_t(std::min<uint64_t>(bound, UINT32_MAX));
     }
     return {};
   }
 
   // Checks that need every option: a tap must fall on the screen.
   std::string finish() {
+    if (std::string wrong = applyHeader(); !wrong.empty())
+      return wrong;
     size_t first = o_.script.size() - scriptLines_.size();
     for (size_t i = 0; i < scriptLines_.size(); ++i) {
       const ScriptEvent &e = o_.script[first + i];
@@ -149,9 +199,7 @@ public:
     // Screenshots join the input in time order; at the same time the
     // script's events come first, then the screenshots as given.
     o_.script.insert(o_.script.end(), shots_.begin(), shots_.end());
-    std::stable_sort(
-        o_.script.begin(), o_.script.end(),
-        [](const ScriptEvent &a, const ScriptEvent &b) { return a.at < b.at; });
+    std::stable_sort(o_.script.begin(), o_.script.end(), scriptOrder);
     return {};
   }
 
@@ -162,6 +210,10 @@ private:
   std::vector<ScriptEvent> shots_;
   std::string scriptPath_;
   std::vector<int> scriptLines_;
+  std::optional<RecordingHeader> header_;
+  bool screenGiven_ = false;
+  bool uptimeGiven_ = false;
+  bool untilGiven_ = false;
 };
 
 const OptionRule *findOption(std::string_view name) {
@@ -173,6 +225,12 @@ const OptionRule *findOption(std::string_view name) {
 
 } // namespace
 
+std::string programName(const char *argv0) {
+  std::string name = argv0 && *argv0 ? argv0 : "program";
+  size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
 bool parseOptions(int argc, const char *const *argv, Options &out,
                   std::string &error, bool &help) {
   help = false;
@@ -181,7 +239,9 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
       help = true;
       return true;
     }
-  Parser parser(out);
+  Options start = out;
+  start.program = programName(argc > 0 ? argv[0] : nullptr);
+  Parser parser(start);
   std::vector<const OptionRule *> seen;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i] ? argv[i] : "";
@@ -262,6 +322,10 @@ std::string helpText(const char *program) {
          "  --device NAME         run on the shared device NAME (letters,\n"
          "                        digits, '-', '_', '.'), so that a second\n"
          "                        start finds the first\n"
+         "  --record FILE         write the input the program receives as a\n"
+         "                        script that --script replays exactly\n"
+         "  --gif FILE            animated GIF of the screen, one frame for\n"
+         "                        each change, on the handset's clock\n"
          "  --help                this text\n"
          "\n"
          "Options take their value as '--opt value' or '--opt=value'. Times\n"
@@ -277,6 +341,8 @@ std::string helpText(const char *program) {
          "  1300 tap 200 300    stylus tap at a screen pixel\n"
          "  1500 screenshot shot.png  (a file name without spaces or '#')\n"
          "  1600 close         the desktop window's close button\n"
+         "  1700.2 key UP       at the third poll point of 1700 ms (how a\n"
+         "                      recording places events exactly)\n"
          "\n"
          "Exit status: the program's own; 2 for a bad option or script; 3\n"
          "when a headless run reaches its bound.\n";
