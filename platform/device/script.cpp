@@ -99,7 +99,7 @@ std::string timeText(const ScriptEvent &e) {
 // what is wrong with the line.
 std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
   if (!parseTime(f[0], e))
-    return quoted(f[0]) + " is not a time in milliseconds (MS or MS.POLL)";
+    return quoted(f[0]) + " is not a time in milliseconds";
   if (f.size() < 2)
     return "an event is missing after the time";
   std::string_view verb = f[1];
