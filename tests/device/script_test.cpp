@@ -191,8 +191,8 @@ TEST(ScriptTest, AnEventWrittenAsALineParsesBackToItself) {
     const char *line; // as written
     ScriptEvent event;
   };
-  auto event = [](uint32_t at, uint32_t poll, Type type, UINT key, int x,
-                  int y, const char *path) {
+  auto event = [](uint32_t at, uint32_t poll, Type type, UINT key, int x, int y,
+                  const char *path) {
     ScriptEvent e;
     e.at = at;
     e.poll = poll;
