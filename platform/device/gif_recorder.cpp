@@ -10,6 +10,9 @@ namespace device {
 namespace {
 
 constexpr int MAX_COLOURS = 256;
+// Beyond this many colours in a frame, the frequent ones are no longer a
+// good table.
+constexpr size_t MANY_COLOURS = 4096;
 // Where the global colour table starts: after "GIF89a" and the logical
 // screen descriptor. It is written with the header, before the colours it
 // will hold are known, and filled in at the end.
@@ -195,6 +198,68 @@ bool GifRecorder::globalIndices(const Rect &r, std::vector<uint8_t> &indices) {
   return true;
 }
 
+// More colours than a table holds. A few rare ones too many (a picture's
+// smooth edges, at most a twentieth of the pixels): the 256 most frequent
+// stay exact and the rare ones take the nearest of those. Else (a
+// photograph): a median cut.
+void GifRecorder::reduce(const Rect &r, std::vector<uint8_t> &indices,
+                         GifColorType *table) {
+  int w = r.x1 - r.x0, h = r.y1 - r.y0;
+  std::unordered_map<uint32_t, uint32_t> counts;
+  for (int y = r.y0; y < r.y1 && counts.size() <= MANY_COLOURS; ++y)
+    for (int x = r.x0; x < r.x1; ++x)
+      ++counts[canvas_[size_t(y) * size_t(width_) + x] & 0xFFFFFF];
+  indices.assign(size_t(w) * size_t(h), 0);
+  std::vector<std::pair<uint32_t, uint32_t>> byCount(counts.begin(),
+                                                     counts.end());
+  // Most frequent first; equal counts by colour, so that a run is the same
+  // every time.
+  std::sort(byCount.begin(), byCount.end(), [](const auto &a, const auto &b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  });
+  size_t rare = 0;
+  for (size_t i = size_t(MAX_COLOURS); i < byCount.size(); ++i)
+    rare += byCount[i].second;
+  if (counts.size() > MANY_COLOURS || rare * 20 > size_t(w) * size_t(h)) {
+    std::vector<GifByteType> red, green, blue;
+    for (int y = r.y0; y < r.y1; ++y)
+      for (int x = r.x0; x < r.x1; ++x) {
+        GifColorType c = gifColour(canvas_[size_t(y) * size_t(width_) + x]);
+        red.push_back(c.Red);
+        green.push_back(c.Green);
+        blue.push_back(c.Blue);
+      }
+    int size = MAX_COLOURS;
+    check(GifQuantizeBuffer(unsigned(w), unsigned(h), &size, red.data(),
+                            green.data(), blue.data(), indices.data(), table),
+          "reduce a frame's colours");
+    return;
+  }
+  std::unordered_map<uint32_t, uint8_t> index;
+  for (size_t i = 0; i < size_t(MAX_COLOURS); ++i) {
+    table[i] = gifColour(byCount[i].first);
+    index[byCount[i].first] = uint8_t(i);
+  }
+  for (size_t i = size_t(MAX_COLOURS); i < byCount.size(); ++i) {
+    GifColorType c = gifColour(byCount[i].first);
+    int best = 0, bestDistance = 1 << 30;
+    for (int k = 0; k < MAX_COLOURS; ++k) {
+      int dr = int(c.Red) - table[k].Red, dg = int(c.Green) - table[k].Green,
+          db = int(c.Blue) - table[k].Blue;
+      int d = dr * dr + dg * dg + db * db;
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = k;
+      }
+    }
+    index[byCount[i].first] = uint8_t(best);
+  }
+  size_t n = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x)
+      indices[n++] = index[canvas_[size_t(y) * size_t(width_) + x] & 0xFFFFFF];
+}
+
 void GifRecorder::emit(uint32_t delay) {
   if (!gif_ || !error_.empty())
     return;
@@ -221,22 +286,9 @@ void GifRecorder::emit(uint32_t delay) {
         for (size_t i = 0; i < colours.size(); ++i)
           local->Colors[i] = gifColour(colours[i]);
     } else {
-      std::vector<GifByteType> red, green, blue;
-      for (int y = r.y0; y < r.y1; ++y)
-        for (int x = r.x0; x < r.x1; ++x) {
-          GifColorType c = gifColour(canvas_[size_t(y) * size_t(width_) + x]);
-          red.push_back(c.Red);
-          green.push_back(c.Green);
-          blue.push_back(c.Blue);
-        }
-      int size = MAX_COLOURS;
       local = GifMakeMapObject(MAX_COLOURS, nullptr);
-      indices.assign(size_t(w) * size_t(h), 0);
       if (local)
-        check(GifQuantizeBuffer(unsigned(w), unsigned(h), &size, red.data(),
-                                green.data(), blue.data(), indices.data(),
-                                local->Colors),
-              "reduce a frame's colours");
+        reduce(r, indices, local->Colors);
     }
     if (!local) {
       error_ = "out of memory";

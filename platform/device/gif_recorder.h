@@ -14,6 +14,7 @@
 #include <vector>
 
 struct GifFileType;
+struct GifColorType;
 
 namespace device {
 
@@ -49,6 +50,8 @@ private:
   void copy(const Surface &screen, const Rect &r);
   void emit(uint32_t delay);
   bool globalIndices(const Rect &r, std::vector<uint8_t> &indices);
+  void reduce(const Rect &r, std::vector<uint8_t> &indices,
+              GifColorType *table);
   void check(int result, const char *what);
 
   int width_, height_;

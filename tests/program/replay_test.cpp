@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,6 +171,109 @@ TEST_P(ReplayTest, AnEditedRecordingReplaysToAnotherGame) {
     EXPECT_GT(lines(replayed.trace).size(), 1000u) << name;
     EXPECT_FALSE(replayed.trace == played.trace) << name << ": the same game";
   }
+}
+
+// The delay of each frame of a GIF, as ImageMagick reads it.
+std::vector<int> gifDelays(const std::string &dir, const std::string &gif) {
+  std::string out = dir + "/identify.txt";
+  std::string command = "identify -format '%T\\n' '" + dir + "/" + gif +
+                        "' > '" + out + "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << readFile(out);
+  std::vector<int> delays;
+  for (const std::string &line : lines(readFile(out)))
+    delays.push_back(std::stoi(line));
+  return delays;
+}
+
+// Every frame of a GIF as ImageMagick composes it, 0x00RRGGBB.
+std::vector<std::vector<uint32_t>> gifFrames(const std::string &dir,
+                                             const std::string &gif,
+                                             size_t pixels) {
+  std::string raw = dir + "/frames.rgb";
+  std::string command = "convert '" + dir + "/" + gif +
+                        "' -coalesce -depth 8 rgb:'" + raw + "' 2>/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::string bytes = readFile(raw);
+  std::vector<std::vector<uint32_t>> frames;
+  for (size_t f = 0; f + pixels * 3 <= bytes.size(); f += pixels * 3) {
+    std::vector<uint32_t> p;
+    for (size_t i = f; i < f + pixels * 3; i += 3)
+      p.push_back(uint32_t(uint8_t(bytes[i])) << 16 |
+                  uint32_t(uint8_t(bytes[i + 1])) << 8 |
+                  uint8_t(bytes[i + 2]));
+    frames.push_back(std::move(p));
+  }
+  return frames;
+}
+
+// The GIF of a replay is the GIF of the game, every frame a change, each
+// showing the screen as it stood in the middle of the frame's time, and the
+// delays adding up to the run.
+TEST_P(ReplayTest, TheGifOfAReplayShowsTheScreensForTheirTime) {
+  writeFile(dir.file("random.script"), randomScript(56, true));
+  Outcome played = run(program(), dir.path(), "played",
+                       {"--script", "random.script", "--until",
+                        std::to_string(UNTIL), "--record", "game.rec", "--gif",
+                        "played.gif"});
+  ASSERT_TRUE(played.status.exitedWith(3)) << describe(played.status);
+  Outcome replayed = run(program(), dir.path(), "replayed",
+                         {"--script", "game.rec", "--gif", "replayed.gif"});
+  ASSERT_TRUE(replayed.status.exitedWith(3)) << describe(replayed.status);
+  EXPECT_TRUE(readFile(dir.file("played.gif")) ==
+              readFile(dir.file("replayed.gif")));
+
+  std::vector<int> delays = gifDelays(dir.path(), "replayed.gif");
+  int total = 0;
+  for (int d : delays)
+    total += d;
+  EXPECT_EQ(total, int(UNTIL / 10)) << "centiseconds from 0 to the bound";
+  ASSERT_GT(delays.size(), 50u);
+
+  // A screenshot in the middle of each frame that shows for 60 ms or more,
+  // far from the changes before and after it.
+  std::vector<std::string> args = {"--script", "game.rec"};
+  std::vector<std::pair<size_t, uint32_t>> probes;
+  uint32_t at = 0;
+  for (size_t i = 0; i < delays.size(); ++i) {
+    if (delays[i] >= 6) {
+      uint32_t middle = at * 10 + uint32_t(delays[i]) * 5;
+      probes.emplace_back(i, middle);
+      args.push_back("--screenshot-at");
+      args.push_back(std::to_string(middle) + ":probe-" +
+                     std::to_string(middle) + ".png");
+    }
+    at += uint32_t(delays[i]);
+  }
+  ASSERT_GT(probes.size(), 20u);
+  Outcome probed = run(program(), dir.path(), "probed", args);
+  ASSERT_TRUE(probed.status.exitedWith(3)) << describe(probed.status);
+
+  std::vector<std::vector<uint32_t>> frames =
+      gifFrames(dir.path(), "replayed.gif", 240 * 320);
+  ASSERT_EQ(frames.size(), delays.size());
+  for (size_t i = 1; i < frames.size(); ++i)
+    EXPECT_FALSE(frames[i] == frames[i - 1]) << "frame " << i << " changes nothing";
+  // The colours are exact where the screen has at most 256 of them (in
+  // play); the menu's parchment has more, and then only its rarest few
+  // colours may be off.
+  size_t exactShots = 0;
+  for (const auto &[frame, ms] : probes) {
+    Picture shot = readPng(dir.file("probe-" + std::to_string(ms) + ".png"));
+    ASSERT_EQ(shot.pixels.size(), frames[frame].size()) << ms;
+    std::set<uint32_t> colours(shot.pixels.begin(), shot.pixels.end());
+    size_t same = 0;
+    for (size_t i = 0; i < shot.pixels.size(); ++i)
+      same += shot.pixels[i] == frames[frame][i];
+    if (colours.size() <= 256) {
+      ++exactShots;
+      EXPECT_EQ(same, shot.pixels.size())
+          << "frame " << frame << " is not the screen at " << ms << " ms";
+    } else {
+      EXPECT_GE(same * 100, shot.pixels.size() * 99)
+          << "frame " << frame << " is not near the screen at " << ms << " ms";
+    }
+  }
+  EXPECT_GT(exactShots, 10u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ReplayTest,
