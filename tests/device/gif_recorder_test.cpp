@@ -35,8 +35,8 @@ std::string readAll(const std::string &path) {
 // What ImageMagick reads of each frame: "delay width height x y".
 std::vector<std::string> frames(const std::string &gif) {
   std::string out = tempPath("identify.txt");
-  std::string command = "identify -format '%T %w %h %X %Y\\n' '" + gif +
-                        "' > '" + out + "' 2>&1";
+  std::string command =
+      "identify -format '%T %w %h %X %Y\\n' '" + gif + "' > '" + out + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << readAll(out);
   std::vector<std::string> lines;
   std::istringstream in(readAll(out));
@@ -48,8 +48,8 @@ std::vector<std::string> frames(const std::string &gif) {
 // Every frame as the decoder composes it, 0x00RRGGBB pixels.
 std::vector<std::vector<uint32_t>> composed(const std::string &gif, int count) {
   std::string raw = tempPath("frames.rgb");
-  std::string command = "convert '" + gif + "' -coalesce -depth 8 rgb:'" +
-                        raw + "' 2>/dev/null";
+  std::string command =
+      "convert '" + gif + "' -coalesce -depth 8 rgb:'" + raw + "' 2>/dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0);
   std::string bytes = readAll(raw);
   std::vector<std::vector<uint32_t>> out;
@@ -118,8 +118,8 @@ TEST(GifRecorderTest, EachChangeIsAFrameOfItsRectangleShownUntilTheNext) {
   std::string path = finish(gif, screen, 1000, "steps.gif");
   // Centiseconds from the first present, rounded there and not frame by
   // frame: 0, 10, 26, 38, and the end at 96.
-  const std::vector<std::string> expected = {
-      "10 64 48 +0 +0", "16 10 4 +10 +5", "12 32 14 +2 +30", "58 1 1 +0 +0"};
+  const std::vector<std::string> expected = {"10 64 48 +0 +0", "16 10 4 +10 +5",
+                                             "12 32 14 +2 +30", "58 1 1 +0 +0"};
   std::vector<std::string> got = frames(path);
   EXPECT_EQ(got, expected);
   std::vector<std::vector<uint32_t>> decoded = composed(path, 4);

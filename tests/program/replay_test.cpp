@@ -176,8 +176,8 @@ TEST_P(ReplayTest, AnEditedRecordingReplaysToAnotherGame) {
 // The delay of each frame of a GIF, as ImageMagick reads it.
 std::vector<int> gifDelays(const std::string &dir, const std::string &gif) {
   std::string out = dir + "/identify.txt";
-  std::string command = "identify -format '%T\\n' '" + dir + "/" + gif +
-                        "' > '" + out + "' 2>&1";
+  std::string command =
+      "identify -format '%T\\n' '" + dir + "/" + gif + "' > '" + out + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << readFile(out);
   std::vector<int> delays;
   for (const std::string &line : lines(readFile(out)))
@@ -186,9 +186,8 @@ std::vector<int> gifDelays(const std::string &dir, const std::string &gif) {
 }
 
 // Every frame of a GIF as ImageMagick composes it, 0x00RRGGBB.
-std::vector<std::vector<uint32_t>> gifFrames(const std::string &dir,
-                                             const std::string &gif,
-                                             size_t pixels) {
+std::vector<std::vector<uint32_t>>
+gifFrames(const std::string &dir, const std::string &gif, size_t pixels) {
   std::string raw = dir + "/frames.rgb";
   std::string command = "convert '" + dir + "/" + gif +
                         "' -coalesce -depth 8 rgb:'" + raw + "' 2>/dev/null";
@@ -199,8 +198,7 @@ std::vector<std::vector<uint32_t>> gifFrames(const std::string &dir,
     std::vector<uint32_t> p;
     for (size_t i = f; i < f + pixels * 3; i += 3)
       p.push_back(uint32_t(uint8_t(bytes[i])) << 16 |
-                  uint32_t(uint8_t(bytes[i + 1])) << 8 |
-                  uint8_t(bytes[i + 2]));
+                  uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]));
     frames.push_back(std::move(p));
   }
   return frames;
@@ -211,10 +209,10 @@ std::vector<std::vector<uint32_t>> gifFrames(const std::string &dir,
 // delays adding up to the run.
 TEST_P(ReplayTest, TheGifOfAReplayShowsTheScreensForTheirTime) {
   writeFile(dir.file("random.script"), randomScript(56, true));
-  Outcome played = run(program(), dir.path(), "played",
-                       {"--script", "random.script", "--until",
-                        std::to_string(UNTIL), "--record", "game.rec", "--gif",
-                        "played.gif"});
+  Outcome played =
+      run(program(), dir.path(), "played",
+          {"--script", "random.script", "--until", std::to_string(UNTIL),
+           "--record", "game.rec", "--gif", "played.gif"});
   ASSERT_TRUE(played.status.exitedWith(3)) << describe(played.status);
   Outcome replayed = run(program(), dir.path(), "replayed",
                          {"--script", "game.rec", "--gif", "replayed.gif"});
@@ -252,7 +250,8 @@ TEST_P(ReplayTest, TheGifOfAReplayShowsTheScreensForTheirTime) {
       gifFrames(dir.path(), "replayed.gif", 240 * 320);
   ASSERT_EQ(frames.size(), delays.size());
   for (size_t i = 1; i < frames.size(); ++i)
-    EXPECT_FALSE(frames[i] == frames[i - 1]) << "frame " << i << " changes nothing";
+    EXPECT_FALSE(frames[i] == frames[i - 1])
+        << "frame " << i << " changes nothing";
   // The colours are exact where the screen has at most 256 of them (in
   // play); the menu's parchment has more, and then only its rarest few
   // colours may be off.
