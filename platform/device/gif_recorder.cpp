@@ -13,6 +13,7 @@ constexpr int MAX_COLOURS = 256;
 // Beyond this many colours in a frame, the frequent ones are no longer a
 // good table.
 constexpr size_t MANY_COLOURS = 4096;
+constexpr uint32_t MAX_DELAY = 65535; // centiseconds, 16 bits
 // Where the global colour table starts: after "GIF89a" and the logical
 // screen descriptor. It is written with the header, before the colours it
 // will hold are known, and filled in at the end.
@@ -261,6 +262,17 @@ void GifRecorder::reduce(const Rect &r, std::vector<uint8_t> &indices,
 }
 
 void GifRecorder::emit(uint32_t delay) {
+  // A frame holds at most 65535 centiseconds; a longer one goes on in
+  // frames of one unchanged pixel, so that the time still adds up.
+  while (delay > MAX_DELAY) {
+    emitFrame(MAX_DELAY);
+    pending_ = Rect{0, 0, 1, 1};
+    delay -= MAX_DELAY;
+  }
+  emitFrame(delay);
+}
+
+void GifRecorder::emitFrame(uint32_t delay) {
   if (!gif_ || !error_.empty())
     return;
   const Rect &r = pending_;
@@ -298,12 +310,18 @@ void GifRecorder::emit(uint32_t delay) {
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
-  control.DelayTime = int(std::min<uint32_t>(delay, 65535));
+  control.DelayTime = int(delay);
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   size_t length = EGifGCBToExtension(&control, extension);
   check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(length), extension),
         "write a frame's delay");
+  // giflib keeps a copy of the last frame's own table and drops it without
+  // freeing when a frame has none: free it here.
+  if (!local && gif_->Image.ColorMap) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   check(EGifPutImageDesc(gif_, r.x0, r.y0, w, h, false, local),
         "write a frame");
   for (int y = 0; y < h && error_.empty(); ++y)

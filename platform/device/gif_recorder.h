@@ -49,6 +49,7 @@ private:
   Rect changed(const Surface &screen) const;
   void copy(const Surface &screen, const Rect &r);
   void emit(uint32_t delay);
+  void emitFrame(uint32_t delay);
   bool globalIndices(const Rect &r, std::vector<uint8_t> &indices);
   void reduce(const Rect &r, std::vector<uint8_t> &indices,
               GifColorType *table);

@@ -34,7 +34,7 @@ std::string readAll(const std::string &path) {
 
 // What ImageMagick reads of each frame: "delay width height x y".
 std::vector<std::string> frames(const std::string &gif) {
-  std::string out = tempPath("identify.txt");
+  std::string out = gif + ".txt";
   std::string command =
       "identify -format '%T %w %h %X %Y\\n' '" + gif + "' > '" + out + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << readAll(out);
@@ -47,7 +47,7 @@ std::vector<std::string> frames(const std::string &gif) {
 
 // Every frame as the decoder composes it, 0x00RRGGBB pixels.
 std::vector<std::vector<uint32_t>> composed(const std::string &gif, int count) {
-  std::string raw = tempPath("frames.rgb");
+  std::string raw = gif + ".rgb";
   std::string command =
       "convert '" + gif + "' -coalesce -depth 8 rgb:'" + raw + "' 2>/dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0);
@@ -147,6 +147,19 @@ TEST(GifRecorderTest, RoundingCarriesSoThatTheDelaysAddUpToTheRun) {
   EXPECT_EQ(total, 102) << "17 ms x 60 = 1020 ms";
   EXPECT_GE(shortest, int(device::GIF_MIN_DELAY));
   EXPECT_GE(got.size(), 30u);
+}
+
+TEST(GifRecorderTest, AScreenShownLongerThanAFrameHoldsGoesOnInMoreFrames) {
+  Surface screen(W, H, PixelFormat::Xrgb32);
+  GifRecorder gif(W, H);
+  gif.present(screen, 0);
+  screen.setPixel(5, 5, 0xFFFFFF);
+  // 700 000 ms: 70 000 centiseconds, more than the 65 535 a frame holds.
+  gif.present(screen, 700000);
+  std::string path = finish(gif, screen, 700100, "long.gif");
+  EXPECT_EQ(frames(path),
+            (std::vector<std::string>{"65535 64 48 +0 +0", "4465 1 1 +0 +0",
+                                      "10 1 1 +5 +5"}));
 }
 
 TEST(GifRecorderTest, ColoursAreExactUpTo256AndCloseBeyond) {

@@ -314,3 +314,39 @@ TEST(ReplayRefusalTest, ARecordingOfAnotherProgramOrScreenIsRefused) {
 
 } // namespace
 } // namespace progtest
+
+namespace progtest {
+namespace {
+
+// A recording or GIF that cannot be written ends the run with status 2 and
+// one line naming the file and the reason, never as a success.
+TEST(ReplayOutputTest, AnOutputThatCannotBeWrittenEndsTheRunWith2) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--record", "/dev/full"},
+       "device: cannot write the recording /dev/full: No space left on device"},
+      {{"--record", dir.file("none/game.rec")},
+       "device: cannot write the recording " + dir.file("none/game.rec") +
+           ": No such file or directory"},
+      {{"--gif", "/dev/full"},
+       "device: cannot write the GIF /dev/full: No space left on device"},
+      {{"--gif", dir.file("none/game.gif")},
+       "device: cannot write the GIF " + dir.file("none/game.gif") +
+           ": No such file or directory"},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> args = {"--until", "500"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = run(quarnelPath(), dir.path(), "failed", args);
+    EXPECT_TRUE(r.status.exitedWith(2)) << c.args[1] << describe(r.status);
+    EXPECT_NE(r.errors.find(c.message + "\n"), std::string::npos)
+        << c.args[1] << ": " << r.errors;
+  }
+}
+
+} // namespace
+} // namespace progtest
