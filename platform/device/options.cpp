@@ -174,10 +174,10 @@ public:
     if (!untilGiven_ && h.until) {
       o_.until = h.until;
     } else if (!untilGiven_ && o_.headless && !o_.script.empty()) {
-      // A game played for longer than the usual bound replays whole.
+      // The usual bound, counted from the last event: a game played for
+      // longer than that replays whole.
       uint64_t bound = uint64_t(o_.script.back().at) + DEFAULT_UNTIL;
-      if (bound > DEFAULT_UNTIL)
-        o_.until = uint32_t(std::min<uint64_t>(bound, UINT32_MAX));
+      o_.until = uint32_t(std::min<uint64_t>(bound, UINT32_MAX));
     }
     return {};
   }
@@ -323,7 +323,7 @@ std::string helpText(const char *program) {
          "                        digits, '-', '_', '.'), so that a second\n"
          "                        start finds the first\n"
          "  --record FILE         write the input the program receives as a\n"
-         "                        script that --script replays exactly\n"
+         "                        script that --script replays\n"
          "  --gif FILE            animated GIF of the screen, one frame for\n"
          "                        each change, on the handset's clock\n"
          "  --help                this text\n"

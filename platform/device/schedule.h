@@ -20,7 +20,8 @@ public:
   uint32_t nextTime() const { return events_.front().at; }
   // Whether an event is due at `elapsed` ms since the program started: its
   // time has come, and when it names a later poll point of its millisecond,
-  // that poll point too (or the clock has gone past it).
+  // that poll point too (or the clock has gone past it). The poll points
+  // are counted by the running device, whatever its backend.
   bool due(uint64_t elapsed) const;
   ScriptEvent takeNext();
 

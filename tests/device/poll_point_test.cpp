@@ -77,4 +77,29 @@ TEST(PollPointTest, AnEventArrivesAtThePollPointItNames) {
   }
 }
 
+// A modal loop's wait is a poll point too: an event at its third poll
+// point of 500 ms arrives after two waits that found nothing at 500.
+TEST(PollPointTest, AModalWaitCountsItsPollPoints) {
+  device::Options o;
+  std::string error;
+  ASSERT_TRUE(device::parseScript("500.2 down UP\n", o.script, error)) << error;
+  o.recordPath = testing::TempDir() + "poll_point_wait_test.rec";
+  device::start(o);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = L"PollPointWindow";
+  RegisterClassW(&wc);
+  HWND w = CreateWindowExW(0, L"PollPointWindow", L"Poll", WS_VISIBLE, 0, 26,
+                           240, 268, nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(w);
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) && m.message != WM_KEYDOWN)
+    DispatchMessageW(&m);
+  EXPECT_EQ(m.message, UINT(WM_KEYDOWN));
+  EXPECT_EQ(device::elapsed(), 500u);
+  device::finishRun();
+  device::stop();
+  EXPECT_EQ(events(o.recordPath), (std::vector<std::string>{"500.2 down UP"}));
+}
+
 } // namespace
