@@ -343,6 +343,9 @@ std::string helpText(const char *program) {
          "  1600 close         the desktop window's close button\n"
          "  1700.2 key UP       at the third poll point of 1700 ms (how a\n"
          "                      recording places events exactly)\n"
+         "A recording's first comments name the program, screen, uptime\n"
+         "and device scale: its replay runs with them unless the options\n"
+         "say otherwise, and refuses another program or screen.\n"
          "\n"
          "Exit status: the program's own; 2 for a bad option or script; 3\n"
          "when a headless run reaches its bound.\n";
