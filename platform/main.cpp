@@ -14,21 +14,8 @@
 extern const unsigned char orvalis_program_resources[];
 extern const std::size_t orvalis_program_resources_size;
 
-namespace {
-
-// What the messages call the program: the last part of argv[0], escaped
-// like anything else that came from outside.
-std::string programName(const char *argv0) {
-  std::string name = argv0 && *argv0 ? argv0 : "program";
-  size_t slash = name.rfind('/');
-  return device::escaped(slash == std::string::npos ? name
-                                                    : name.substr(slash + 1));
-}
-
-} // namespace
-
 int main(int argc, char **argv) {
-  std::string program = programName(argc > 0 ? argv[0] : nullptr);
+  std::string program = device::programName(argc > 0 ? argv[0] : nullptr);
   // A program shows the desktop window unless --headless (or --realtime)
   // asks otherwise; the options start from this default.
   device::Options options;

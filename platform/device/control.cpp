@@ -25,16 +25,16 @@ Counts counts() {
 
 uint32_t elapsed() { return Device::get().elapsed(); }
 
-void keyDown(UINT key) { Device::get().windows().key(key, true); }
+void keyDown(UINT key) { Device::get().input().key(key, true); }
 
-void keyUp(UINT key) { Device::get().windows().key(key, false); }
+void keyUp(UINT key) { Device::get().input().key(key, false); }
 
 void pressKey(UINT key) {
   keyDown(key);
   keyUp(key);
 }
 
-void tap(int x, int y) { Device::get().windows().tap(x, y); }
+void tap(int x, int y) { Device::get().input().tap(x, y); }
 
 void schedule(const ScriptEvent &event) {
   Device::get().backend().schedule(event);
@@ -53,6 +53,7 @@ void finishRun() {
   // The windows' last calls (a procedure's answer to its destruction)
   // belong in the trace, which then is complete.
   Device::get().windows().shutdown();
+  Device::get().finishRecordings();
   closeOutputs();
 }
 

@@ -17,6 +17,9 @@ namespace device {
 struct ScriptEvent {
   enum class Type { Key, Down, Up, Tap, Screenshot, Close };
   uint32_t at = 0; // milliseconds since the program started
+  // Which of the program's poll points at that millisecond: the number of
+  // poll points that had already ended there (0: the first to reach it).
+  uint32_t poll = 0;
   Type type = Type::Key;
   UINT key = 0;     // Key, Down, Up: a virtual-key code
   int x = 0, y = 0; // Tap: a screen pixel
@@ -37,6 +40,9 @@ struct Options {
   std::string tracePath;
   std::string deviceName; // a shared device (single instance across runs)
   bool version = false;   // --version: print the version line and end
+  std::string program;    // the program's name, from argv[0]
+  std::string recordPath; // --record: the input, as a script
+  std::string gifPath;    // --gif: the screen, as an animated GIF
 };
 
 // The bound of a headless run without --until.
@@ -49,6 +55,12 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
 std::string helpText(const char *program);
 // "<program> <version>" and a newline, the version being the build's.
 std::string versionText(const char *program);
+// The program's name as the device knows it: argv[0] without its folder.
+std::string programName(const char *argv0);
+
+// 2 on the VGA-class screens (the shorter side 480 pixels or more), where
+// the handset draws its bars, fonts and icons twice as large; else 1.
+int deviceScale(int screenWidth, int screenHeight);
 
 // Parses an input script; error names the line number and what is wrong.
 bool parseScript(std::string_view text, std::vector<ScriptEvent> &out,

@@ -1,8 +1,13 @@
 #include "platform/device/device.h"
 
 #include "platform/device/backend.h"
+#include "platform/device/gif_recorder.h"
 #include "platform/device/headless_backend.h"
+#include "platform/device/input_recorder.h"
 #include "platform/device/output_failure.h"
+#include "platform/device/output_file.h"
+#include "platform/device/quote.h"
+#include "platform/device/recording_header.h"
 #include "platform/gdi/gdi.h"
 #include "platform/res/modules.h"
 #include "platform/user/window_manager.h"
@@ -54,9 +59,10 @@ void Device::init() {
   gdi_ = std::make_unique<Gdi>();
   modules_ = std::make_unique<Modules>();
   windows_ = std::make_unique<WindowManager>();
+  startRecordings();
 #if ORVALIS_HAVE_SDL
   if (!options_.headless) {
-    backend_ = makeSdlBackend(options_, *windows_);
+    backend_ = makeSdlBackend(options_, input());
     if (!backend_) {
       std::fprintf(stderr, "device: cannot open a desktop window (is a display "
                            "there?); try --headless\n");
@@ -70,9 +76,51 @@ void Device::init() {
   }
 #endif
   if (!backend_)
-    backend_ = makeHeadlessBackend(options_, *windows_);
+    backend_ = makeHeadlessBackend(options_, input());
+  backend_ = countPollPoints(std::move(backend_), pollPoints_);
   startTick_ = backend_->now();
   windows_->start();
+}
+
+void Device::startRecordings() {
+  if (!options_.recordPath.empty()) {
+    RecordingHeader h;
+    h.program = options_.program;
+    h.screenWidth = options_.screenWidth;
+    h.screenHeight = options_.screenHeight;
+    h.uptime = options_.uptime;
+    h.scale = scale();
+    h.until = options_.until;
+    recorder_ = std::make_unique<InputRecorder>(*windows_, pollPoints_,
+                                                [this] { return elapsed(); });
+    std::string error;
+    if (!recorder_->open(options_.recordPath, recordingHeaderText(h), error))
+      endRunOnOutputFailure("recording", error);
+  }
+  if (!options_.gifPath.empty())
+    gif_ = std::make_unique<GifRecorder>(options_.screenWidth,
+                                         options_.screenHeight);
+}
+
+InputSink &Device::input() {
+  if (recorder_)
+    return *recorder_;
+  return *windows_;
+}
+
+void Device::finishRecordings() {
+  std::string error;
+  if (recorder_ && !recorder_->finish(error))
+    endRunOnOutputFailure("recording", error);
+  if (gif_) {
+    std::unique_ptr<GifRecorder> gif = std::move(gif_);
+    std::string bytes;
+    if (!gif->finish(screen_, elapsed(), bytes, error))
+      endRunOnOutputFailure("GIF", "cannot make " + quoted(options_.gifPath) +
+                                       ": " + error);
+    if (!writeOutputFile(options_.gifPath, bytes, error))
+      endRunOnOutputFailure("GIF", error);
+  }
 }
 
 Device::~Device() {
@@ -95,12 +143,17 @@ void Device::showScreen() {
   if (screenDirty_ && backend_) {
     screenDirty_ = false;
     backend_->show(screen_);
+    if (gif_)
+      gif_->present(screen_, elapsed());
   }
 }
 
+int deviceScale(int screenWidth, int screenHeight) {
+  return std::min(screenWidth, screenHeight) >= 480 ? 2 : 1;
+}
+
 int Device::scale() const {
-  int shorter = std::min(options_.screenWidth, options_.screenHeight);
-  return shorter >= 480 ? 2 : 1;
+  return deviceScale(options_.screenWidth, options_.screenHeight);
 }
 
 int Device::barHeight() const { return 26 * scale(); }

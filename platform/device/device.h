@@ -5,6 +5,7 @@
 
 #include "platform/device/control.h"
 #include "platform/device/handle_table.h"
+#include "platform/device/poll_points.h"
 #include "platform/device/trace.h"
 #include "platform/gdi/surface.h"
 
@@ -16,6 +17,9 @@ class Backend;
 class Gdi;
 class WindowManager;
 class Modules;
+class InputSink;
+class InputRecorder;
+class GifRecorder;
 
 class Device {
 public:
@@ -36,6 +40,10 @@ public:
   Gdi &gdi() { return *gdi_; }
   WindowManager &windows() { return *windows_; }
   Modules &modules() { return *modules_; }
+  PollPoints &pollPoints() { return pollPoints_; }
+  // Where input goes: the window manager, through the recorder when the run
+  // is recorded.
+  InputSink &input();
 
   // GetTickCount, and the milliseconds since the program started.
   uint32_t tickCount();
@@ -46,8 +54,11 @@ public:
   // Poll points (message retrieval, Sleep) call this.
   void showScreen();
 
-  // 2 on the VGA-class screens (the shorter side 480 pixels or more), where
-  // the handset draws its bars, fonts and icons twice as large; else 1.
+  // The run has ended: closes the input recording and writes the GIF. A
+  // failure is told on stderr and ends the process with status 2.
+  void finishRecordings();
+
+  // deviceScale of this screen.
   int scale() const;
   // Taskbar and menu-bar height for this screen size.
   int barHeight() const;
@@ -55,6 +66,7 @@ public:
 private:
   explicit Device(const Options &options);
   void init();
+  void startRecordings();
 
   Options options_;
   HandleTable handles_;
@@ -66,6 +78,9 @@ private:
   std::unique_ptr<Modules> modules_;
   std::unique_ptr<WindowManager> windows_;
   std::unique_ptr<Backend> backend_;
+  PollPoints pollPoints_;
+  std::unique_ptr<InputRecorder> recorder_;
+  std::unique_ptr<GifRecorder> gif_;
 };
 
 } // namespace device

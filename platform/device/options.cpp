@@ -4,6 +4,7 @@
 #include "platform/device/control.h"
 #include "platform/device/instance_registry.h"
 #include "platform/device/quote.h"
+#include "platform/device/recording_header.h"
 #include "platform/device/script.h"
 #include "platform/device/script_file.h"
 
@@ -30,7 +31,8 @@ constexpr OptionRule OPTIONS[] = {
     {"--screenshot-at", true, true}, {"--until", true, false},
     {"--uptime", true, false},       {"--trace", true, false},
     {"--device", true, false},       {"--help", false, false},
-    {"--version", false, false},
+    {"--version", false, false},     {"--record", true, false},
+    {"--gif", true, false},
 };
 
 bool parseScreen(std::string_view text, int &width, int &height) {
@@ -55,6 +57,7 @@ public:
   std::string apply(std::string_view name, const std::string &value) {
     std::string n(name);
     if (name == "--screen") {
+      screenGiven_ = true;
       if (!parseScreen(value, o_.screenWidth, o_.screenHeight))
         return n + ": " + quoted(value) +
                " is not a screen size WxH with each side from 96 to 4096";
@@ -73,7 +76,8 @@ public:
       if (!readScriptFile(value, text, error))
         return n + ": " + error;
       std::vector<ScriptEvent> events;
-      if (!parseScriptLines(text, events, scriptLines_, error))
+      if (!parseScriptLines(text, events, scriptLines_, error) ||
+          !parseRecordingHeader(text, header_, error))
         return escaped(value) + ": " + error;
       scriptPath_ = value;
       o_.script.insert(o_.script.end(), events.begin(), events.end());
@@ -98,6 +102,7 @@ public:
         o_.until = ms;
       else
         o_.uptime = ms;
+      (name == "--until" ? untilGiven_ : uptimeGiven_) = true;
     } else if (name == "--trace") {
       o_.tracePath = value;
     } else if (name == "--device") {
@@ -108,6 +113,49 @@ public:
       o_.deviceName = value;
     } else if (name == "--version") {
       o_.version = true;
+    } else if (name == "--record") {
+      o_.recordPath = value;
+    } else if (name == "--gif") {
+      o_.gifPath = value;
+    }
+    return {};
+  }
+
+  // A recording replays on the device it was made on: its header's options
+  // apply unless the command line gives them, and a recording of another
+  // program or screen is refused rather than replayed into another game.
+  std::string applyHeader() {
+    if (!header_)
+      return {};
+    const RecordingHeader &h = *header_;
+    std::string in = scriptPath_ + ": ";
+    if (h.program != o_.program)
+      return in + "a recording of " + quoted(h.program) + ", not of " +
+             quoted(o_.program);
+    std::string recorded =
+        std::to_string(h.screenWidth) + "x" + std::to_string(h.screenHeight);
+    if (screenGiven_ &&
+        (h.screenWidth != o_.screenWidth || h.screenHeight != o_.screenHeight))
+      return in + "recorded on a " + recorded + " screen, not on " +
+             std::to_string(o_.screenWidth) + "x" +
+             std::to_string(o_.screenHeight);
+    if (!parseScreen(recorded, o_.screenWidth, o_.screenHeight))
+      return in + "the recorded screen " + recorded +
+             " is not from 96x96 to 4096x4096";
+    int scale = deviceScale(o_.screenWidth, o_.screenHeight);
+    if (h.scale != scale)
+      return in + "recorded at device scale " + std::to_string(h.scale) +
+             ", but a " + recorded + " screen has scale " +
+             std::to_string(scale);
+    if (!uptimeGiven_)
+      o_.uptime = h.uptime;
+    if (!untilGiven_ && h.until) {
+      o_.until = h.until;
+    } else if (!untilGiven_ && o_.headless && !o_.script.empty()) {
+      // The usual bound, counted from the last event: a game played for
+      // longer than that replays whole.
+      uint64_t bound = uint64_t(o_.script.back().at) + DEFAULT_UNTIL;
+      o_.until = uint32_t(std::min<uint64_t>(bound, UINT32_MAX));
     }
     return {};
   }
@@ -115,6 +163,8 @@ public:
   // Checks that need every option: a tap must fall on the screen, and a
   // screenshot inside the run's bound, or it would never be taken.
   std::string finish() {
+    if (std::string wrong = applyHeader(); !wrong.empty())
+      return wrong;
     std::optional<uint32_t> bound = o_.until;
     if (!bound && o_.headless)
       bound = DEFAULT_UNTIL;
@@ -142,9 +192,7 @@ public:
     // Screenshots join the input in time order; at the same time the
     // script's events come first, then the screenshots as given.
     o_.script.insert(o_.script.end(), shots_.begin(), shots_.end());
-    std::stable_sort(
-        o_.script.begin(), o_.script.end(),
-        [](const ScriptEvent &a, const ScriptEvent &b) { return a.at < b.at; });
+    std::stable_sort(o_.script.begin(), o_.script.end(), scriptOrder);
     return {};
   }
 
@@ -165,6 +213,10 @@ private:
   std::vector<std::string> shotValues_; // as given, for the message
   std::string scriptPath_;
   std::vector<int> scriptLines_;
+  std::optional<RecordingHeader> header_;
+  bool screenGiven_ = false;
+  bool uptimeGiven_ = false;
+  bool untilGiven_ = false;
 };
 
 const OptionRule *findOption(std::string_view name) {
@@ -176,6 +228,12 @@ const OptionRule *findOption(std::string_view name) {
 
 } // namespace
 
+std::string programName(const char *argv0) {
+  std::string name = argv0 && *argv0 ? argv0 : "program";
+  size_t slash = name.rfind('/');
+  return escaped(slash == std::string::npos ? name : name.substr(slash + 1));
+}
+
 bool parseOptions(int argc, const char *const *argv, Options &out,
                   std::string &error, bool &help) {
   help = false;
@@ -184,7 +242,9 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
       help = true;
       return true;
     }
-  Parser parser(out);
+  Options start = out;
+  start.program = programName(argc > 0 ? argv[0] : nullptr);
+  Parser parser(start);
   std::vector<const OptionRule *> seen;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i] ? argv[i] : "";
@@ -272,6 +332,10 @@ std::string helpText(const char *program) {
          "  --device NAME         run on the shared device NAME (letters,\n"
          "                        digits, '-', '_', '.'), so that a second\n"
          "                        start finds the first\n"
+         "  --record FILE         write the input the program receives as a\n"
+         "                        script that --script replays\n"
+         "  --gif FILE            animated GIF of the screen, one frame for\n"
+         "                        each change, on the handset's clock\n"
          "  --help                this text\n"
          "  --version             the program's name and version\n"
          "\n"
@@ -288,10 +352,15 @@ std::string helpText(const char *program) {
          "  1300 tap 200 300    stylus tap at a screen pixel\n"
          "  1500 screenshot shot.png  (a file name without spaces or '#')\n"
          "  1600 close         the desktop window's close button\n"
+         "  1700.2 key UP       at the third poll point of 1700 ms (how a\n"
+         "                      recording places events exactly)\n"
+         "A recording's first comments name the program, screen, uptime\n"
+         "and device scale: its replay runs with them unless the options\n"
+         "say otherwise, and refuses another program or screen.\n"
          "\n"
          "Exit status: the program's own; 2 for a bad option or script, or\n"
-         "when a screenshot or the trace cannot be written whole; 3 when a\n"
-         "headless run reaches its bound.\n";
+         "when an output (a screenshot, the trace, a recording, a GIF)\n"
+         "cannot be written whole; 3 when a headless run reaches its bound.\n";
 }
 
 } // namespace device

@@ -100,6 +100,19 @@ bool OutputStream::write(std::string_view text, std::string &error) {
   return true;
 }
 
+bool OutputStream::flush(std::string &error) {
+  if (!file_) {
+    error = "cannot write " + quoted(path_) + ": it is not open";
+    return false;
+  }
+  errno = 0;
+  if (std::fflush(file_) != 0 || failedWith_) {
+    error = failure(errno);
+    return false;
+  }
+  return true;
+}
+
 bool OutputStream::close(std::string &error) {
   if (!file_)
     return true;

@@ -29,6 +29,8 @@ public:
   // and the reason ("cannot write 'run.trace': No space left on device").
   bool open(const std::string &path, std::string &error);
   bool write(std::string_view text, std::string &error);
+  // Sends what was written on to the file now (a crash then keeps it).
+  bool flush(std::string &error);
   // Flushes and closes; a stream that is not open closes without error.
   bool close(std::string &error);
 

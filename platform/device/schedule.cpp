@@ -1,6 +1,8 @@
 #include "platform/device/schedule.h"
 
+#include "platform/device/device.h"
 #include "platform/device/output_failure.h"
+#include "platform/device/script.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -10,10 +12,18 @@
 namespace device {
 
 void Schedule::add(const ScriptEvent &event) {
-  auto at = std::upper_bound(
-      events_.begin(), events_.end(), event.at,
-      [](uint32_t t, const ScriptEvent &e) { return t < e.at; });
+  auto at =
+      std::upper_bound(events_.begin(), events_.end(), event, scriptOrder);
   events_.insert(at, event);
+}
+
+bool Schedule::due(uint64_t elapsed) const {
+  if (events_.empty() || events_.front().at > elapsed)
+    return false;
+  const ScriptEvent &e = events_.front();
+  return e.poll == 0 || e.at < elapsed ||
+         (Device::running() &&
+          Device::get().pollPoints().endedAt(e.at) >= e.poll);
 }
 
 ScriptEvent Schedule::takeNext() {
@@ -56,6 +66,8 @@ void endRunAtBound(const std::string &exitScreenshot, uint32_t bound,
                    const std::function<void()> &beforeExit) {
   if (!exitScreenshot.empty())
     takeScreenshot(exitScreenshot);
+  if (Device::running())
+    Device::get().finishRecordings();
   closeOutputs();
   std::fprintf(stderr, "device: the run reached its bound of %" PRIu32 " ms\n",
                bound);

@@ -18,10 +18,11 @@ public:
   bool empty() const { return events_.empty(); }
   // The time of the first event; only when not empty.
   uint32_t nextTime() const { return events_.front().at; }
-  // Whether an event is due at `elapsed` ms since the program started.
-  bool due(uint64_t elapsed) const {
-    return !events_.empty() && events_.front().at <= elapsed;
-  }
+  // Whether an event is due at `elapsed` ms since the program started: its
+  // time has come, and when it names a later poll point of its millisecond,
+  // that poll point too (or the clock has gone past it). The poll points
+  // are counted by the running device, whatever its backend.
+  bool due(uint64_t elapsed) const;
   ScriptEvent takeNext();
 
 private:

@@ -74,10 +74,31 @@ std::vector<std::string_view> splitFields(std::string_view line) {
   return fields;
 }
 
+// "1500", or "1500.2": the third poll point at 1500 ms.
+bool parseTime(std::string_view text, ScriptEvent &e) {
+  size_t dot = text.find('.');
+  e.poll = 0;
+  if (dot == std::string_view::npos)
+    return parseUint32(text, e.at);
+  return parseUint32(text.substr(0, dot), e.at) &&
+         parseUint32(text.substr(dot + 1), e.poll);
+}
+
+bool before(const ScriptEvent &a, const ScriptEvent &b) {
+  return a.at < b.at || (a.at == b.at && a.poll < b.poll);
+}
+
+std::string timeText(const ScriptEvent &e) {
+  std::string t = std::to_string(e.at);
+  if (e.poll)
+    t += "." + std::to_string(e.poll);
+  return t;
+}
+
 // Parses the fields of one line into an event; returns an empty string or
 // what is wrong with the line.
 std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
-  if (!parseUint32(f[0], e.at))
+  if (!parseTime(f[0], e))
     return quoted(f[0]) + " is not a time in milliseconds";
   if (f.size() < 2)
     return "an event is missing after the time";
@@ -176,10 +197,9 @@ bool parseScriptLines(std::string_view text, std::vector<ScriptEvent> &out,
       continue;
     ScriptEvent e;
     std::string wrong = parseEvent(fields, e);
-    if (wrong.empty() && !events.empty() && e.at < events.back().at)
-      wrong = "time " + std::to_string(e.at) +
-              " is earlier than the previous event's " +
-              std::to_string(events.back().at);
+    if (wrong.empty() && !events.empty() && before(e, events.back()))
+      wrong = "time " + timeText(e) + " is earlier than the previous event's " +
+              timeText(events.back());
     if (!wrong.empty()) {
       error = "line " + std::to_string(number) + ": " + wrong;
       return false;
@@ -190,6 +210,37 @@ bool parseScriptLines(std::string_view text, std::vector<ScriptEvent> &out,
   out = std::move(events);
   lines = std::move(numbers);
   return true;
+}
+
+bool scriptOrder(const ScriptEvent &a, const ScriptEvent &b) {
+  return before(a, b);
+}
+
+std::string keyText(UINT key) {
+  for (const KeyName &k : KEY_NAMES)
+    if (k.code == key)
+      return k.name;
+  static const char HEX[] = "0123456789ABCDEF";
+  return std::string("0x") + HEX[(key >> 4) & 0xF] + HEX[key & 0xF];
+}
+
+std::string eventText(const ScriptEvent &e) {
+  std::string t = timeText(e) + " ";
+  switch (e.type) {
+  case ScriptEvent::Type::Key:
+    return t + "key " + keyText(e.key);
+  case ScriptEvent::Type::Down:
+    return t + "down " + keyText(e.key);
+  case ScriptEvent::Type::Up:
+    return t + "up " + keyText(e.key);
+  case ScriptEvent::Type::Tap:
+    return t + "tap " + std::to_string(e.x) + " " + std::to_string(e.y);
+  case ScriptEvent::Type::Screenshot:
+    return t + "screenshot " + e.path;
+  case ScriptEvent::Type::Close:
+    return t + "close";
+  }
+  return t;
 }
 
 bool parseScript(std::string_view text, std::vector<ScriptEvent> &out,

@@ -19,4 +19,12 @@ bool parseUint32(std::string_view text, uint32_t &out);
 bool parseScriptLines(std::string_view text, std::vector<ScriptEvent> &out,
                       std::vector<int> &lines, std::string &error);
 
+// Whether a comes before b in a script: by time, then by poll point.
+bool scriptOrder(const ScriptEvent &a, const ScriptEvent &b);
+
+// A key as a script names it: LEFT, RETURN..., else its code as 0x41.
+std::string keyText(UINT key);
+// One event as a script line (without its newline); parses back to itself.
+std::string eventText(const ScriptEvent &event);
+
 } // namespace device

@@ -94,6 +94,8 @@ void Trace::put(std::string &out, TraceMessage v) {
     put(out, TraceHex{v.message});
 }
 
+static void putWide(std::string &out, LPCWSTR s, int length);
+
 void Trace::put(std::string &out, TraceParams v) { putParams(out, v, ", "); }
 
 void Trace::putParams(std::string &out, const TraceParams &v,
@@ -112,7 +114,15 @@ void Trace::putParams(std::string &out, const TraceParams &v,
   out += separator;
   param(v.wParam, wHandle);
   out += separator;
-  param(v.lParam, lHandle);
+  // An address in this process differs from run to run: a trace shows what
+  // it points to, so that runs of the same input trace the same.
+  if (v.lParam && v.message == WM_CREATE)
+    out += "&CREATESTRUCTW";
+  else if (v.lParam &&
+           (v.message == WM_SETTEXT || v.message == WM_SETTINGCHANGE))
+    putWide(out, reinterpret_cast<LPCWSTR>(v.lParam), -1);
+  else
+    param(v.lParam, lHandle);
 }
 
 static void putWide(std::string &out, LPCWSTR s, int length) {

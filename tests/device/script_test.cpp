@@ -1,4 +1,5 @@
 #include "platform/device/control.h"
+#include "platform/device/script.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ struct GoodLine {
   UINT key;
   int x, y;
   const char *path;
+  uint32_t poll = 0;
 };
 
 TEST(ScriptTest, GoodLines) {
@@ -51,6 +53,10 @@ TEST(ScriptTest, GoodLines) {
       {"12 key UP#comment", 12, Type::Key, VK_UP, 0, 0, ""},
       {"12 key UP\r", 12, Type::Key, VK_UP, 0, 0, ""},
       {"4294967295 key UP", 4294967295u, Type::Key, VK_UP, 0, 0, ""},
+      // A poll point within the millisecond, as recordings place events.
+      {"1700.2 key UP", 1700, Type::Key, VK_UP, 0, 0, "", 2},
+      {"1700.0 down LEFT", 1700, Type::Down, VK_LEFT, 0, 0, "", 0},
+      {"0.4294967295 close", 0, Type::Close, 0, 0, 0, "", 4294967295u},
   };
   for (const GoodLine &c : cases) {
     std::vector<ScriptEvent> events;
@@ -65,6 +71,7 @@ TEST(ScriptTest, GoodLines) {
     EXPECT_EQ(e.x, c.x) << c.text;
     EXPECT_EQ(e.y, c.y) << c.text;
     EXPECT_EQ(e.path, c.path) << c.text;
+    EXPECT_EQ(e.poll, c.poll) << c.text;
   }
 }
 
@@ -83,6 +90,13 @@ TEST(ScriptTest, BadLinesSayWhatIsWrong) {
       {"4294967296 key UP",
        "line 1: '4294967296' is not a time in milliseconds"},
       {"500", "line 1: an event is missing after the time"},
+      {"500. key UP", "line 1: '500.' is not a time in milliseconds"},
+      {".5 key UP", "line 1: '.5' is not a time in milliseconds"},
+      {"500.x key UP", "line 1: '500.x' is not a time in milliseconds"},
+      {"500.1.2 key UP", "line 1: '500.1.2' is not a time in milliseconds"},
+      {"500.-1 key UP", "line 1: '500.-1' is not a time in milliseconds"},
+      {"500.4294967296 key UP",
+       "line 1: '500.4294967296' is not a time in milliseconds"},
       {"500 # key UP", "line 1: an event is missing after the time"},
       {"500 press RETURN",
        "line 1: unknown event 'press' (key, down, up, softkey, tap, "
@@ -149,6 +163,10 @@ TEST(ScriptTest, BadLinesSayWhatIsWrong) {
       // No file can be named so: the name would end at the NUL.
       {std::string("500 screenshot a\0b.png", 22),
        "line 1: 'a\\x00b.png' is not a file name (it holds a NUL byte)"},
+      {"100.2 key UP\n100.1 key UP",
+       "line 2: time 100.1 is earlier than the previous event's 100.2"},
+      {"100.2 key UP\n100 key UP",
+       "line 2: time 100 is earlier than the previous event's 100.2"},
   };
   for (const BadLine &c : cases) {
     std::vector<ScriptEvent> events(1);
@@ -178,6 +196,52 @@ TEST(ScriptTest, AWholeScriptKeepsItsOrder) {
   for (size_t i = 0; i < events.size(); ++i) {
     EXPECT_EQ(events[i].type, types[i]) << i;
     EXPECT_EQ(events[i].at, times[i]) << i;
+  }
+}
+
+// What a recording writes parses back to the same event, and is written in
+// the script's own words.
+TEST(ScriptTest, AnEventWrittenAsALineParsesBackToItself) {
+  struct Case {
+    const char *line; // as written
+    ScriptEvent event;
+  };
+  auto event = [](uint32_t at, uint32_t poll, Type type, UINT key, int x, int y,
+                  const char *path) {
+    ScriptEvent e;
+    e.at = at;
+    e.poll = poll;
+    e.type = type;
+    e.key = key;
+    e.x = x;
+    e.y = y;
+    e.path = path;
+    return e;
+  };
+  const Case cases[] = {
+      {"500 key RETURN", event(500, 0, Type::Key, VK_RETURN, 0, 0, "")},
+      {"900.3 down LEFT", event(900, 3, Type::Down, VK_LEFT, 0, 0, "")},
+      {"950 up F2", event(950, 0, Type::Up, VK_F2, 0, 0, "")},
+      {"951 down 0x41", event(951, 0, Type::Down, 0x41, 0, 0, "")},
+      {"952 up 0x0A", event(952, 0, Type::Up, 0x0A, 0, 0, "")},
+      {"1300.1 tap 200 300", event(1300, 1, Type::Tap, 0, 200, 300, "")},
+      {"1500 screenshot a.png",
+       event(1500, 0, Type::Screenshot, 0, 0, 0, "a.png")},
+      {"4294967295.7 close", event(4294967295u, 7, Type::Close, 0, 0, 0, "")},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(device::eventText(c.event), c.line);
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(device::parseScript(c.line, events, error)) << error;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].at, c.event.at) << c.line;
+    EXPECT_EQ(events[0].poll, c.event.poll) << c.line;
+    EXPECT_EQ(events[0].type, c.event.type) << c.line;
+    EXPECT_EQ(events[0].key, c.event.key) << c.line;
+    EXPECT_EQ(events[0].x, c.event.x) << c.line;
+    EXPECT_EQ(events[0].y, c.event.y) << c.line;
+    EXPECT_EQ(events[0].path, c.event.path) << c.line;
   }
 }
 

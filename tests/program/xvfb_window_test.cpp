@@ -5,6 +5,9 @@
 #include "tests/program/screen_probes.h"
 #include "tests/support/find_program.h"
 
+#include "platform/device/control.h"
+#include "platform/device/script.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -267,6 +270,63 @@ TEST_F(DesktopWindow, ASecondStartShowsNoWindowAndLeavesTheKeysToTheFirst) {
   const ExitStatus end = program_.wait(PATIENCE);
   EXPECT_TRUE(end.exitedWith(0))
       << describe(end) << ": " << readFile(dir_.file("first.err"));
+}
+
+// A game played in the window is recorded as the keys arrive, with the
+// header that names the program and its screen; the recording replays
+// headless to a game that ends the same way, and the window's run gives
+// its GIF.
+TEST_F(DesktopWindow, AGamePlayedInTheWindowIsRecordedAndReplays) {
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = {"--device",   deviceName(), "--record",
+                "window.rec", "--gif",      "window.gif"};
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  ASSERT_TRUE(program_.start(setup));
+  ASSERT_TRUE(
+      tool("xdotool", {"search", "--sync", "--name", "^Orvalis$"}, "search")
+          .exitedWith(0))
+      << "the window never came: " << readFile(dir_.file("quarnel.err"));
+  for (const char *key : {"Return", "Down", "Left"})
+    ASSERT_TRUE(sendKey(key).exitedWith(0)) << key;
+  sendKey("F1");
+  const ExitStatus end = program_.wait(PATIENCE);
+  ASSERT_TRUE(end.exitedWith(0))
+      << describe(end) << ": " << readFile(dir_.file("quarnel.err"));
+
+  const std::string recording = readFile(dir_.file("window.rec"));
+  EXPECT_EQ(recording.rfind("# Orvalis input recording, format 1\n"
+                            "# program: quarnel\n"
+                            "# screen: 240x320\n",
+                            0),
+            0u)
+      << recording;
+  std::vector<device::ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(device::parseScript(recording, events, error)) << error;
+  std::vector<std::string> downs;
+  for (const device::ScriptEvent &e : events)
+    if (e.type == device::ScriptEvent::Type::Down)
+      downs.push_back(device::keyText(e.key));
+  EXPECT_EQ(downs, (std::vector<std::string>{"RETURN", "DOWN", "LEFT", "F1"}))
+      << recording;
+
+  Child::Setup replay;
+  replay.program = quarnelPath();
+  replay.args = {"--headless", "--script", "window.rec"};
+  replay.workDir = dir_.path();
+  replay.outputName = "replay";
+  const ExitStatus replayed = runToEnd(replay);
+  EXPECT_TRUE(replayed.exitedWith(0))
+      << describe(replayed) << ": " << readFile(dir_.file("replay.err"));
+
+  const ExitStatus gif = tool(
+      "identify", {"-format", "%T\\n", dir_.file("window.gif")}, "identify");
+  EXPECT_TRUE(gif.exitedWith(0)) << readFile(dir_.file("identify.err"));
+  const std::string frames = readFile(dir_.file("identify.out"));
+  EXPECT_GE(std::count(frames.begin(), frames.end(), '\n'), 2) << frames;
 }
 
 } // namespace

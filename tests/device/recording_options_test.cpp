@@ -1,0 +1,174 @@
+// A recording's header on the command line: its options apply unless the
+// command line gives them, and a recording of another program or screen,
+// or of a later format, is refused.
+#include "platform/device/control.h"
+#include "platform/device/recording_header.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using device::Options;
+using device::RecordingHeader;
+
+std::string writeFile(const std::string &name, const std::string &text) {
+  std::string path = testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+struct Parsed {
+  bool ok;
+  Options options;
+  std::string error;
+};
+
+Parsed parse(const std::string &program, std::vector<std::string> args) {
+  args.insert(args.begin(), "/some/folder/" + program);
+  std::vector<const char *> argv;
+  for (const std::string &a : args)
+    argv.push_back(a.c_str());
+  Parsed p{false, Options{}, {}};
+  bool help = false;
+  p.ok = device::parseOptions(int(argv.size()), argv.data(), p.options, p.error,
+                              help);
+  return p;
+}
+
+RecordingHeader header(const char *program, int w, int h, uint32_t uptime,
+                       int scale, std::optional<uint32_t> until = {}) {
+  RecordingHeader r;
+  r.program = program;
+  r.screenWidth = w;
+  r.screenHeight = h;
+  r.uptime = uptime;
+  r.scale = scale;
+  r.until = until;
+  return r;
+}
+
+struct Case {
+  const char *name;
+  std::string script; // the recording's text
+  std::vector<std::string> args;
+  // Expected: an error containing this, or else these options.
+  const char *error;
+  int width = 0, height = 0;
+  uint32_t uptime = 0;
+  std::optional<uint32_t> until = std::nullopt;
+};
+
+const std::string EVENTS = "300 down RETURN\n300 up RETURN\n700000 close\n";
+const std::string VGA =
+    recordingHeaderText(header("quarnel", 480, 640, 5000, 2)) + EVENTS;
+
+TEST(RecordingOptionsTest, TheHeaderShapesTheRunUnlessTheCommandLineDoes) {
+  const Case cases[] = {
+      {"HeaderApplies", VGA, {}, nullptr, 480, 640, 5000, 1300000},
+      {"UptimeOverridden",
+       VGA,
+       {"--uptime", "7"},
+       nullptr,
+       480,
+       640,
+       7,
+       1300000},
+      {"UntilOverridden",
+       VGA,
+       {"--until", "900"},
+       nullptr,
+       480,
+       640,
+       5000,
+       900},
+      {"SameScreenGiven",
+       VGA,
+       {"--screen", "480x640"},
+       nullptr,
+       480,
+       640,
+       5000,
+       1300000},
+      {"RecordedUntilApplies",
+       recordingHeaderText(header("quarnel", 240, 320, 1, 1, 4000)) + EVENTS,
+       {},
+       nullptr,
+       240,
+       320,
+       1,
+       4000},
+      // Without a header a script keeps the device's defaults.
+      {"PlainScript",
+       "# program: other\n# screen: 480x640\n" + EVENTS,
+       {},
+       nullptr,
+       240,
+       320,
+       3600000,
+       std::nullopt},
+      {"OtherScreenGiven",
+       VGA,
+       {"--screen", "240x320"},
+       "recorded on a 480x640 screen, not on 240x320"},
+      {"OtherProgram",
+       recordingHeaderText(header("quarnel-fixedpace", 480, 640, 5000, 2)) +
+           EVENTS,
+       {},
+       "a recording of 'quarnel-fixedpace', not of 'quarnel'"},
+      {"OtherScale",
+       recordingHeaderText(header("quarnel", 240, 320, 5000, 2)) + EVENTS,
+       {},
+       "recorded at device scale 2, but a 240x320 screen has scale 1"},
+      {"ScreenOutOfRange",
+       recordingHeaderText(header("quarnel", 50, 50, 5000, 1)) + EVENTS,
+       {},
+       "the recorded screen 50x50 is not from 96x96 to 4096x4096"},
+      {"LaterFormat",
+       "# Orvalis input recording, format 2\n# program: quarnel\n" + EVENTS,
+       {},
+       "the recording is of format 2; this device reads format 1 and earlier"},
+      {"NoScreen",
+       "# Orvalis input recording, format 1\n# program: quarnel\n" + EVENTS,
+       {},
+       "the recording's header names no screen"},
+      {"BadUptime",
+       "# Orvalis input recording, format 1\n# program: quarnel\n"
+       "# screen: 240x320\n# uptime: soon\n" +
+           EVENTS,
+       {},
+       "line 4: the uptime 'soon' is not a number"},
+  };
+  for (const Case &c : cases) {
+    std::string path = writeFile(std::string(c.name) + ".rec", c.script);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--headless", "--script", path});
+    Parsed p = parse("quarnel", args);
+    if (c.error) {
+      EXPECT_FALSE(p.ok) << c.name;
+      EXPECT_EQ(p.error.rfind(path + ": ", 0), 0u) << c.name << ": " << p.error;
+      EXPECT_NE(p.error.find(c.error), std::string::npos)
+          << c.name << ": " << p.error;
+      continue;
+    }
+    ASSERT_TRUE(p.ok) << c.name << ": " << p.error;
+    EXPECT_EQ(p.options.screenWidth, c.width) << c.name;
+    EXPECT_EQ(p.options.screenHeight, c.height) << c.name;
+    EXPECT_EQ(p.options.uptime, c.uptime) << c.name;
+    EXPECT_EQ(p.options.until, c.until) << c.name;
+    EXPECT_EQ(p.options.script.size(), 3u) << c.name;
+  }
+}
+
+TEST(RecordingOptionsTest, TheHeaderIsOnlyCommentsToAScriptReader) {
+  std::vector<device::ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(device::parseScript(VGA, events, error)) << error;
+  EXPECT_EQ(events.size(), 3u);
+}
+
+} // namespace
