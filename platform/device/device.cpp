@@ -3,6 +3,7 @@
 #include "platform/device/backend.h"
 #include "platform/device/headless_backend.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/region.h"
 #include "platform/res/modules.h"
 #include "platform/user/window_manager.h"
 
@@ -45,7 +46,8 @@ void Device::stop() {
 
 Device::Device(const Options &options)
     : options_(options),
-      screen_(options.screenWidth, options.screenHeight, PixelFormat::Xrgb32) {}
+      screen_(options.screenWidth, options.screenHeight, PixelFormat::Xrgb32),
+      changed_{0, 0, options.screenWidth, options.screenHeight} {}
 
 void Device::init() {
   // A run asked for its trace is of no use without it.
@@ -94,10 +96,26 @@ uint32_t Device::tickCount() { return backend_ ? backend_->now() : startTick_; }
 
 uint32_t Device::elapsed() { return tickCount() - startTick_; }
 
+void Device::screenChanged(const RECT &box) {
+  if (isEmpty(box))
+    return;
+  if (isEmpty(changed_)) {
+    changed_ = box;
+    return;
+  }
+  changed_.left = std::min(changed_.left, box.left);
+  changed_.top = std::min(changed_.top, box.top);
+  changed_.right = std::max(changed_.right, box.right);
+  changed_.bottom = std::max(changed_.bottom, box.bottom);
+}
+
 void Device::showScreen() {
-  if (screenDirty_ && backend_) {
-    screenDirty_ = false;
-    backend_->show(screen_);
+  if (!isEmpty(changed_) && backend_) {
+    RECT box =
+        intersect(changed_, RECT{0, 0, screen_.width(), screen_.height()});
+    changed_ = RECT{0, 0, 0, 0};
+    if (!isEmpty(box))
+      backend_->show(screen_, box);
   }
 }
 

@@ -104,13 +104,13 @@ public:
     }
   }
 
-  void show(const Surface &screen) override {
+  void show(const Surface &screen, const RECT &changed) override {
     if (!window_)
       return;
     std::string title = programTitle();
     if (!title.empty())
       window_->setTitle(title);
-    window_->present(screen);
+    window_->present(screen, changed);
   }
 
   void schedule(const ScriptEvent &event) override { schedule_.add(event); }

@@ -29,9 +29,9 @@ Region DrawTarget::clipped(const RECT &logical) const {
   return r;
 }
 
-void DrawTarget::changed() const {
+void DrawTarget::changed(const RECT &box) const {
   if (onScreen)
-    Device::get().screenChanged();
+    Device::get().screenChanged(box);
 }
 
 void fillRegion(Surface &surface, const Region &region, Rgb colour) {

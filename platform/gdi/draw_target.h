@@ -22,8 +22,9 @@ struct DrawTarget {
   // The part of a rectangle in DC coordinates that may be drawn, in surface
   // pixels.
   Region clipped(const RECT &logical) const;
-  // Tells the device that the screen changed, when this target is on it.
-  void changed() const;
+  // Tells the device that this box (surface pixels) changed, when this
+  // target is on the screen.
+  void changed(const RECT &box) const;
 };
 
 // Paints every rectangle of a region (surface pixels, already clipped).

@@ -24,7 +24,7 @@ int fill(HDC dc, const RECT *rect, HBRUSH brushHandle) {
   if (region.empty())
     return 1;
   fillRegion(*target.surface, region, brush->colour);
-  target.changed();
+  target.changed(region.bounds());
   return 1;
 }
 
@@ -55,7 +55,7 @@ COLORREF setPixel(HDC dc, int x, int y, COLORREF colour) {
   if (!locate(dc, x, y, target, at))
     return CLR_INVALID;
   target.surface->setPixel(at.x, at.y, rgbFromColorref(colour));
-  target.changed();
+  target.changed(RECT{at.x, at.y, at.x + 1, at.y + 1});
   // What the pixel became: on a 1-bit surface black or white.
   return colorrefFromRgb(target.surface->pixel(at.x, at.y));
 }

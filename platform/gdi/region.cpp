@@ -18,6 +18,32 @@ RECT offset(const RECT &r, int dx, int dy) {
   return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
+void RectList::clear() {
+  size_ = 0;
+  spill_.clear();
+}
+
+void RectList::push_back(const RECT &r) {
+  if (spill_.empty() && size_ < INLINE) {
+    inline_[size_++] = r;
+    return;
+  }
+  if (spill_.empty())
+    spill_.assign(inline_, inline_ + size_);
+  spill_.push_back(r);
+  ++size_;
+}
+
+void RectList::resize(size_t n) {
+  if (n >= size_)
+    return;
+  size_ = n;
+  if (!spill_.empty())
+    spill_.resize(n);
+  if (n == 0)
+    spill_.clear();
+}
+
 Region Region::of(const RECT &r) {
   Region g;
   if (!isEmpty(r))
@@ -26,13 +52,14 @@ Region Region::of(const RECT &r) {
 }
 
 void Region::intersectWith(const RECT &clip) {
-  std::vector<RECT> out;
-  for (const RECT &r : rects) {
+  // In place: the pieces only shrink or go.
+  size_t kept = 0;
+  for (RECT &r : rects) {
     RECT i = intersect(r, clip);
     if (!isEmpty(i))
-      out.push_back(i);
+      *(rects.begin() + kept++) = i;
   }
-  rects.swap(out);
+  rects.resize(kept);
 }
 
 void Region::add(const RECT &r) {
@@ -56,7 +83,7 @@ RECT Region::bounds() const {
 }
 
 void Region::subtract(const RECT &cut) {
-  std::vector<RECT> out;
+  RectList out;
   for (const RECT &r : rects) {
     RECT i = intersect(r, cut);
     if (isEmpty(i)) {
@@ -73,7 +100,7 @@ void Region::subtract(const RECT &cut) {
     if (i.right < r.right)
       out.push_back(RECT{i.right, i.top, r.right, i.bottom});
   }
-  rects.swap(out);
+  rects = std::move(out);
 }
 
 void Region::offsetBy(int dx, int dy) {

@@ -4,16 +4,45 @@
 
 #include "platform/winapi.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace device {
+
+// The rectangles of a region. A drawing call's clip has a few: they live
+// inside the object, so that BitBlt and FillRect allocate nothing; only a
+// region of many pieces (an update region, say) moves to the heap.
+class RectList {
+public:
+  static constexpr size_t INLINE = 16;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const RECT *begin() const { return data(); }
+  const RECT *end() const { return data() + size_; }
+  RECT *begin() { return data(); }
+  RECT *end() { return data() + size_; }
+  const RECT &front() const { return data()[0]; }
+  void clear();
+  void push_back(const RECT &r);
+  void resize(size_t n); // only to shrink
+  operator std::vector<RECT>() const { return {begin(), end()}; }
+
+private:
+  const RECT *data() const { return spill_.empty() ? inline_ : spill_.data(); }
+  RECT *data() { return spill_.empty() ? inline_ : spill_.data(); }
+
+  RECT inline_[INLINE];
+  std::vector<RECT> spill_; // all the rectangles, once they outgrow inline_
+  size_t size_ = 0;
+};
 
 bool isEmpty(const RECT &r);
 RECT intersect(const RECT &a, const RECT &b);
 RECT offset(const RECT &r, int dx, int dy);
 
 struct Region {
-  std::vector<RECT> rects; // disjoint, none empty
+  RectList rects; // disjoint, none empty
 
   static Region of(const RECT &r);
   bool empty() const { return rects.empty(); }
