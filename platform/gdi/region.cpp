@@ -4,30 +4,12 @@
 
 namespace device {
 
-bool isEmpty(const RECT &r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT intersect(const RECT &a, const RECT &b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top),
-         std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (isEmpty(r))
-    r = RECT{0, 0, 0, 0};
-  return r;
-}
-
-RECT offset(const RECT &r, int dx, int dy) {
-  return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
 void RectList::clear() {
   size_ = 0;
   spill_.clear();
 }
 
-void RectList::push_back(const RECT &r) {
-  if (spill_.empty() && size_ < INLINE) {
-    inline_[size_++] = r;
-    return;
-  }
+void RectList::spill(const RECT &r) {
   if (spill_.empty())
     spill_.assign(inline_, inline_ + size_);
   spill_.push_back(r);
@@ -42,13 +24,6 @@ void RectList::resize(size_t n) {
     spill_.resize(n);
   if (n == 0)
     spill_.clear();
-}
-
-Region Region::of(const RECT &r) {
-  Region g;
-  if (!isEmpty(r))
-    g.rects.push_back(r);
-  return g;
 }
 
 void Region::intersectWith(const RECT &clip) {

@@ -4,6 +4,7 @@
 
 #include "platform/winapi.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace device {
 // region of many pieces (an update region, say) moves to the heap.
 class RectList {
 public:
-  static constexpr size_t INLINE = 16;
+  static constexpr size_t INLINE = 4;
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -24,27 +25,49 @@ public:
   RECT *end() { return data() + size_; }
   const RECT &front() const { return data()[0]; }
   void clear();
-  void push_back(const RECT &r);
+  void push_back(const RECT &r) {
+    if (spill_.empty() && size_ < INLINE)
+      inline_[size_++] = r;
+    else
+      spill(r);
+  }
   void resize(size_t n); // only to shrink
   operator std::vector<RECT>() const { return {begin(), end()}; }
 
 private:
   const RECT *data() const { return spill_.empty() ? inline_ : spill_.data(); }
   RECT *data() { return spill_.empty() ? inline_ : spill_.data(); }
+  void spill(const RECT &r);
 
   RECT inline_[INLINE];
   std::vector<RECT> spill_; // all the rectangles, once they outgrow inline_
   size_t size_ = 0;
 };
 
-bool isEmpty(const RECT &r);
-RECT intersect(const RECT &a, const RECT &b);
-RECT offset(const RECT &r, int dx, int dy);
+// Inline: every drawing call clips with these.
+inline bool isEmpty(const RECT &r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
+inline RECT intersect(const RECT &a, const RECT &b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top),
+         std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (isEmpty(r))
+    r = RECT{0, 0, 0, 0};
+  return r;
+}
+inline RECT offset(const RECT &r, int dx, int dy) {
+  return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 struct Region {
   RectList rects; // disjoint, none empty
 
-  static Region of(const RECT &r);
+  static Region of(const RECT &r) {
+    Region g;
+    if (!isEmpty(r))
+      g.rects.push_back(r);
+    return g;
+  }
   bool empty() const { return rects.empty(); }
   void intersectWith(const RECT &r);
   void add(const RECT &r); // the union with r
