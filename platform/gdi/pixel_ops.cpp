@@ -69,6 +69,28 @@ void copy24to32(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
     store32(d, uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16));
 }
 
+void copy32to24(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
+                const MonoColours &) {
+  const uint8_t *s = src + size_t(srcX) * 4;
+  uint8_t *d = dst + size_t(dstX) * 3;
+  int i = 0;
+  for (; i + 8 <= count; i += 8, s += 32, d += 24) {
+    uint64_t p01 = load64(s), p23 = load64(s + 8), p45 = load64(s + 16),
+             p67 = load64(s + 24);
+    store64(d, (p01 & LOW24) | (((p01 >> 32) & LOW24) << 24) |
+                   ((p23 & 0xFFFF) << 48));
+    store64(d + 8, ((p23 >> 16) & 0xFF) | (((p23 >> 32) & LOW24) << 8) |
+                       ((p45 & LOW24) << 32) | (((p45 >> 32) & 0xFF) << 56));
+    store64(d + 16, ((p45 >> 40) & 0xFFFF) | ((p67 & LOW24) << 16) |
+                        (((p67 >> 32) & LOW24) << 40));
+  }
+  for (; i < count; ++i, s += 4, d += 3) {
+    d[0] = s[0];
+    d[1] = s[1];
+    d[2] = s[2];
+  }
+}
+
 #if defined(__x86_64__)
 // Four pixels a shuffle where the processor has one (nearly every x86-64
 // does): 12 source bytes are read exactly, never past the row's end.
@@ -92,29 +114,27 @@ copy24to32Shuffle(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
   if (i < count)
     copy24to32(src, srcX + i, dst, dstX + i, count - i, colours);
 }
-#endif
 
-void copy32to24(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
-                const MonoColours &) {
+__attribute__((target("ssse3"))) void
+copy32to24Shuffle(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
+                  int count, const MonoColours &colours) {
   const uint8_t *s = src + size_t(srcX) * 4;
   uint8_t *d = dst + size_t(dstX) * 3;
+  const __m128i pack =
+      _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   int i = 0;
-  for (; i + 8 <= count; i += 8, s += 32, d += 24) {
-    uint64_t p01 = load64(s), p23 = load64(s + 8), p45 = load64(s + 16),
-             p67 = load64(s + 24);
-    store64(d, (p01 & LOW24) | (((p01 >> 32) & LOW24) << 24) |
-                   ((p23 & 0xFFFF) << 48));
-    store64(d + 8, ((p23 >> 16) & 0xFF) | (((p23 >> 32) & LOW24) << 8) |
-                       ((p45 & LOW24) << 32) | (((p45 >> 32) & 0xFF) << 56));
-    store64(d + 16, ((p45 >> 40) & 0xFFFF) | ((p67 & LOW24) << 16) |
-                        (((p67 >> 32) & LOW24) << 40));
+  for (; i + 4 <= count; i += 4, s += 16, d += 12) {
+    __m128i out = _mm_shuffle_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(s)), pack);
+    // Exactly 12 bytes out: the pixel after the span stays as it was.
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(d), out);
+    uint32_t last = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+    std::memcpy(d + 8, &last, 4);
   }
-  for (; i < count; ++i, s += 4, d += 3) {
-    d[0] = s[0];
-    d[1] = s[1];
-    d[2] = s[2];
-  }
+  if (i < count)
+    copy32to24(src, srcX + i, dst, dstX + i, count - i, colours);
 }
+#endif
 
 void copy1to1(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
               const MonoColours &) {
@@ -171,6 +191,8 @@ RowCopy rowCopy(PixelFormat from, PixelFormat to) {
   static const bool shuffles = __builtin_cpu_supports("ssse3");
   if (shuffles && from == PixelFormat::Bgr24 && to == PixelFormat::Xrgb32)
     return copy24to32Shuffle;
+  if (shuffles && from == PixelFormat::Xrgb32 && to == PixelFormat::Bgr24)
+    return copy32to24Shuffle;
 #endif
   return TABLE[size_t(from)][size_t(to)];
 }
