@@ -8,7 +8,7 @@
 #include "platform/user/window_manager.h"
 
 #if ORVALIS_HAVE_SDL
-#include "platform/device/sdl_backend.h"
+#include "platform/device/window_module.h"
 #endif
 
 #include <algorithm>
@@ -61,7 +61,7 @@ void Device::init() {
   windows_ = std::make_unique<WindowManager>();
 #if ORVALIS_HAVE_SDL
   if (!options_.headless) {
-    backend_ = makeSdlBackend(options_, *windows_);
+    backend_ = loadWindowBackend(ORVALIS_SDL_MODULE, options_, *windows_);
     if (!backend_) {
       std::fprintf(stderr, "device: cannot open a desktop window (is a display "
                            "there?); try --headless\n");
