@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace device {
 
@@ -36,19 +34,37 @@ std::string line(bool bold, const FontFile &f) {
          (f.bold ? "1" : "0") + " " + f.path;
 }
 
+// The file is small: read whole with stdio (the C++ streams would load
+// locale machinery that costs the start more than the lookup saves).
 bool readLines(const std::string &file, std::string &key, std::string &regular,
                std::string &bold) {
-  std::ifstream in(file);
-  if (!in || !std::getline(in, key))
+  FILE *in = std::fopen(file.c_str(), "r");
+  if (!in)
     return false;
-  std::string l;
-  while (std::getline(in, l)) {
-    if (l.rfind("regular ", 0) == 0)
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0 &&
+         text.size() < 65536)
+    text.append(buffer, n);
+  std::fclose(in);
+  size_t at = 0;
+  bool first = true;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos)
+      end = text.size();
+    std::string l = text.substr(at, end - at);
+    at = end + 1;
+    if (first)
+      key = l;
+    else if (l.rfind("regular ", 0) == 0)
       regular = l;
     else if (l.rfind("bold ", 0) == 0)
       bold = l;
+    first = false;
   }
-  return true;
+  return !first;
 }
 
 } // namespace
@@ -87,15 +103,21 @@ std::optional<FontFile> cachedFont(const std::string &cacheFile,
   if (cacheFile.empty() || !readLines(cacheFile, kept, regularLine, boldLine) ||
       kept != key)
     return std::nullopt;
-  std::istringstream in(bold ? boldLine : regularLine);
-  std::string weight;
-  FontFile f;
-  int isBold = 0;
-  if (!(in >> weight >> f.index >> isBold) || weight != weightName(bold))
+  // "<weight> <index> <bold> <path>": the path may hold spaces itself.
+  const std::string &l = bold ? boldLine : regularLine;
+  std::string prefix = weightName(bold) + " ";
+  if (l.rfind(prefix, 0) != 0)
     return std::nullopt;
-  in.get(); // the space before the path, which may hold spaces itself
-  std::getline(in, f.path);
-  f.bold = isBold != 0;
+  char *end = nullptr;
+  const char *p = l.c_str() + prefix.size();
+  long index = std::strtol(p, &end, 10);
+  if (end == p || *end != ' ' || index < 0 || index > 65535 ||
+      (end[1] != '0' && end[1] != '1') || end[2] != ' ')
+    return std::nullopt;
+  FontFile f;
+  f.index = int(index);
+  f.bold = end[1] == '1';
+  f.path = end + 3;
   if (f.path.empty() || access(f.path.c_str(), R_OK) != 0)
     return std::nullopt;
   return f;

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +26,8 @@ protected:
     bold_.index = 2;
     bold_.bold = true;
     for (const FontFile *f : {&regular_, &bold_})
-      std::ofstream(f->path) << "font";
+      if (FILE *out = std::fopen(f->path.c_str(), "w"))
+        std::fclose(out);
   }
   void TearDown() override {
     std::remove(cache_.c_str());
