@@ -1,6 +1,7 @@
 // The device's share of the game's drawing, each beside what SDL2 or the C
 // library does for the same pixels: one snake cell, the keyed menu pointer
 // and the status band. scripts/bench reads these by name.
+#include "bench/allocation_count.h"
 #include "core/geometry.h"
 #include "draw/canvas.h"
 #include "draw/status_band.h"
@@ -98,17 +99,38 @@ void Figure_CellBitBlt(benchmark::State &state) {
   HDC sprite = CreateCompatibleDC(g.canvas.backBuffer());
   HGDIOBJ old = SelectObject(sprite, cell);
   int i = 0;
+  long before = allocationCount();
   for (auto _ : state) {
     int x = (i % CELLS_ACROSS) * CELL, y = (i / CELLS_ACROSS) * CELL;
     benchmark::DoNotOptimize(
         BitBlt(g.canvas.backBuffer(), x, y, CELL, CELL, sprite, 0, 0, SRCCOPY));
     i = (i + 1) % (CELLS_ACROSS * CELLS_DOWN);
   }
+  state.counters["allocations"] =
+      double(allocationCount() - before) / double(state.iterations());
   SelectObject(sprite, old);
   DeleteDC(sprite);
   DeleteObject(cell);
 }
 BENCHMARK(Figure_CellBitBlt);
+
+// A cell erased as the game erases the tail: FillRect with a stock brush.
+void Figure_FillRect(benchmark::State &state) {
+  GameWindow g;
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  int i = 0;
+  long before = allocationCount();
+  for (auto _ : state) {
+    RECT cell{(i % CELLS_ACROSS) * CELL, (i / CELLS_ACROSS) * CELL, 0, 0};
+    cell.right = cell.left + CELL;
+    cell.bottom = cell.top + CELL;
+    benchmark::DoNotOptimize(FillRect(g.canvas.backBuffer(), &cell, black));
+    i = (i + 1) % (CELLS_ACROSS * CELLS_DOWN);
+  }
+  state.counters["allocations"] =
+      double(allocationCount() - before) / double(state.iterations());
+}
+BENCHMARK(Figure_FillRect);
 
 // The same cell as the game draws it: the picture selected, copied with the
 // client area's extent, and put back.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -291,8 +293,25 @@ bool InstanceRegistry::raise(const Remote &remote, bool withOwned) const {
   return sent;
 }
 
+namespace {
+constexpr int64_t LOOK_EVERY_NS = 5000000;
+}
+
 void InstanceRegistry::poll(const std::function<void(uintptr_t, bool)> &raise) {
   if (!enabled())
+    return;
+  // Asked at every poll point, a thousand times a second in play: a request
+  // to come forward can wait a few milliseconds, and a look at the socket
+  // costs far less than an accept that finds nothing (the kernel makes and
+  // frees a socket for it).
+  int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+  if (now - lastLook_ < LOOK_EVERY_NS)
+    return;
+  lastLook_ = now;
+  pollfd waiting{listener_, POLLIN, 0};
+  if (::poll(&waiting, 1, 0) != 1)
     return;
   for (;;) {
     int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
