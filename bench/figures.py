@@ -97,26 +97,35 @@ def ns(m, name):
 # ---- Processes ----------------------------------------------------------------
 
 def timed_run(argv):
-    """Wall time in ms and peak resident memory in KB of one run."""
+    """Wall time in ms of one run."""
     t = time.perf_counter()
     pid = os.posix_spawn(argv[0], argv, os.environ)
-    _, _, usage = os.wait4(pid, 0)
-    return (time.perf_counter() - t) * 1000, usage.ru_maxrss
+    os.waitpid(pid, 0)
+    return (time.perf_counter() - t) * 1000
 
 
-def alternate(a, b, runs, warm=3):
-    """Runs a and b in turn; returns their lists of (ms, KB)."""
+def peak_kb(argv):
+    """Peak resident memory of one run, in KB. Through GNU time, a small
+    process of its own: a child spawned from this interpreter would count
+    the interpreter's pages as its own."""
+    out = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv,
+                         capture_output=True, text=True).stderr
+    return int(out.strip().splitlines()[-1])
+
+
+def alternate(a, b, runs, warm=3, measure=timed_run):
+    """Runs a and b in turn; returns their lists of measures."""
     with open(os.devnull, "w") as null:
         saved = os.dup(2)
         os.dup2(null.fileno(), 2)
         try:
             for _ in range(warm):
-                timed_run(a)
-                timed_run(b)
+                measure(a)
+                measure(b)
             ra, rb = [], []
             for _ in range(runs):
-                ra.append(timed_run(a))
-                rb.append(timed_run(b))
+                ra.append(measure(a))
+                rb.append(measure(b))
         finally:
             os.dup2(saved, 2)
             os.close(saved)
@@ -188,7 +197,8 @@ def move_gaps(trace):
     if start is None:
         return []
     moves = times[start:]
-    return [b - a for a, b in zip(moves, moves[1:])]
+    # A lost game's box and the menu after it are no moves.
+    return [b - a for a, b in zip(moves, moves[1:]) if b - a >= 40]
 
 
 def main():
@@ -223,26 +233,28 @@ def main():
     row("StatusBand::draw (tiles and score)", ns(m, "Figure_StatusBand"),
         ns(m, "Baseline_StatusBandMemcpy"), "ns", 3)
 
-    headless, bare = alternate([QUARNEL, "--headless", "--until", "1"], [BARE],
+    # --until 0: the run ends at its first poll point after the first frame.
+    headless, bare = alternate([QUARNEL, "--headless", "--until", "0"], [BARE],
                                START_RUNS)
-    row("Start-up to the first menu frame, headless",
-        spread([t for t, _ in headless]), spread([t for t, _ in bare]), "ms",
-        5, note="libraries loaded: " + libraries_note())
-    window, bare_sdl = alternate([QUARNEL, "--zoom", ZOOM, "--until", "1"],
-                                 [BARE_SDL] + WINDOW_SIZE, WINDOW_RUNS)
-    row("Start-up to the first menu frame in a window",
-        spread([t for t, _ in window]), spread([t for t, _ in bare_sdl]), "ms",
-        1.1)
+    row("Start-up to the first menu frame, headless", spread(headless),
+        spread(bare), "ms", 5, note="libraries loaded: " + libraries_note())
+    windowed = [QUARNEL, "--zoom", ZOOM, "--until", "0"]
+    window, bare_sdl = alternate(windowed, [BARE_SDL] + WINDOW_SIZE,
+                                 WINDOW_RUNS)
+    row("Start-up to the first menu frame in a window", spread(window),
+        spread(bare_sdl), "ms", 1.1)
+    ours_kb, bare_kb = alternate(windowed, [BARE_SDL] + WINDOW_SIZE, 3, warm=0,
+                                 measure=peak_kb)
     row("Peak resident memory in a window",
-        spread([k / 1024 for _, k in window]),
-        spread([k / 1024 for _, k in bare_sdl]), "MB", 1.3)
+        spread([k / 1024 for k in ours_kb]),
+        spread([k / 1024 for k in bare_kb]), "MB", 1.3)
     print_table()
 
 
 def libraries_note():
     """Which desktop libraries a headless run and --help load."""
     found = []
-    for args in (["--headless", "--until", "1"], ["--help"]):
+    for args in (["--headless", "--until", "0"], ["--help"]):
         env = dict(os.environ, LD_DEBUG="libs")
         err = subprocess.run([QUARNEL] + args, env=env, capture_output=True,
                              text=True).stderr
