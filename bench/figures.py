@@ -68,14 +68,18 @@ def fmt(value, unit):
 # ---- Google Benchmark figures ---------------------------------------------
 
 def micro():
-    reps = "5" if QUICK else "9"
-    out = subprocess.run(
-        [BENCH, "--benchmark_filter=^(Figure|Baseline)_",
-         f"--benchmark_repetitions={reps}",
-         "--benchmark_enable_random_interleaving=true",
-         "--benchmark_min_time=0.05" if QUICK else "--benchmark_min_time=0.1",
-         "--benchmark_format=json"],
-        check=True, capture_output=True, text=True).stdout
+    reps = "3" if QUICK else "5"
+    with tempfile.TemporaryDirectory() as folder:
+        result = os.path.join(folder, "micro.json")
+        subprocess.run(
+            [BENCH, "--benchmark_filter=^(Figure|Baseline)_",
+             f"--benchmark_repetitions={reps}",
+             "--benchmark_enable_random_interleaving=true",
+             "--benchmark_min_time=0.05", f"--benchmark_out={result}",
+             "--benchmark_out_format=json"],
+            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(result) as f:
+            out = f.read()
     runs = {}
     counters = {}
     for b in json.loads(out)["benchmarks"]:
