@@ -307,7 +307,7 @@ void InstanceRegistry::poll(const std::function<void(uintptr_t, bool)> &raise) {
   int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                     std::chrono::steady_clock::now().time_since_epoch())
                     .count();
-  if (now - lastLook_ < LOOK_EVERY_NS)
+  if (lastLook_ != 0 && now - lastLook_ < LOOK_EVERY_NS)
     return;
   lastLook_ = now;
   pollfd waiting{listener_, POLLIN, 0};

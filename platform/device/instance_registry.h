@@ -61,7 +61,7 @@ private:
 
   std::string dir_;
   int listener_ = -1;
-  int64_t lastLook_ = INT64_MIN; // when poll last looked, steady ns
+  int64_t lastLook_ = 0; // when poll last looked, steady ns; 0: never
   int pid_ = 0;
   uint64_t startTime_ = 0;
 };
