@@ -10,9 +10,9 @@ int main(int argc, char **argv) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     return 1;
-  SDL_Window *w = SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_SHOWN);
+  SDL_Window *w =
+      SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED,
+                       SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
   SDL_Surface *s = w ? SDL_GetWindowSurface(w) : NULL;
   if (!s)
     return 1;
