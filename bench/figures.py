@@ -69,20 +69,27 @@ def fmt(value, unit):
 
 def micro():
     reps = "3" if QUICK else "5"
-    with tempfile.TemporaryDirectory() as folder:
-        result = os.path.join(folder, "micro.json")
-        subprocess.run(
-            [BENCH, "--benchmark_filter=^(Figure|Baseline)_",
-             f"--benchmark_repetitions={reps}",
-             "--benchmark_enable_random_interleaving=true",
-             "--benchmark_min_time=0.05", f"--benchmark_out={result}",
-             "--benchmark_out_format=json"],
-            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        with open(result) as f:
-            out = f.read()
+    found = []
+    # The window's figures in a process of their own, beside only their
+    # baselines: the drawing benchmarks' devices before them made the
+    # window's copies slower by a varying amount.
+    for pattern in ("^(Figure|Baseline)_.*(Window|PollPoint)",
+                    "^(Figure|Baseline)_(Cell|FillRect|Keyed|StatusBand)"):
+        with tempfile.TemporaryDirectory() as folder:
+            result = os.path.join(folder, "micro.json")
+            subprocess.run(
+                [BENCH, f"--benchmark_filter={pattern}",
+                 f"--benchmark_repetitions={reps}",
+                 "--benchmark_enable_random_interleaving=true",
+                 "--benchmark_min_time=0.05", f"--benchmark_out={result}",
+                 "--benchmark_out_format=json"],
+                check=True, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+            with open(result) as f:
+                found += json.load(f)["benchmarks"]
     runs = {}
     counters = {}
-    for b in json.loads(out)["benchmarks"]:
+    for b in found:
         if b.get("run_type") != "iteration" or b.get("error_occurred"):
             continue
         name = b["run_name"].replace("/manual_time", "")

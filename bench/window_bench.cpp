@@ -20,6 +20,9 @@ constexpr int WIDTH = 240;
 constexpr int HEIGHT = 320;
 constexpr int BEZEL = 4; // screen pixels each side, as the device's window
 
+// Frames drawn before the timing starts, on both sides.
+constexpr int WARM_FRAMES = 8;
+
 using Clock = std::chrono::steady_clock;
 
 bool haveDisplay() { return std::getenv("DISPLAY") != nullptr; }
@@ -43,7 +46,11 @@ public:
       FillRect(dc[i], &all, brush);
       DeleteObject(brush);
     }
-    device::Device::get().showScreen();
+    // A few frames first: the window's first ones pay for its set-up.
+    for (int i = 0; i < WARM_FRAMES; ++i) {
+      put(i & 1);
+      device::Device::get().showScreen();
+    }
   }
   ~WindowedDevice() {
     for (int i = 0; i < 2; ++i) {
@@ -127,21 +134,26 @@ void Baseline_SdlWindowUpdate(benchmark::State &state) {
                        (HEIGHT + 2 * BEZEL) * zoom, SDL_WINDOW_SHOWN);
   SDL_Surface *s = SDL_GetWindowSurface(w);
   size_t rowBytes = size_t(WIDTH) * size_t(zoom) * 4;
-  std::vector<uint8_t> frame[2] = {
+  std::vector<uint8_t> frames[2] = {
       std::vector<uint8_t>(rowBytes * size_t(HEIGHT * zoom), 0x40),
       std::vector<uint8_t>(rowBytes * size_t(HEIGHT * zoom), 0xC0)};
-  int i = 0;
-  for (auto _ : state) {
-    i ^= 1;
-    Clock::time_point t = Clock::now();
+  auto frame = [&](int i) {
     SDL_LockSurface(s);
     for (int y = 0; y < HEIGHT * zoom; ++y)
       std::memcpy(static_cast<uint8_t *>(s->pixels) +
                       size_t(y + BEZEL * zoom) * size_t(s->pitch) +
                       size_t(BEZEL * zoom) * 4,
-                  frame[i].data() + size_t(y) * rowBytes, rowBytes);
+                  frames[i].data() + size_t(y) * rowBytes, rowBytes);
     SDL_UnlockSurface(s);
     SDL_UpdateWindowSurface(w);
+  };
+  for (int i = 0; i < WARM_FRAMES; ++i)
+    frame(i & 1);
+  int i = 0;
+  for (auto _ : state) {
+    i ^= 1;
+    Clock::time_point t = Clock::now();
+    frame(i);
     state.SetIterationTime(
         std::chrono::duration<double>(Clock::now() - t).count());
   }
