@@ -107,7 +107,7 @@ BOOL blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle,
   }
 
   DrawTarget from;
-  if (!drawTarget(*source, from))
+  if (!drawTarget(*source, from, Use::Reading))
     return FALSE;
   // A destination surface pixel (X, Y) takes source surface pixel
   // (X - dx, Y - dy); only where that lies inside the source surface.
@@ -125,7 +125,7 @@ BOOL blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle,
   // An overlapping copy within one surface reads the source as it was
   // before the call: a clip of several rectangles could otherwise read
   // pixels an earlier rectangle has just written.
-  const Surface *src = from.surface;
+  const Surface *src = &copySource(from, to.surface->format());
   std::optional<Surface> aside;
   if (from.surface == to.surface) {
     RECT destBox = region.bounds();
