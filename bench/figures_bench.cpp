@@ -98,6 +98,9 @@ void Figure_CellBitBlt(benchmark::State &state) {
   HBITMAP cell = loadBitmap(g.instance, BMP_SNAKE);
   HDC sprite = CreateCompatibleDC(g.canvas.backBuffer());
   HGDIOBJ old = SelectObject(sprite, cell);
+  // The first copy of a picture keeps its 32-bit pixels (one allocation,
+  // once); every copy after it must allocate nothing.
+  BitBlt(g.canvas.backBuffer(), 0, 0, CELL, CELL, sprite, 0, 0, SRCCOPY);
   int i = 0;
   long before = allocationCount();
   for (auto _ : state) {
