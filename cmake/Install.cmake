@@ -56,6 +56,17 @@ endfunction()
 orvalis_install_program(quarnel quarnel_resources)
 orvalis_install_program(quarnel-fixedpace fixedpace_resources)
 
+# The device and its desktop window are libraries of the programs' own, in
+# a folder of their own; the programs find them there from wherever they
+# are installed, and the device finds its window module beside itself.
+set(ORVALIS_LIBRARY_DIR lib/orvalis)
+install(TARGETS orvalis_device LIBRARY DESTINATION ${ORVALIS_LIBRARY_DIR})
+if(TARGET orvalis_sdl)
+  install(TARGETS orvalis_sdl LIBRARY DESTINATION ${ORVALIS_LIBRARY_DIR})
+endif()
+set_target_properties(quarnel quarnel-fixedpace PROPERTIES
+  INSTALL_RPATH "$ORIGIN/../${ORVALIS_LIBRARY_DIR}")
+
 # ---- The Debian package ---------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvalis)
@@ -76,5 +87,7 @@ set(CPACK_STRIP_FILES ON)
 # The libraries come from dpkg-shlibdeps; the font the device draws its
 # text with is found through fontconfig, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+  ${CPACK_PACKAGING_INSTALL_PREFIX}/${ORVALIS_LIBRARY_DIR})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 include(CPack)

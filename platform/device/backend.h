@@ -32,8 +32,9 @@ public:
   virtual void idle() = 0;
   // Called when a blocking wait found nothing: returns once input arrived.
   virtual void wait() = 0;
-  // Called at each poll point after the screen changed: shows it.
-  virtual void show(const Surface &screen) = 0;
+  // Called at a poll point after the screen changed: shows it; changed is
+  // the box (inside the screen, not empty) that may differ from the last.
+  virtual void show(const Surface &screen, const RECT &changed) = 0;
   // Another start of the program asked this one to come forward.
   virtual void raise() {}
   // Adds an input event for later (device::schedule, the tests' way in).

@@ -9,11 +9,12 @@
 #include "platform/device/quote.h"
 #include "platform/device/recording_header.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/region.h"
 #include "platform/res/modules.h"
 #include "platform/user/window_manager.h"
 
 #if ORVALIS_HAVE_SDL
-#include "platform/device/sdl_backend.h"
+#include "platform/device/window_module.h"
 #endif
 
 #include <algorithm>
@@ -49,7 +50,8 @@ void Device::stop() {
 
 Device::Device(const Options &options)
     : options_(options),
-      screen_(options.screenWidth, options.screenHeight, PixelFormat::Xrgb32) {}
+      screen_(options.screenWidth, options.screenHeight, PixelFormat::Xrgb32),
+      changed_{0, 0, options.screenWidth, options.screenHeight} {}
 
 void Device::init() {
   // A run asked for its trace is of no use without it.
@@ -62,7 +64,7 @@ void Device::init() {
   startRecordings();
 #if ORVALIS_HAVE_SDL
   if (!options_.headless) {
-    backend_ = makeSdlBackend(options_, input());
+    backend_ = loadWindowBackend(ORVALIS_SDL_MODULE, options_, input());
     if (!backend_) {
       std::fprintf(stderr, "device: cannot open a desktop window (is a display "
                            "there?); try --headless\n");
@@ -139,12 +141,29 @@ uint32_t Device::tickCount() { return backend_ ? backend_->now() : startTick_; }
 
 uint32_t Device::elapsed() { return tickCount() - startTick_; }
 
+void Device::screenChanged(const RECT &box) {
+  if (isEmpty(box))
+    return;
+  if (isEmpty(changed_)) {
+    changed_ = box;
+    return;
+  }
+  changed_.left = std::min(changed_.left, box.left);
+  changed_.top = std::min(changed_.top, box.top);
+  changed_.right = std::max(changed_.right, box.right);
+  changed_.bottom = std::max(changed_.bottom, box.bottom);
+}
+
 void Device::showScreen() {
-  if (screenDirty_ && backend_) {
-    screenDirty_ = false;
-    backend_->show(screen_);
-    if (gif_)
-      gif_->present(screen_, elapsed());
+  if (!isEmpty(changed_) && backend_) {
+    RECT box =
+        intersect(changed_, RECT{0, 0, screen_.width(), screen_.height()});
+    changed_ = RECT{0, 0, 0, 0};
+    if (!isEmpty(box)) {
+      backend_->show(screen_, box);
+      if (gif_)
+        gif_->present(screen_, elapsed());
+    }
   }
 }
 

@@ -49,9 +49,11 @@ public:
   uint32_t tickCount();
   uint32_t elapsed();
 
-  // Part of the screen changed: the backend shows it at the next poll point.
-  void screenChanged() { screenDirty_ = true; }
-  // Poll points (message retrieval, Sleep) call this.
+  // This box of the screen changed (screen pixels): the backend shows it
+  // at the next poll point.
+  void screenChanged(const RECT &box);
+  // Poll points (message retrieval, Sleep) call this: with nothing changed
+  // it does nothing.
   void showScreen();
 
   // The run has ended: closes the input recording and writes the GIF. A
@@ -73,7 +75,7 @@ private:
   Surface screen_;
   Trace trace_;
   uint32_t startTick_ = 0;
-  bool screenDirty_ = true;
+  RECT changed_; // what changed since the last show; at first the screen
   std::unique_ptr<Gdi> gdi_;
   std::unique_ptr<Modules> modules_;
   std::unique_ptr<WindowManager> windows_;

@@ -62,7 +62,7 @@ public:
       advanceTo(std::max<uint64_t>(virtual_, schedule_.nextTime()));
   }
 
-  void show(const Surface &) override {}
+  void show(const Surface &, const RECT &) override {}
 
   void schedule(const ScriptEvent &event) override { schedule_.add(event); }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <cwchar>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -439,8 +441,25 @@ bool InstanceRegistry::raise(const Remote &remote, bool withOwned) const {
   return sent;
 }
 
+namespace {
+constexpr int64_t LOOK_EVERY_NS = 5000000;
+}
+
 void InstanceRegistry::poll(const std::function<void(uintptr_t, bool)> &raise) {
   if (listener_ < 0)
+    return;
+  // Asked at every poll point, a thousand times a second in play: a request
+  // to come forward can wait a few milliseconds, and a look at the socket
+  // costs far less than an accept that finds nothing (the kernel makes and
+  // frees a socket for it).
+  int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+  if (lastLook_ != 0 && now - lastLook_ < LOOK_EVERY_NS)
+    return;
+  lastLook_ = now;
+  pollfd waiting{listener_, POLLIN, 0};
+  if (::poll(&waiting, 1, 0) != 1)
     return;
   // A bounded number each time, so that a flood of requests cannot hold
   // the program here.

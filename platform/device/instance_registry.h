@@ -94,6 +94,7 @@ private:
   int dirFd_ = -1; // the directory as checked; also what the lock is on
   int listener_ = -1;
   Claim claim_ = Claim::Open;
+  int64_t lastLook_ = 0; // when poll last looked, steady ns; 0: never
   int pid_ = 0;
   uint64_t startTime_ = 0;
 };

@@ -31,7 +31,9 @@ public:
     inner_->wait();
     ended();
   }
-  void show(const Surface &screen) override { inner_->show(screen); }
+  void show(const Surface &screen, const RECT &changed) override {
+    inner_->show(screen, changed);
+  }
   void raise() override { inner_->raise(); }
   void schedule(const ScriptEvent &event) override { inner_->schedule(event); }
 

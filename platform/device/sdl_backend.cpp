@@ -3,6 +3,7 @@
 #include "platform/device/device.h"
 #include "platform/device/schedule.h"
 #include "platform/device/sdl_keys.h"
+#include "platform/device/sdl_pump_pace.h"
 #include "platform/device/sdl_window.h"
 #include "platform/device/utf8.h"
 #include "platform/user/window_manager.h"
@@ -82,7 +83,7 @@ public:
   }
 
   void idle() override {
-    if (service())
+    if (pump_.due(Clock::now()) ? service() : deliverDue())
       return;
     // Rest until the tick count moves on, so that a program polling for its
     // next move keeps its pace to the millisecond without burning a core.
@@ -104,13 +105,14 @@ public:
     }
   }
 
-  void show(const Surface &screen) override {
+  void show(const Surface &screen, const RECT &changed) override {
     if (!window_)
       return;
     std::string title = programTitle();
     if (!title.empty())
       window_->setTitle(title);
-    window_->present(screen);
+    window_->present(screen, changed);
+    pump_.frameSent();
   }
 
   void schedule(const ScriptEvent &event) override { schedule_.add(event); }
@@ -244,6 +246,7 @@ private:
   std::optional<uint32_t> bound_;
   std::string exitScreenshot_;
   std::unique_ptr<SdlWindow> window_;
+  SdlPumpPace pump_;
   Clock::time_point start_; // when the window was up
   Schedule schedule_;
   bool closed_ = false;

@@ -1,5 +1,7 @@
 #include "platform/device/sdl_window.h"
 
+#include "platform/device/zoom_copy.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -31,15 +33,12 @@ int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight) {
 }
 
 SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
-    : width_(screenWidth), height_(screenHeight), zoom_(zoom),
-      frame_(size_t(screenWidth) * size_t(screenHeight), 0),
-      zoomedRow_(size_t(screenWidth) * size_t(std::max(zoom, 1))) {
+    : width_(screenWidth), height_(screenHeight), zoom_(zoom) {
   if (zoom_ <= 0) {
     SDL_Rect area;
     zoom_ = SDL_GetDisplayUsableBounds(0, &area) == 0
                 ? fitZoom(width_, height_, area.w, area.h)
                 : 1;
-    zoomedRow_.resize(size_t(width_) * size_t(zoom_));
   }
   // On X the window's own pixels, not a renderer's texture: a frame then
   // sends only the box that changed, with no wait for the display's
@@ -77,29 +76,15 @@ SDL_Surface *SdlWindow::target() {
   return s;
 }
 
-void SdlWindow::present(const Surface &screen) {
+void SdlWindow::present(const Surface &screen, const RECT &changed) {
   if (screen.format() != PixelFormat::Xrgb32 || screen.width() != width_ ||
       screen.height() != height_)
     return;
-  // Only the box around what changed goes out.
-  int x0 = width_, y0 = height_, x1 = 0, y1 = 0;
-  size_t rowBytes = size_t(width_) * 4;
-  for (int y = 0; y < height_; ++y) {
-    const auto *in = reinterpret_cast<const uint32_t *>(screen.row(y));
-    uint32_t *shown = &frame_[size_t(y) * size_t(width_)];
-    if (std::memcmp(in, shown, rowBytes) == 0)
-      continue;
-    int first = 0, last = width_ - 1;
-    while (in[first] == shown[first])
-      ++first;
-    while (in[last] == shown[last])
-      --last;
-    x0 = std::min(x0, first);
-    x1 = std::max(x1, last + 1);
-    y0 = std::min(y0, y);
-    y1 = y + 1;
-    std::memcpy(shown, in, rowBytes);
-  }
+  screen_ = &screen;
+  // The device tracks what it drew: only that box goes out.
+  int x0 = std::max<int>(changed.left, 0), y0 = std::max<int>(changed.top, 0);
+  int x1 = std::min<int>(changed.right, width_),
+      y1 = std::min<int>(changed.bottom, height_);
   if (!shown_) {
     // The window appears with the program's first frame: a second start
     // that only brings the first one forward never shows one.
@@ -116,13 +101,13 @@ void SdlWindow::present(const Surface &screen) {
     redraw();
     return;
   }
-  if (x0 >= x1)
+  if (x0 >= x1 || y0 >= y1)
     return;
-  drawFrame(s, x0, y0, x1, y1);
+  drawFrame(s, RECT{x0, y0, x1, y1});
   int border = BEZEL_PIXELS * zoom_;
-  SDL_Rect changed{border + x0 * zoom_, border + y0 * zoom_, (x1 - x0) * zoom_,
-                   (y1 - y0) * zoom_};
-  SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  SDL_Rect out{border + x0 * zoom_, border + y0 * zoom_, (x1 - x0) * zoom_,
+               (y1 - y0) * zoom_};
+  SDL_UpdateWindowSurfaceRects(window_, &out, 1);
 }
 
 void SdlWindow::redraw() {
@@ -131,7 +116,7 @@ void SdlWindow::redraw() {
   if (!s)
     return;
   drawBezel(s);
-  drawFrame(s, 0, 0, width_, height_);
+  drawFrame(s, RECT{0, 0, width_, height_});
   SDL_UpdateWindowSurface(window_);
 }
 
@@ -145,28 +130,33 @@ void SdlWindow::drawBezel(SDL_Surface *s) {
   SDL_FillRect(s, &rim, SDL_MapRGB(s->format, RIM_GREY, RIM_GREY, RIM_GREY));
 }
 
-void SdlWindow::drawFrame(SDL_Surface *s, int x0, int y0, int x1, int y1) {
+void SdlWindow::drawFrame(SDL_Surface *s, const RECT &box) {
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
     return;
-  int border = BEZEL_PIXELS * zoom_;
-  int bytesPerPixel = s->format->BytesPerPixel;
-  int span = (x1 - x0) * zoom_;
-  for (int y = y0; y < y1; ++y) {
-    const uint32_t *in = &frame_[size_t(y) * size_t(width_)];
-    uint32_t *out = zoomedRow_.data();
-    for (int x = x0; x < x1; ++x)
-      for (int i = 0; i < zoom_; ++i)
-        *out++ = in[x];
-    for (int i = 0; i < zoom_; ++i) {
-      auto *row = static_cast<uint8_t *>(s->pixels) +
-                  size_t(border + y * zoom_ + i) * size_t(s->pitch) +
-                  size_t(border + x0 * zoom_) * size_t(bytesPerPixel);
-      if (sameLayout(s->format->format))
-        std::memcpy(row, zoomedRow_.data(), size_t(span) * 4);
-      else
-        SDL_ConvertPixels(span, 1, SDL_PIXELFORMAT_RGB888, zoomedRow_.data(),
-                          span * 4, s->format->format, row, s->pitch);
-    }
+  const int zoom = zoom_;
+  const int border = BEZEL_PIXELS * zoom;
+  const size_t pitch = size_t(s->pitch);
+  const size_t bytesPerPixel = s->format->BytesPerPixel;
+  // Where the box's top-left pixel lands.
+  auto *at = static_cast<uint8_t *>(s->pixels) +
+             size_t(border + box.top * zoom) * pitch +
+             size_t(border + box.left * zoom) * bytesPerPixel;
+  if (!screen_) {
+    // Nothing shown yet: the glass is black.
+    SDL_Rect glass{border, border, width_ * zoom, height_ * zoom};
+    SDL_FillRect(s, &glass, SDL_MapRGB(s->format, 0, 0, 0));
+  } else if (sameLayout(s->format->format)) {
+    zoomCopy(*screen_, box, zoom, at, pitch);
+  } else {
+    // Another layout: zoomed into 0x00RRGGBB rows first, then converted.
+    const int span = (box.right - box.left) * zoom;
+    const size_t spanBytes = size_t(span) * 4;
+    zoomed_.resize(size_t(span) * size_t(box.bottom - box.top) * size_t(zoom));
+    auto *temp = reinterpret_cast<uint8_t *>(zoomed_.data());
+    zoomCopy(*screen_, box, zoom, temp, spanBytes);
+    SDL_ConvertPixels(span, (box.bottom - box.top) * zoom,
+                      SDL_PIXELFORMAT_RGB888, temp, int(spanBytes),
+                      s->format->format, at, s->pitch);
   }
   if (SDL_MUSTLOCK(s))
     SDL_UnlockSurface(s);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gdi/surface.h"
+#include "platform/winapi.h"
 
 #include <SDL.h>
 
@@ -32,9 +33,10 @@ public:
   const std::string &error() const { return error_; }
   int zoom() const { return zoom_; }
 
-  // Shows these pixels (Xrgb32, the screen's size) at once: what changed
-  // since the last picture goes to the desktop.
-  void present(const Surface &screen);
+  // Shows these pixels (Xrgb32, the screen's size) at once: the box that
+  // changed since the last picture goes to the desktop. The screen must
+  // outlive the window (redraw reads it again).
+  void present(const Surface &screen, const RECT &changed);
   // Draws the whole window again (the desktop lost its pixels).
   void redraw();
   void setTitle(const std::string &utf8);
@@ -46,8 +48,8 @@ public:
 private:
   SDL_Surface *target(); // the window's pixels; null when SDL has none
   void drawBezel(SDL_Surface *s);
-  // Copies the frame's pixels [x0, x1) x [y0, y1), zoomed, onto s.
-  void drawFrame(SDL_Surface *s, int x0, int y0, int x1, int y1);
+  // Copies the box of the screen's pixels, zoomed, onto s.
+  void drawFrame(SDL_Surface *s, const RECT &box);
 
   int width_;
   int height_;
@@ -56,9 +58,9 @@ private:
   std::string error_;
   SDL_Window *window_ = nullptr;
   bool shown_ = false;
-  SDL_Surface *surface_ = nullptr; // the last window surface drawn on
-  std::vector<uint32_t> frame_;    // the picture shown, 0x00RRGGBB
-  std::vector<uint32_t> zoomedRow_;
+  SDL_Surface *surface_ = nullptr;  // the last window surface drawn on
+  const Surface *screen_ = nullptr; // the pixels shown; null before the first
+  std::vector<uint32_t> zoomed_;    // for window formats not the screen's
 };
 
 } // namespace device

@@ -111,8 +111,10 @@ HBITMAP dibSection(HDC dc, const BITMAPINFO *info, UINT usage, void **bits,
   HBITMAP result = reinterpret_cast<HBITMAP>(
       Device::get().handles().add(std::make_unique<Bitmap>(
           width, height, format, order, std::move(memory))));
-  if (result && bits)
+  if (result && bits) {
     *bits = pixels;
+    Device::get().handles().get<Bitmap>(result)->bitsHandedOut = true;
+  }
   return result;
 }
 

@@ -30,6 +30,13 @@ struct Bitmap : Object {
 
   std::unique_ptr<uint8_t[]> dibBits; // a DIB section's pixel memory
   Surface surface;
+  // A 24-bit picture's pixels as Xrgb32, made when it is first copied onto
+  // a 32-bit surface: the game copies its tiles and cells onto the back
+  // buffer again and again and never draws on them. Dropped whenever the
+  // bitmap is drawn on; never made for a DIB section whose pixels were
+  // handed out, since the program writes those without a call.
+  std::unique_ptr<Surface> asXrgb32;
+  bool bitsHandedOut = false; // a DIB section's pointer went to its caller
   uintptr_t selectedInto = 0; // DC handle value; checked on use
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <optional>
 
 namespace device {
@@ -28,6 +29,32 @@ Surface setAside(const Surface &from, const RECT &box) {
   for (int y = box.top; y < box.bottom; ++y)
     copy(from.row(y), box.left, aside.row(y - box.top), 0, aside.width(), none);
   return aside;
+}
+
+// The game copies a whole frame to the screen each time, most of it as it
+// was: the rows that come out the same are not written and do not count as
+// changed, so the poll point after an unchanged frame has nothing to do.
+// Both surfaces are Xrgb32; returns the box of what changed.
+RECT copyChangedRows(const Surface &src, int dx, int dy, const Region &region,
+                     Surface &out) {
+  RECT box{0, 0, 0, 0};
+  for (const RECT &r : region.rects) {
+    size_t bytes = size_t(r.right - r.left) * 4;
+    for (int row = r.top; row < r.bottom; ++row) {
+      const uint8_t *from = src.row(row - dy) + size_t(r.left - dx) * 4;
+      uint8_t *to = out.row(row) + size_t(r.left) * 4;
+      if (std::memcmp(from, to, bytes) == 0)
+        continue;
+      std::memcpy(to, from, bytes);
+      if (isEmpty(box))
+        box = RECT{r.left, row, r.right, row + 1};
+      box.left = std::min(box.left, r.left);
+      box.right = std::max(box.right, r.right);
+      box.top = std::min<LONG>(box.top, row);
+      box.bottom = std::max<LONG>(box.bottom, row + 1);
+    }
+  }
+  return box;
 }
 
 bool fillOperation(DWORD rop) {
@@ -75,12 +102,12 @@ BOOL blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle,
     if (region.empty())
       return TRUE;
     fillRegion(*to.surface, region, colour);
-    to.changed();
+    to.changed(region.bounds());
     return TRUE;
   }
 
   DrawTarget from;
-  if (!drawTarget(*source, from))
+  if (!drawTarget(*source, from, Use::Reading))
     return FALSE;
   // A destination surface pixel (X, Y) takes source surface pixel
   // (X - dx, Y - dy); only where that lies inside the source surface.
@@ -98,7 +125,7 @@ BOOL blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle,
   // An overlapping copy within one surface reads the source as it was
   // before the call: a clip of several rectangles could otherwise read
   // pixels an earlier rectangle has just written.
-  const Surface *src = from.surface;
+  const Surface *src = &copySource(from, to.surface->format());
   std::optional<Surface> aside;
   if (from.surface == to.surface) {
     RECT destBox = region.bounds();
@@ -115,15 +142,18 @@ BOOL blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle,
   colours.zero = dest->textColour;
   colours.one = dest->bkColour;
   colours.sourceBackground = source->bkColour;
-  RowCopy copy = rowCopy(src->format(), to.surface->format());
   Surface &out = *to.surface;
+  if (to.onScreen && src->format() == PixelFormat::Xrgb32) {
+    to.changed(copyChangedRows(*src, dx, dy, region, out));
+    return TRUE;
+  }
+  RowCopy copy = rowCopy(src->format(), out.format());
   for (const RECT &r : region.rects) {
     int count = r.right - r.left;
     for (int row = r.top; row < r.bottom; ++row)
       copy(src->row(row - dy), r.left - dx, out.row(row), r.left, count,
            colours);
   }
-  to.changed();
   return TRUE;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/device/device.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/pixel_ops.h"
 #include "platform/user/draw_area.h"
 
 #include <algorithm>
@@ -29,9 +30,9 @@ Region DrawTarget::clipped(const RECT &logical) const {
   return r;
 }
 
-void DrawTarget::changed() const {
+void DrawTarget::changed(const RECT &box) const {
   if (onScreen)
-    Device::get().screenChanged();
+    Device::get().screenChanged(box);
 }
 
 void fillRegion(Surface &surface, const Region &region, Rgb colour) {
@@ -40,7 +41,7 @@ void fillRegion(Surface &surface, const Region &region, Rgb colour) {
       surface.fillSpan(y, r.left, r.right, colour);
 }
 
-bool drawTarget(const DC &dc, DrawTarget &out) {
+bool drawTarget(const DC &dc, DrawTarget &out, Use use) {
   Device &device = Device::get();
   out = DrawTarget{};
   switch (dc.type) {
@@ -49,6 +50,9 @@ bool drawTarget(const DC &dc, DrawTarget &out) {
     if (!b)
       return false;
     out.surface = &b->surface;
+    out.bitmap = b;
+    if (use == Use::Drawing)
+      b->asXrgb32.reset();
     out.clip = Region::of(RECT{0, 0, b->surface.width(), b->surface.height()});
     break;
   }
@@ -74,6 +78,24 @@ bool drawTarget(const DC &dc, DrawTarget &out) {
   if (dc.clipRect)
     out.clip = out.clipped(*dc.clipRect);
   return true;
+}
+
+const Surface &copySource(const DrawTarget &from, PixelFormat to) {
+  Bitmap *b = from.bitmap;
+  if (!b || b->bitsHandedOut || to != PixelFormat::Xrgb32 ||
+      b->surface.format() != PixelFormat::Bgr24)
+    return *from.surface;
+  if (!b->asXrgb32) {
+    const Surface &s = b->surface;
+    auto converted =
+        std::make_unique<Surface>(s.width(), s.height(), PixelFormat::Xrgb32);
+    RowCopy copy = rowCopy(PixelFormat::Bgr24, PixelFormat::Xrgb32);
+    MonoColours unused;
+    for (int y = 0; y < s.height(); ++y)
+      copy(s.row(y), 0, converted->row(y), 0, s.width(), unused);
+    b->asXrgb32 = std::move(converted);
+  }
+  return *b->asXrgb32;
 }
 
 } // namespace device

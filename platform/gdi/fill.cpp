@@ -24,14 +24,14 @@ int fill(HDC dc, const RECT *rect, HBRUSH brushHandle) {
   if (region.empty())
     return 1;
   fillRegion(*target.surface, region, brush->colour);
-  target.changed();
+  target.changed(region.bounds());
   return 1;
 }
 
 // The surface pixel a DC point names, when the DC may draw there.
-bool locate(HDC dc, int x, int y, DrawTarget &target, POINT &at) {
+bool locate(HDC dc, int x, int y, DrawTarget &target, POINT &at, Use use) {
   DC *d = Device::get().handles().get<DC>(dc);
-  if (!d || !drawTarget(*d, target))
+  if (!d || !drawTarget(*d, target, use))
     return false;
   // Moved in 64 bits: a point near the ends of the int range stays outside.
   int64_t ax = int64_t(x) + target.origin.x, ay = int64_t(y) + target.origin.y;
@@ -44,7 +44,7 @@ bool locate(HDC dc, int x, int y, DrawTarget &target, POINT &at) {
 COLORREF pixel(HDC dc, int x, int y) {
   DrawTarget target;
   POINT at;
-  if (!locate(dc, x, y, target, at))
+  if (!locate(dc, x, y, target, at, Use::Reading))
     return CLR_INVALID;
   return colorrefFromRgb(target.surface->pixel(at.x, at.y));
 }
@@ -52,10 +52,10 @@ COLORREF pixel(HDC dc, int x, int y) {
 COLORREF setPixel(HDC dc, int x, int y, COLORREF colour) {
   DrawTarget target;
   POINT at;
-  if (!locate(dc, x, y, target, at))
+  if (!locate(dc, x, y, target, at, Use::Drawing))
     return CLR_INVALID;
   target.surface->setPixel(at.x, at.y, rgbFromColorref(colour));
-  target.changed();
+  target.changed(RECT{at.x, at.y, at.x + 1, at.y + 1});
   // What the pixel became: on a 1-bit surface black or white.
   return colorrefFromRgb(target.surface->pixel(at.x, at.y));
 }

@@ -1,5 +1,7 @@
 #include "platform/gdi/font_finder.h"
 
+#include "platform/gdi/font_cache.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -79,12 +81,24 @@ std::optional<FontFile> anyScalable(bool bold) {
   return files.front();
 }
 
-std::optional<FontFile> find(bool bold) {
+std::optional<FontFile> askFontconfig(bool bold) {
   if (!FcInit())
     return std::nullopt;
   if (std::optional<FontFile> f = matchSans(bold))
     return f;
   return anyScalable(bold);
+}
+
+// Fontconfig's answer, from the kept one while its configuration stands.
+std::optional<FontFile> find(bool bold) {
+  const std::string file = fontCachePath();
+  const std::string key = fontConfigKey();
+  if (std::optional<FontFile> kept = cachedFont(file, key, bold))
+    return kept;
+  std::optional<FontFile> found = askFontconfig(bold);
+  if (found)
+    keepFont(file, key, bold, *found);
+  return found;
 }
 
 } // namespace

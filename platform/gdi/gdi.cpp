@@ -109,7 +109,7 @@ bool drawImage(HDC dc, int x, int y, const Surface &image,
           continue;
         dest.fillSpan(sy, sx, sx + 1, image.pixel(ix, iy));
       }
-  target.changed();
+  target.changed(region.bounds());
   return true;
 }
 

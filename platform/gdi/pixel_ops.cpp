@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace device {
 
 namespace {
@@ -87,6 +91,51 @@ void copy32to24(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
   }
 }
 
+#if defined(__x86_64__)
+// Four pixels a shuffle where the processor has one (nearly every x86-64
+// does): 12 source bytes are read exactly, never past the row's end.
+__attribute__((target("ssse3"))) void
+copy24to32Shuffle(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
+                  int count, const MonoColours &colours) {
+  const uint8_t *s = src + size_t(srcX) * 3;
+  uint8_t *d = dst + size_t(dstX) * 4;
+  const __m128i spread =
+      _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  int i = 0;
+  for (; i + 4 <= count; i += 4, s += 12, d += 16) {
+    uint32_t last;
+    std::memcpy(&last, s + 8, 4);
+    __m128i in = _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s)),
+        _mm_cvtsi32_si128(int(last)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d),
+                     _mm_shuffle_epi8(in, spread));
+  }
+  if (i < count)
+    copy24to32(src, srcX + i, dst, dstX + i, count - i, colours);
+}
+
+__attribute__((target("ssse3"))) void
+copy32to24Shuffle(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
+                  int count, const MonoColours &colours) {
+  const uint8_t *s = src + size_t(srcX) * 4;
+  uint8_t *d = dst + size_t(dstX) * 3;
+  const __m128i pack =
+      _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  int i = 0;
+  for (; i + 4 <= count; i += 4, s += 16, d += 12) {
+    __m128i out = _mm_shuffle_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(s)), pack);
+    // Exactly 12 bytes out: the pixel after the span stays as it was.
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(d), out);
+    uint32_t last = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+    std::memcpy(d + 8, &last, 4);
+  }
+  if (i < count)
+    copy32to24(src, srcX + i, dst, dstX + i, count - i, colours);
+}
+#endif
+
 void copy1to1(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
               const MonoColours &) {
   for (int i = 0; i < count; ++i)
@@ -138,6 +187,13 @@ constexpr RowCopy TABLE[3][3] = {
 } // namespace
 
 RowCopy rowCopy(PixelFormat from, PixelFormat to) {
+#if defined(__x86_64__)
+  static const bool shuffles = __builtin_cpu_supports("ssse3");
+  if (shuffles && from == PixelFormat::Bgr24 && to == PixelFormat::Xrgb32)
+    return copy24to32Shuffle;
+  if (shuffles && from == PixelFormat::Xrgb32 && to == PixelFormat::Bgr24)
+    return copy32to24Shuffle;
+#endif
   return TABLE[size_t(from)][size_t(to)];
 }
 

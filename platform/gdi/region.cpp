@@ -4,35 +4,37 @@
 
 namespace device {
 
-bool isEmpty(const RECT &r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT intersect(const RECT &a, const RECT &b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top),
-         std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (isEmpty(r))
-    r = RECT{0, 0, 0, 0};
-  return r;
+void RectList::clear() {
+  size_ = 0;
+  spill_.clear();
 }
 
-RECT offset(const RECT &r, int dx, int dy) {
-  return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+void RectList::spill(const RECT &r) {
+  if (spill_.empty())
+    spill_.assign(inline_, inline_ + size_);
+  spill_.push_back(r);
+  ++size_;
 }
 
-Region Region::of(const RECT &r) {
-  Region g;
-  if (!isEmpty(r))
-    g.rects.push_back(r);
-  return g;
+void RectList::resize(size_t n) {
+  if (n >= size_)
+    return;
+  size_ = n;
+  if (!spill_.empty())
+    spill_.resize(n);
+  if (n == 0)
+    spill_.clear();
 }
 
 void Region::intersectWith(const RECT &clip) {
-  std::vector<RECT> out;
-  for (const RECT &r : rects) {
+  // In place: the pieces only shrink or go.
+  size_t kept = 0;
+  for (RECT &r : rects) {
     RECT i = intersect(r, clip);
     if (!isEmpty(i))
-      out.push_back(i);
+      *(rects.begin() + kept++) = i;
   }
-  rects.swap(out);
+  rects.resize(kept);
 }
 
 void Region::add(const RECT &r) {
@@ -56,7 +58,7 @@ RECT Region::bounds() const {
 }
 
 void Region::subtract(const RECT &cut) {
-  std::vector<RECT> out;
+  RectList out;
   for (const RECT &r : rects) {
     RECT i = intersect(r, cut);
     if (isEmpty(i)) {
@@ -73,7 +75,7 @@ void Region::subtract(const RECT &cut) {
     if (i.right < r.right)
       out.push_back(RECT{i.right, i.top, r.right, i.bottom});
   }
-  rects.swap(out);
+  rects = std::move(out);
 }
 
 void Region::offsetBy(int dx, int dy) {

@@ -4,18 +4,70 @@
 
 #include "platform/winapi.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace device {
 
-bool isEmpty(const RECT &r);
-RECT intersect(const RECT &a, const RECT &b);
-RECT offset(const RECT &r, int dx, int dy);
+// The rectangles of a region. A drawing call's clip has a few: they live
+// inside the object, so that BitBlt and FillRect allocate nothing; only a
+// region of many pieces (an update region, say) moves to the heap.
+class RectList {
+public:
+  static constexpr size_t INLINE = 4;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const RECT *begin() const { return data(); }
+  const RECT *end() const { return data() + size_; }
+  RECT *begin() { return data(); }
+  RECT *end() { return data() + size_; }
+  const RECT &front() const { return data()[0]; }
+  void clear();
+  void push_back(const RECT &r) {
+    if (spill_.empty() && size_ < INLINE)
+      inline_[size_++] = r;
+    else
+      spill(r);
+  }
+  void resize(size_t n); // only to shrink
+  operator std::vector<RECT>() const { return {begin(), end()}; }
+
+private:
+  const RECT *data() const { return spill_.empty() ? inline_ : spill_.data(); }
+  RECT *data() { return spill_.empty() ? inline_ : spill_.data(); }
+  void spill(const RECT &r);
+
+  RECT inline_[INLINE];
+  std::vector<RECT> spill_; // all the rectangles, once they outgrow inline_
+  size_t size_ = 0;
+};
+
+// Inline: every drawing call clips with these.
+inline bool isEmpty(const RECT &r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
+inline RECT intersect(const RECT &a, const RECT &b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top),
+         std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (isEmpty(r))
+    r = RECT{0, 0, 0, 0};
+  return r;
+}
+inline RECT offset(const RECT &r, int dx, int dy) {
+  return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 struct Region {
-  std::vector<RECT> rects; // disjoint, none empty
+  RectList rects; // disjoint, none empty
 
-  static Region of(const RECT &r);
+  static Region of(const RECT &r) {
+    Region g;
+    if (!isEmpty(r))
+      g.rects.push_back(r);
+    return g;
+  }
   bool empty() const { return rects.empty(); }
   void intersectWith(const RECT &r);
   void add(const RECT &r); // the union with r

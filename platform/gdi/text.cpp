@@ -154,7 +154,7 @@ int drawText(HDC dcHandle, LPCWSTR text, int length, RECT *rect, UINT format) {
       break;
   }
   if (!clip.empty())
-    target.changed();
+    target.changed(clip.bounds());
   return int(std::clamp<int64_t>(drawn, 1, INT32_MAX));
 }
 

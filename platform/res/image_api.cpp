@@ -1,6 +1,7 @@
 // LoadImageW: bitmaps from RT_BITMAP (a DIB without its file header) and
 // icons as LoadIconW makes them.
 #include "platform/device/device.h"
+#include "platform/gdi/bitmap.h"
 #include "platform/res/dib.h"
 #include "platform/res/icon.h"
 #include "platform/res/module.h"
@@ -27,6 +28,10 @@ HBITMAP bitmapFromDib(const DibView &dib) {
       CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap || !bits)
     return bitmap;
+  // The pointer stays here: the program reaches the picture only through
+  // calls, so the blits may keep a converted copy of it.
+  if (Bitmap *b = Device::get().handles().get<Bitmap>(bitmap))
+    b->bitsHandedOut = false;
   auto *out = static_cast<uint8_t *>(bits);
   if (direct) {
     std::memcpy(out, dib.bits(), dib.stride() * size_t(dib.height()));

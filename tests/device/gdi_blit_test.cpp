@@ -245,3 +245,92 @@ TEST_F(BlitOperations, UnknownOperationOrMissingSourceFails) {
 
 } // namespace
 } // namespace gdi_test
+
+namespace gdi_test {
+namespace {
+
+// A 24-bit picture that is not a DIB section (as the program's loaded
+// pictures are), copied onto a 32-bit surface, drawn on in one way, and
+// copied again: the second copy shows the change, pixel for pixel.
+struct Redraw {
+  const char *name;
+  void (*draw)(HDC picture, HDC other);
+};
+
+class PictureChangedBetweenCopies
+    : public GdiTest,
+      public ::testing::WithParamInterface<Redraw> {};
+
+TEST_P(PictureChangedBetweenCopies, TheNextCopyShowsTheChange) {
+  const int w = 6, h = 3;
+  Canvas dib24(1, 1, 24, Canvas::Kind::Dib), back(w, h), other(w, h);
+  HBITMAP picture = CreateCompatibleBitmap(dib24.dc(), w, h);
+  HDC pictureDC = CreateCompatibleDC(dib24.dc());
+  HGDIOBJ old = SelectObject(pictureDC, picture);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      SetPixel(pictureDC, x, y, RGB(x * 40, y * 80, 9));
+      SetPixel(other.dc(), x, y, RGB(200, x * 10, y * 20));
+    }
+  ASSERT_TRUE(BitBlt(back.dc(), 0, 0, w, h, pictureDC, 0, 0, SRCCOPY));
+  // Twice, so that a copy kept from the first is what the second reads.
+  ASSERT_TRUE(BitBlt(back.dc(), 0, 0, w, h, pictureDC, 0, 0, SRCCOPY));
+
+  GetParam().draw(pictureDC, other.dc());
+
+  ASSERT_TRUE(BitBlt(back.dc(), 0, 0, w, h, pictureDC, 0, 0, SRCCOPY));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      EXPECT_EQ(GetPixel(back.dc(), x, y), GetPixel(pictureDC, x, y))
+          << GetParam().name << " at " << x << "," << y;
+  SelectObject(pictureDC, old);
+  DeleteDC(pictureDC);
+  DeleteObject(picture);
+}
+
+// A DIB section's pixels are the program's to write without a call: a copy
+// made after such a write shows it.
+TEST_F(BlitFormats, SectionWrittenDirectlyBetweenCopiesShowsTheWrite) {
+  Canvas section(4, 2, 24, Canvas::Kind::Dib), back(4, 2);
+  ASSERT_TRUE(BitBlt(back.dc(), 0, 0, 4, 2, section.dc(), 0, 0, SRCCOPY));
+  ASSERT_TRUE(BitBlt(back.dc(), 0, 0, 4, 2, section.dc(), 0, 0, SRCCOPY));
+  auto *bits = static_cast<uint8_t *>(section.bits());
+  bits[0] = 0x11; // bottom row (rows bottom-up), first pixel: blue
+  bits[1] = 0x22;
+  bits[2] = 0x33;
+  ASSERT_TRUE(BitBlt(back.dc(), 0, 0, 4, 2, section.dc(), 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(back.dc(), 0, 1), RGB(0x33, 0x22, 0x11));
+  EXPECT_EQ(GetPixel(back.dc(), 0, 0), BLACK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWayOfDrawing, PictureChangedBetweenCopies,
+    ::testing::Values(
+        Redraw{"fillRect",
+               [](HDC dc, HDC) {
+                 RECT r{1, 0, 4, 2};
+                 FillRect(dc, &r,
+                          static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+               }},
+        Redraw{"setPixel",
+               [](HDC dc, HDC) { SetPixel(dc, 5, 2, RGB(1, 2, 3)); }},
+        Redraw{"whiteness",
+               [](HDC dc, HDC) {
+                 BitBlt(dc, 2, 1, 2, 2, nullptr, 0, 0, WHITENESS);
+               }},
+        Redraw{"blitInto",
+               [](HDC dc, HDC other) {
+                 BitBlt(dc, 1, 1, 3, 1, other, 0, 0, SRCCOPY);
+               }},
+        Redraw{"text",
+               [](HDC dc, HDC) {
+                 RECT r{0, 0, 6, 3};
+                 SetTextColor(dc, RGB(255, 255, 255));
+                 DrawTextW(dc, L"W", 1, &r, DT_NOCLIP);
+               }}),
+    [](const ::testing::TestParamInfo<Redraw> &info) {
+      return std::string(info.param.name);
+    });
+
+} // namespace
+} // namespace gdi_test

@@ -101,7 +101,8 @@ TEST_F(HeadlessBackendTest, TheClockMovesOnlyWhenTheProgramWaits) {
   EXPECT_EQ(backend->now(), 5031u);
   backend->sleep(0);
   EXPECT_EQ(backend->now(), 5031u);
-  backend->show(device::Surface(2, 2, device::PixelFormat::Xrgb32));
+  backend->show(device::Surface(2, 2, device::PixelFormat::Xrgb32),
+                RECT{0, 0, 2, 2});
   EXPECT_EQ(backend->now(), 5031u);
 }
 

@@ -69,7 +69,9 @@ TEST(ProgramContents, FixedPaceHasNoMenuNoKeyedBlitAndNoMenuTexts) {
     EXPECT_EQ(fixedSymbols.find(symbol), std::string::npos) << symbol;
   }
   const std::string bytes = readFile(fixedpacePath());
-  ASSERT_GT(bytes.size(), 100000u);
+  // The program itself, not an empty read (the device is a library of its
+  // own beside it).
+  ASSERT_GT(bytes.size(), 20000u);
   for (const char *text : MENU_TEXTS) {
     const Found found = search(bytes, text);
     EXPECT_FALSE(found.narrow) << text << " as a narrow string";

@@ -76,6 +76,9 @@ TEST_F(Install, PutsEveryFileInItsPlaceAndNothingElse) {
     for (int size : ICON_SIZES)
       expected.insert(iconPath(program, size));
   }
+  // The device and its window module, private to the programs.
+  expected.insert("lib/orvalis/liborvalis_device.so");
+  expected.insert("lib/orvalis/liborvalis_sdl.so");
   std::set<std::string> found;
   for (const auto &entry :
        std::filesystem::recursive_directory_iterator(prefix))

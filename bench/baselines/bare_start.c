@@ -1,0 +1,2 @@
+/* The baseline of a start: a C program that does nothing. */
+int main(void) { return 0; }

@@ -1,0 +1,301 @@
+#!/usr/bin/env python3
+"""Measures the performance figures, each beside its baseline in the same
+run, and prints one table. scripts/bench builds and calls this; it expects
+DISPLAY to name an X server of its own (Xvfb) and the build folder as its
+argument.
+
+Micro figures come from orvalis_bench (Google Benchmark, repetitions
+interleaved at random, medians). Start-ups alternate the program and its
+baseline, run after run. Processor shares run the programs and the 1 ms
+sleep loop side by side over the same seconds, several rounds."""
+
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+BUILD = sys.argv[1] if len(sys.argv) > 1 else "build/release"
+QUICK = os.environ.get("ORVALIS_BENCH_QUICK") == "1"
+QUARNEL = os.path.join(BUILD, "quarnel")
+BENCH = os.path.join(BUILD, "bench", "orvalis_bench")
+BARE = os.path.join(BUILD, "bench", "orvalis_bare_start")
+BARE_SDL = os.path.join(BUILD, "bench", "orvalis_bare_sdl_window")
+SLEEP_LOOP = os.path.join(BUILD, "bench", "orvalis_sleep_loop")
+ZOOM = "2"  # the device window: (240 + 8) * 2 by (320 + 8) * 2
+WINDOW_SIZE = ["496", "656"]
+SHARE_SECONDS = 5.0 if QUICK else 10.0
+SHARE_ROUNDS = 2 if QUICK else 3
+START_RUNS = 10 if QUICK else 30
+WINDOW_RUNS = 6 if QUICK else 15
+
+rows = []
+
+
+def spread(values):
+    """Median and the half-width of the middle half, as a fraction."""
+    values = sorted(values)
+    med = statistics.median(values)
+    if len(values) < 4 or med == 0:
+        return med, 0.0
+    q = statistics.quantiles(values, n=4)
+    return med, (q[2] - q[0]) / 2 / med
+
+
+def row(figure, ours, base, unit, target, holds=None, ratio=None, note=""):
+    """One line of the table: ours and base are (median, spread) or text."""
+    if ratio is None and isinstance(ours, tuple) and isinstance(base, tuple):
+        ratio = ours[0] / base[0] if base[0] else float("inf")
+    if holds is None:
+        holds = ratio is not None and ratio <= target
+    rows.append((figure, ours, base, unit, ratio, target, holds, note))
+
+
+def fmt(value, unit):
+    if isinstance(value, str):
+        return value
+    med, sp = value
+    if unit == "ns" and med >= 1000:
+        med, sp, unit = med / 1000, sp, "us"
+    text = f"{med:.3g} {unit}"
+    if sp:
+        text += f" ±{sp * 100:.0f}%"
+    return text
+
+
+# ---- Google Benchmark figures ---------------------------------------------
+
+def micro():
+    reps = "3" if QUICK else "5"
+    found = []
+    # The window's figures in a process of their own, beside only their
+    # baselines: the drawing benchmarks' devices before them made the
+    # window's copies slower by a varying amount.
+    for pattern in ("^(Figure|Baseline)_.*(Window|PollPoint)",
+                    "^(Figure|Baseline)_(Cell|FillRect|Keyed|StatusBand)"):
+        with tempfile.TemporaryDirectory() as folder:
+            result = os.path.join(folder, "micro.json")
+            subprocess.run(
+                [BENCH, f"--benchmark_filter={pattern}",
+                 f"--benchmark_repetitions={reps}",
+                 "--benchmark_enable_random_interleaving=true",
+                 "--benchmark_min_time=0.05", f"--benchmark_out={result}",
+                 "--benchmark_out_format=json"],
+                check=True, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+            with open(result) as f:
+                found += json.load(f)["benchmarks"]
+    runs = {}
+    counters = {}
+    for b in found:
+        if b.get("run_type") != "iteration" or b.get("error_occurred"):
+            continue
+        name = b["run_name"].replace("/manual_time", "")
+        scale = {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
+        runs.setdefault(name, []).append(b["real_time"] * scale)
+        for key in ("allocations",):
+            if key in b:
+                counters.setdefault(name, []).append(b[key])
+    return {k: spread(v) for k, v in runs.items()}, counters
+
+
+def ns(m, name):
+    return m.get(name, (float("nan"), 0.0))
+
+
+# ---- Processes ----------------------------------------------------------------
+
+def timed_run(argv):
+    """Wall time in ms of one run."""
+    t = time.perf_counter()
+    pid = os.posix_spawn(argv[0], argv, os.environ)
+    os.waitpid(pid, 0)
+    return (time.perf_counter() - t) * 1000
+
+
+def peak_kb(argv):
+    """Peak resident memory of one run, in KB. Through GNU time, a small
+    process of its own: a child spawned from this interpreter would count
+    the interpreter's pages as its own."""
+    out = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv,
+                         capture_output=True, text=True).stderr
+    return int(out.strip().splitlines()[-1])
+
+
+def alternate(a, b, runs, warm=3, measure=timed_run):
+    """Runs a and b in turn; returns their lists of measures."""
+    with open(os.devnull, "w") as null:
+        saved = os.dup(2)
+        os.dup2(null.fileno(), 2)
+        try:
+            for _ in range(warm):
+                measure(a)
+                measure(b)
+            ra, rb = [], []
+            for _ in range(runs):
+                ra.append(measure(a))
+                rb.append(measure(b))
+        finally:
+            os.dup2(saved, 2)
+            os.close(saved)
+    return ra, rb
+
+
+def cpu_ns(pid):
+    """Processor time of every thread of a process so far, in ns."""
+    total = 0
+    try:
+        for tid in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return total
+
+
+def shares(folder):
+    """Processor share over the same seconds of: the game playing Hard in a
+    window, the game idle in its menu in another window, and the 1 ms
+    sleep loop. Also the intervals between moves, from the play's trace."""
+    script = os.path.join(folder, "hard.txt")
+    with open(script, "w") as f:
+        f.write("300 key DOWN\n400 key DOWN\n500 key RETURN\n")
+    settle = 1.5
+    until = str(int((settle + SHARE_SECONDS + 1.0) * 1000))
+    play, menu, loop, gaps = [], [], [], []
+    null = open(os.devnull, "w")
+    for r in range(SHARE_ROUNDS):
+        trace = os.path.join(folder, f"play{r}.trace")
+        procs = {
+            "play": subprocess.Popen(
+                [QUARNEL, "--zoom", ZOOM, "--device", f"bench-play-{os.getpid()}",
+                 "--script", script, "--until", until, "--trace", trace],
+                stderr=null),
+            "menu": subprocess.Popen(
+                [QUARNEL, "--zoom", ZOOM, "--device", f"bench-menu-{os.getpid()}",
+                 "--until", until], stderr=null),
+            "loop": subprocess.Popen(
+                [SLEEP_LOOP, str(settle + SHARE_SECONDS + 1.0)], stderr=null),
+        }
+        time.sleep(settle)
+        start = {k: cpu_ns(p.pid) for k, p in procs.items()}
+        t0 = time.perf_counter()
+        time.sleep(SHARE_SECONDS)
+        end = {k: cpu_ns(p.pid) for k, p in procs.items()}
+        wall = (time.perf_counter() - t0) * 1e9
+        for p in procs.values():
+            p.wait()
+        play.append((end["play"] - start["play"]) / wall * 100)
+        menu.append((end["menu"] - start["menu"]) / wall * 100)
+        loop.append((end["loop"] - start["loop"]) / wall * 100)
+        gaps += move_gaps(trace)
+    null.close()
+    return play, menu, loop, gaps
+
+
+def move_gaps(trace):
+    """Milliseconds between the presents of consecutive moves."""
+    times = []
+    with open(trace) as f:
+        for line in f:
+            if " BitBlt(" in line and ", 0, 0, 240, 268, " in line:
+                times.append(int(line.split()[0]))
+    # The menu presents every 30 ms or so; play starts after the choice at
+    # 500 ms, and its first move is not paced.
+    start = next((i for i, t in enumerate(times) if t > times[0] + 600), None)
+    if start is None:
+        return []
+    moves = times[start:]
+    # A lost game's box and the menu after it are no moves.
+    return [b - a for a, b in zip(moves, moves[1:]) if b - a >= 40]
+
+
+def main():
+    m, counters = micro()
+    with tempfile.TemporaryDirectory() as folder:
+        play, menu, loop, gaps = shares(folder)
+    loop_s = spread(loop)
+    row(f"Processor share playing Hard in a window ({SHARE_SECONDS:.0f} s)",
+        spread(play), loop_s, "%", 1.1)
+    row("Processor share idle in the menu", spread(menu), loop_s, "%", 0.5)
+    due = 67  # 1000 / 15, rounded up: the first whole ms a move is due
+    late = max((abs(g - due) for g in gaps), default=float("nan"))
+    row("Pace at Hard: worst move interval off its due 67 ms",
+        f"{late} ms over {len(gaps)} moves", "-", "", None,
+        holds=bool(gaps) and late <= 1, ratio=None)
+    row("Frame to the window, every pixel changed, zoom 1",
+        ns(m, "Figure_FrameToWindow/1"), ns(m, "Baseline_SdlWindowUpdate/1"),
+        "ns", 1.1)
+    row("The same at zoom 3", ns(m, "Figure_FrameToWindow/3"),
+        ns(m, "Baseline_SdlWindowUpdate/3"), "ns", 1.1)
+    poll = ns(m, "Figure_PollPointUnchanged")
+    row("A poll point after an unchanged frame", poll, "-", "ns", None,
+        holds=poll[0] < 1000, note="target: under 1 us")
+    allocations = counters.get("Figure_CellBitBlt", [float("nan")])
+    row("One snake cell, 16 x 16 SRCCOPY 24 -> 32 bit",
+        ns(m, "Figure_CellBitBlt"), ns(m, "Baseline_CellSdlBlit"), "ns", 1.1,
+        note=f"heap allocations per BitBlt/FillRect: "
+             f"{max(allocations + counters.get('Figure_FillRect', [0])):g}")
+    row("Keyed menu pointer 64 x 16 (drawSpriteKeyed)",
+        ns(m, "Figure_KeyedPointer"), ns(m, "Baseline_KeyedSdlBlit"), "ns",
+        1.5)
+    row("StatusBand::draw (tiles and score)", ns(m, "Figure_StatusBand"),
+        ns(m, "Baseline_StatusBandMemcpy"), "ns", 3)
+
+    # --until 0: the run ends at its first poll point after the first frame.
+    headless, bare = alternate([QUARNEL, "--headless", "--until", "0"], [BARE],
+                               START_RUNS)
+    row("Start-up to the first menu frame, headless", spread(headless),
+        spread(bare), "ms", 5, note="libraries loaded: " + libraries_note())
+    windowed = [QUARNEL, "--zoom", ZOOM, "--until", "0"]
+    window, bare_sdl = alternate(windowed, [BARE_SDL] + WINDOW_SIZE,
+                                 WINDOW_RUNS)
+    row("Start-up to the first menu frame in a window", spread(window),
+        spread(bare_sdl), "ms", 1.1)
+    ours_kb, bare_kb = alternate(windowed, [BARE_SDL] + WINDOW_SIZE, 3, warm=0,
+                                 measure=peak_kb)
+    row("Peak resident memory in a window",
+        spread([k / 1024 for k in ours_kb]),
+        spread([k / 1024 for k in bare_kb]), "MB", 1.3)
+    print_table()
+
+
+def libraries_note():
+    """Which desktop libraries a headless run and --help load."""
+    found = []
+    for args in (["--headless", "--until", "0"], ["--help"]):
+        env = dict(os.environ, LD_DEBUG="libs")
+        err = subprocess.run([QUARNEL] + args, env=env, capture_output=True,
+                             text=True).stderr
+        libs = {line.split()[-1] for line in err.splitlines()
+                if "calling init:" in line}
+        bad = [l for l in libs if any(k in l.lower() for k in
+                                      ("sdl", "x11", "xcb", "wayland",
+                                       "asound", "pulse"))]
+        found.append(f"{args[0]} {len(libs)}, desktop {len(bad)}")
+    return "; ".join(found)
+
+
+def print_table():
+    head = ("Figure", "Orvalis", "Baseline", "Ratio", "Target", "Holds")
+    lines = []
+    for figure, ours, base, unit, ratio, target, holds, note in rows:
+        lines.append((figure, fmt(ours, unit), fmt(base, unit),
+                      f"{ratio:.2f}" if ratio is not None else "-",
+                      f"<= {target:g}" if target is not None else "-",
+                      "yes" if holds else "NO", note))
+    widths = [max(len(str(x[i])) for x in lines + [head + ("",)])
+              for i in range(6)]
+    print(" | ".join(h.ljust(w) for h, w in zip(head, widths)))
+    print("-|-".join("-" * w for w in widths))
+    for line in lines:
+        print(" | ".join(str(x).ljust(w) for x, w in zip(line[:6], widths)))
+    notes = [(l[0], l[6]) for l in lines if l[6]]
+    for figure, note in notes:
+        print(f"  {figure}: {note}")
+
+
+if __name__ == "__main__":
+    main()

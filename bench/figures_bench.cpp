@@ -1,0 +1,220 @@
+// The device's share of the game's drawing, each beside what SDL2 or the C
+// library does for the same pixels: one snake cell, the keyed menu pointer
+// and the status band. scripts/bench reads these by name.
+#include "bench/allocation_count.h"
+#include "core/geometry.h"
+#include "draw/canvas.h"
+#include "draw/status_band.h"
+#include "platform/device/control.h"
+#include "platform/winapi.h"
+#include "resources/resource.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+extern const unsigned char orvalis_program_resources[];
+extern const std::size_t orvalis_program_resources_size;
+
+namespace {
+
+constexpr int WIDTH = 240;
+constexpr int HEIGHT = 268;
+constexpr int CELL = 16;
+// Cells laid over the field one after another, so that every position of
+// the field is drawn (and the caches see what the game's moves give them).
+constexpr int CELLS_ACROSS = WIDTH / CELL;
+constexpr int CELLS_DOWN = 192 / CELL;
+
+LRESULT CALLBACK plainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DefWindowProcW(h, m, w, l);
+}
+
+// The headless device with the program's pictures and a game-sized window.
+class GameWindow {
+public:
+  GameWindow() {
+    device::start(device::Options{});
+    instance = device::addModule(orvalis_program_resources,
+                                 orvalis_program_resources_size, true);
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = plainProc;
+    wc.lpszClassName = L"Figures";
+    RegisterClassW(&wc);
+    window =
+        CreateWindowExW(0, L"Figures", L"Figures", WS_VISIBLE, 0, 26, WIDTH,
+                        HEIGHT, nullptr, nullptr, instance, nullptr);
+    canvas.attach(window);
+  }
+  ~GameWindow() {
+    canvas.release();
+    DestroyWindow(window);
+    device::stop();
+  }
+  GameWindow(const GameWindow &) = delete;
+  GameWindow &operator=(const GameWindow &) = delete;
+
+  HINSTANCE instance = nullptr;
+  HWND window = nullptr;
+  Canvas canvas;
+};
+
+// A 24-bit SDL surface with the pixels of a 24-bit bitmap of the device, so
+// both sides copy the same picture.
+SDL_Surface *sdlCopyOf(HBITMAP bitmap) {
+  BITMAP b = {};
+  GetObjectW(bitmap, sizeof b, &b);
+  SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, b.bmWidth, b.bmHeight, 24,
+                                                  SDL_PIXELFORMAT_BGR24);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  auto *pixels = static_cast<Uint8 *>(s->pixels);
+  for (int y = 0; y < b.bmHeight; ++y)
+    for (int x = 0; x < b.bmWidth; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      Uint8 *p = pixels + y * s->pitch + x * 3;
+      p[0] = GetBValue(c);
+      p[1] = GetGValue(c);
+      p[2] = GetRValue(c);
+    }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return s;
+}
+
+SDL_Surface *sdlBackBuffer() {
+  return SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32,
+                                        SDL_PIXELFORMAT_RGB888);
+}
+
+// One snake cell: the 16 x 16 24-bit picture copied onto the 32-bit back
+// buffer with SRCCOPY, as the game draws each cell of its trail.
+void Figure_CellBitBlt(benchmark::State &state) {
+  GameWindow g;
+  HBITMAP cell = loadBitmap(g.instance, BMP_SNAKE);
+  HDC sprite = CreateCompatibleDC(g.canvas.backBuffer());
+  HGDIOBJ old = SelectObject(sprite, cell);
+  // The first copy of a picture keeps its 32-bit pixels (one allocation,
+  // once); every copy after it must allocate nothing.
+  BitBlt(g.canvas.backBuffer(), 0, 0, CELL, CELL, sprite, 0, 0, SRCCOPY);
+  int i = 0;
+  long before = allocationCount();
+  for (auto _ : state) {
+    int x = (i % CELLS_ACROSS) * CELL, y = (i / CELLS_ACROSS) * CELL;
+    benchmark::DoNotOptimize(
+        BitBlt(g.canvas.backBuffer(), x, y, CELL, CELL, sprite, 0, 0, SRCCOPY));
+    i = (i + 1) % (CELLS_ACROSS * CELLS_DOWN);
+  }
+  state.counters["allocations"] =
+      double(allocationCount() - before) / double(state.iterations());
+  SelectObject(sprite, old);
+  DeleteDC(sprite);
+  DeleteObject(cell);
+}
+BENCHMARK(Figure_CellBitBlt);
+
+// A cell erased as the game erases the tail: FillRect with a stock brush.
+void Figure_FillRect(benchmark::State &state) {
+  GameWindow g;
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  int i = 0;
+  long before = allocationCount();
+  for (auto _ : state) {
+    RECT cell{(i % CELLS_ACROSS) * CELL, (i / CELLS_ACROSS) * CELL, 0, 0};
+    cell.right = cell.left + CELL;
+    cell.bottom = cell.top + CELL;
+    benchmark::DoNotOptimize(FillRect(g.canvas.backBuffer(), &cell, black));
+    i = (i + 1) % (CELLS_ACROSS * CELLS_DOWN);
+  }
+  state.counters["allocations"] =
+      double(allocationCount() - before) / double(state.iterations());
+}
+BENCHMARK(Figure_FillRect);
+
+// The same cell as the game draws it: the picture selected, copied with the
+// client area's extent, and put back.
+void Figure_CellDrawSprite(benchmark::State &state) {
+  GameWindow g;
+  HBITMAP cell = loadBitmap(g.instance, BMP_SNAKE);
+  int i = 0;
+  for (auto _ : state) {
+    int x = (i % CELLS_ACROSS) * CELL, y = (i / CELLS_ACROSS) * CELL;
+    g.canvas.drawSprite(cell, x, y);
+    i = (i + 1) % (CELLS_ACROSS * CELLS_DOWN);
+  }
+  DeleteObject(cell);
+}
+BENCHMARK(Figure_CellDrawSprite);
+
+void Baseline_CellSdlBlit(benchmark::State &state) {
+  GameWindow g;
+  HBITMAP cell = loadBitmap(g.instance, BMP_SNAKE);
+  SDL_Surface *from = sdlCopyOf(cell);
+  SDL_Surface *to = sdlBackBuffer();
+  int i = 0;
+  for (auto _ : state) {
+    SDL_Rect at{(i % CELLS_ACROSS) * CELL, (i / CELLS_ACROSS) * CELL, CELL,
+                CELL};
+    benchmark::DoNotOptimize(SDL_BlitSurface(from, nullptr, to, &at));
+    i = (i + 1) % (CELLS_ACROSS * CELLS_DOWN);
+  }
+  SDL_FreeSurface(from);
+  SDL_FreeSurface(to);
+  DeleteObject(cell);
+}
+BENCHMARK(Baseline_CellSdlBlit);
+
+// The menu's pointer, drawn with the game's colour key.
+void Figure_KeyedPointer(benchmark::State &state) {
+  GameWindow g;
+  HBITMAP pointer = loadBitmap(g.instance, BMP_MENU_POINTER);
+  for (auto _ : state)
+    g.canvas.drawSpriteKeyed(pointer, 56, 100, RGB(0, 0, 0));
+  DeleteObject(pointer);
+}
+BENCHMARK(Figure_KeyedPointer)->Unit(benchmark::kMicrosecond);
+
+void Baseline_KeyedSdlBlit(benchmark::State &state) {
+  GameWindow g;
+  HBITMAP pointer = loadBitmap(g.instance, BMP_MENU_POINTER);
+  SDL_Surface *from = sdlCopyOf(pointer);
+  SDL_SetColorKey(from, SDL_TRUE, SDL_MapRGB(from->format, 0, 0, 0));
+  SDL_Surface *to = sdlBackBuffer();
+  for (auto _ : state) {
+    SDL_Rect at{56, 100, from->w, from->h};
+    benchmark::DoNotOptimize(SDL_BlitSurface(from, nullptr, to, &at));
+  }
+  SDL_FreeSurface(from);
+  SDL_FreeSurface(to);
+  DeleteObject(pointer);
+}
+BENCHMARK(Baseline_KeyedSdlBlit)->Unit(benchmark::kMicrosecond);
+
+void Figure_StatusBand(benchmark::State &state) {
+  GameWindow g;
+  StatusBand band;
+  band.load(g.canvas, g.instance);
+  band.setScore(1234);
+  const RECT client = g.canvas.clientRect();
+  for (auto _ : state)
+    band.draw(g.canvas, &client);
+}
+BENCHMARK(Figure_StatusBand)->Unit(benchmark::kMicrosecond);
+
+// The band's bytes on the 32-bit back buffer: the rows under the playfield.
+void Baseline_StatusBandMemcpy(benchmark::State &state) {
+  const size_t rows = STATUS_BAND_HEIGHT + HEIGHT % CELL_SIZE;
+  std::vector<uint8_t> from(rows * WIDTH * 4, 7), to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(Baseline_StatusBandMemcpy)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,90 @@
+// The kept fontconfig answer: given back only under the key it was kept
+// with, for the weight it was kept for, while its font file is there.
+#include "platform/gdi/font_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using device::FontFile;
+
+class FontCacheTest : public testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = testing::TempDir() + "font_cache_" + std::to_string(getpid());
+    mkdir(folder_.c_str(), 0700);
+    cache_ = folder_ + "/orvalis/font-match";
+    regular_.path = folder_ + "/a face.ttf"; // a space in the name
+    regular_.index = 0;
+    bold_.path = folder_ + "/bold.ttc";
+    bold_.index = 2;
+    bold_.bold = true;
+    for (const FontFile *f : {&regular_, &bold_})
+      if (FILE *out = std::fopen(f->path.c_str(), "w"))
+        std::fclose(out);
+  }
+  void TearDown() override {
+    std::remove(cache_.c_str());
+    std::remove(regular_.path.c_str());
+    std::remove(bold_.path.c_str());
+    rmdir((folder_ + "/orvalis").c_str());
+    rmdir(folder_.c_str());
+  }
+
+  static void expectSame(const std::optional<FontFile> &got,
+                         const FontFile &want) {
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->path, want.path);
+    EXPECT_EQ(got->index, want.index);
+    EXPECT_EQ(got->bold, want.bold);
+  }
+
+  std::string folder_, cache_;
+  FontFile regular_, bold_;
+};
+
+TEST_F(FontCacheTest, EachWeightComesBackUnderItsKey) {
+  EXPECT_FALSE(device::cachedFont(cache_, "k1", false)) << "nothing kept yet";
+  device::keepFont(cache_, "k1", false, regular_);
+  expectSame(device::cachedFont(cache_, "k1", false), regular_);
+  EXPECT_FALSE(device::cachedFont(cache_, "k1", true)) << "bold not kept";
+  device::keepFont(cache_, "k1", true, bold_);
+  expectSame(device::cachedFont(cache_, "k1", true), bold_);
+  expectSame(device::cachedFont(cache_, "k1", false), regular_);
+}
+
+TEST_F(FontCacheTest, AnotherKeyOrAMissingFontGivesNothing) {
+  device::keepFont(cache_, "k1", false, regular_);
+  device::keepFont(cache_, "k1", true, bold_);
+  EXPECT_FALSE(device::cachedFont(cache_, "k2", false));
+  // Kept under a new key, the other weight's old answer goes.
+  device::keepFont(cache_, "k2", false, regular_);
+  EXPECT_FALSE(device::cachedFont(cache_, "k2", true));
+  std::remove(regular_.path.c_str());
+  EXPECT_FALSE(device::cachedFont(cache_, "k2", false));
+}
+
+TEST_F(FontCacheTest, TheKeyChangesWithFontconfigsConfiguration) {
+  const char *saved = std::getenv("XDG_CONFIG_HOME");
+  std::string savedValue = saved ? saved : "";
+  setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+  const std::string before = device::fontConfigKey();
+  EXPECT_EQ(device::fontConfigKey(), before) << "the same state, the same key";
+  std::string conf = folder_ + "/fontconfig";
+  mkdir(conf.c_str(), 0700);
+  const std::string after = device::fontConfigKey();
+  rmdir(conf.c_str());
+  if (saved)
+    setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+  EXPECT_NE(after, before) << "a user configuration appeared";
+}
+
+} // namespace
