@@ -4,6 +4,7 @@
 #include "platform/device/schedule.h"
 #include "platform/device/sdl_keys.h"
 #include "platform/device/sdl_window.h"
+#include "platform/device/sdl_x11.h"
 #include "platform/device/utf8.h"
 #include "platform/user/window_manager.h"
 
@@ -105,7 +106,7 @@ public:
   }
 
   void show(const Surface &screen) override {
-    if (!window_)
+    if (!window_ || x11WindowDestroyed())
       return;
     std::string title = programTitle();
     if (!title.empty())
@@ -116,7 +117,7 @@ public:
   void schedule(const ScriptEvent &event) override { schedule_.add(event); }
 
   void raise() override {
-    if (window_)
+    if (window_ && !x11WindowDestroyed())
       window_->raise();
   }
 
@@ -133,6 +134,7 @@ private:
     SDL_Event e;
     while (SDL_PollEvent(&e))
       delivered = handle(e) || delivered;
+    delivered = noticeDestroyedWindow() || delivered;
     return deliverDue() || delivered;
   }
 
@@ -160,13 +162,21 @@ private:
     }
     SDL_Event e;
     int timeout = int(std::min<long long>(left, WAIT_LIMIT.count()));
-    return SDL_WaitEventTimeout(&e, timeout) && handle(e);
+    bool delivered = SDL_WaitEventTimeout(&e, timeout) && handle(e);
+    return noticeDestroyedWindow() || delivered;
   }
+
+  // A window that the X server destroyed under the program (a forced close,
+  // another client's) is closed as its close button would close it. An
+  // error about it may come with any call, so this looks at the mark.
+  bool noticeDestroyedWindow() { return x11WindowDestroyed() && closeOnce(); }
 
   bool handle(const SDL_Event &e) {
     switch (e.type) {
     case SDL_QUIT:
       return closeOnce();
+    case SDL_SYSWMEVENT:
+      return x11WindowDestroyed(e) && closeOnce();
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE)
         return closeOnce();
@@ -260,6 +270,7 @@ std::unique_ptr<Backend> makeSdlBackend(const Options &options,
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  catchX11Errors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "device: %s\n", SDL_GetError());
     return nullptr;

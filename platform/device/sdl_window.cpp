@@ -1,5 +1,7 @@
 #include "platform/device/sdl_window.h"
 
+#include "platform/device/sdl_x11.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -62,6 +64,7 @@ SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
     window_ = nullptr;
     return;
   }
+  watchX11Window(window_);
   redraw();
 }
 
