@@ -245,6 +245,13 @@ private:
   void quitSdl() {
     if (!window_)
       return;
+    if (x11WindowDestroyed()) {
+      // SDL cannot take down a window that is gone (it waits for its
+      // unmapping); the process ends without it, and so does its display.
+      window_->abandon();
+      window_.reset();
+      return;
+    }
     window_.reset();
     SDL_Quit();
   }

@@ -3,13 +3,13 @@
 #include "platform/device/sdl_x11.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace device {
 
 namespace {
 
-constexpr int MAX_FIT_ZOOM = 3;
 // SDL's usable area leaves out the desktop's panels but not the title bar
 // the window manager puts on our window.
 constexpr int TITLE_BAR_ROOM = 40;
@@ -23,26 +23,41 @@ bool sameLayout(Uint32 format) {
 
 } // namespace
 
-int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight) {
+int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight,
+            int maxZoom) {
   int w = screenWidth + 2 * BEZEL_PIXELS;
   int h = screenHeight + 2 * BEZEL_PIXELS;
-  for (int zoom = MAX_FIT_ZOOM; zoom > 1; --zoom)
+  for (int zoom = maxZoom; zoom > 1; --zoom)
     if (w * zoom <= areaWidth && h * zoom + TITLE_BAR_ROOM <= areaHeight)
       return zoom;
   return 1;
+}
+
+SDL_Point placeWindow(const SDL_Rect &area, int width, int height) {
+  // The window manager puts its title bar above the position asked for.
+  return SDL_Point{area.x + std::max(0, (area.w - width) / 2),
+                   area.y +
+                       std::max(0, (area.h - height - TITLE_BAR_ROOM) / 2)};
 }
 
 SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
     : width_(screenWidth), height_(screenHeight), zoom_(zoom),
       frame_(size_t(screenWidth) * size_t(screenHeight), 0),
       zoomedRow_(size_t(screenWidth) * size_t(std::max(zoom, 1))) {
+  SDL_Rect area{0, 0, 0, 0};
+  bool haveArea = SDL_GetDisplayUsableBounds(0, &area) == 0;
   if (zoom_ <= 0) {
-    SDL_Rect area;
-    zoom_ = SDL_GetDisplayUsableBounds(0, &area) == 0
-                ? fitZoom(width_, height_, area.w, area.h)
-                : 1;
-    zoomedRow_.resize(size_t(width_) * size_t(zoom_));
+    zoom_ = haveArea ? fitZoom(width_, height_, area.w, area.h) : 1;
+  } else if (haveArea) {
+    int fits = fitZoom(width_, height_, area.w, area.h, zoom_);
+    if (fits < zoom_)
+      std::fprintf(stderr,
+                   "device: zoom %d does not fit the desktop's %dx%d; "
+                   "using zoom %d\n",
+                   zoom_, area.w, area.h, fits);
+    zoom_ = fits;
   }
+  zoomedRow_.resize(size_t(width_) * size_t(zoom_));
   // On X the window's own pixels, not a renderer's texture: a frame then
   // sends only the box that changed, with no wait for the display's
   // refresh. Drivers without window pixels of their own keep SDL's texture.
@@ -50,10 +65,11 @@ SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
   bool x11 = driver && SDL_strcmp(driver, "x11") == 0;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, x11 ? "0" : "1");
   int border = BEZEL_PIXELS * zoom_;
-  window_ =
-      SDL_CreateWindow("Orvalis", SDL_WINDOWPOS_CENTERED,
-                       SDL_WINDOWPOS_CENTERED, width_ * zoom_ + 2 * border,
-                       height_ * zoom_ + 2 * border, SDL_WINDOW_HIDDEN);
+  int w = width_ * zoom_ + 2 * border, h = height_ * zoom_ + 2 * border;
+  SDL_Point at{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
+  if (haveArea)
+    at = placeWindow(area, w, h);
+  window_ = SDL_CreateWindow("Orvalis", at.x, at.y, w, h, SDL_WINDOW_HIDDEN);
   if (!window_) {
     error_ = SDL_GetError();
     return;

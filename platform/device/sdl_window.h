@@ -17,11 +17,20 @@ constexpr int BEZEL_PIXELS = 4;
 
 // The largest zoom from 1 to 3 at which a screen of this size and its bezel
 // fit a desktop area of this size, with room for the window's title bar.
-int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight);
+constexpr int MAX_FIT_ZOOM = 3;
+int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight,
+            int maxZoom = MAX_FIT_ZOOM);
+
+// Where a window of this size goes on the desktop's usable area: centred,
+// and where it is larger, at the area's left or top, so that its title bar
+// is never off the screen.
+SDL_Point placeWindow(const SDL_Rect &area, int width, int height);
 
 class SdlWindow {
 public:
-  // SDL's video must be initialised. zoom 0 picks fitZoom for the desktop.
+  // SDL's video must be initialised. zoom 0 picks fitZoom for the desktop;
+  // a zoom too large for it gives way to the largest that fits, with one
+  // line on stderr.
   SdlWindow(int screenWidth, int screenHeight, int zoom);
   ~SdlWindow();
   SdlWindow(const SdlWindow &) = delete;
@@ -40,6 +49,9 @@ public:
   void setTitle(const std::string &utf8);
   // Brings the desktop window to the front (another start asked for it).
   void raise();
+  // Lets go of a window that the X server destroyed without destroying it
+  // again: SDL would wait for ever for the gone window to be unmapped.
+  void abandon() { window_ = nullptr; }
   // The screen pixel under a point of the window; false off the screen.
   bool toScreen(int windowX, int windowY, int &x, int &y) const;
 

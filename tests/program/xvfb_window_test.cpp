@@ -3,18 +3,18 @@
 // screenshots of the whole X screen.
 #include "tests/program/headless_run.h"
 #include "tests/program/screen_probes.h"
+#include "tests/program/xvfb_desktop.h"
 #include "tests/support/find_program.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace progtest {
@@ -22,12 +22,8 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// How long the X server, the window and each screen change may take
-// before the test gives up, rather than hang.
-constexpr milliseconds PATIENCE{20000};
+constexpr milliseconds PATIENCE = X_PATIENCE;
 constexpr int ZOOM = 2;
-
-using testsupport::onPath;
 
 // The box around the pixels of a picture that pass the test.
 template <class Test> Box boundsOf(const Picture &picture, Test test) {
@@ -48,16 +44,16 @@ template <class Test> Box boundsOf(const Picture &picture, Test test) {
 class DesktopWindow : public ::testing::Test {
 protected:
   void SetUp() override {
-    for (const char *tool : {"Xvfb", "xdotool", "import"}) {
-      if (!onPath(tool)) {
-        GTEST_SKIP() << tool << " is needed for the desktop window test";
-      }
+    const std::string missing =
+        XvfbDesktop::missingTool({"Xvfb", "xdotool", "import"});
+    if (!missing.empty()) {
+      GTEST_SKIP() << missing << " is needed for the desktop window test";
     }
     // The shared device keeps its lists in the runtime directory: one of
     // the test's own, which goes with the test's files.
     ASSERT_EQ(mkdir(runtimeDir().c_str(), 0700), 0);
     std::string error;
-    ASSERT_TRUE(startServer(error)) << error;
+    ASSERT_TRUE(desktop_.start(error)) << error;
   }
 
   std::string runtimeDir() const { return dir_.path() + "/runtime"; }
@@ -65,68 +61,15 @@ protected:
   void TearDown() override {
     program_.kill(SIGKILL);
     program_.wait(milliseconds(5000));
-    server_.kill(SIGTERM);
-    if (server_.wait(milliseconds(5000)).timedOut) {
-      server_.kill(SIGKILL);
-    }
   }
 
-  // An X server on a display number it picks itself and tells through a
-  // pipe once it takes clients.
-  bool startServer(std::string &error) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-      error = "no pipe";
-      return false;
-    }
-    const int childFd = fds[1] == 3 ? 4 : 3;
-    Child::Setup setup;
-    setup.program = "Xvfb";
-    setup.searchPath = true;
-    setup.args = {"-displayfd", std::to_string(childFd), "-screen",
-                  "0",          "1024x768x24",           "-nolisten",
-                  "tcp"};
-    setup.workDir = dir_.path();
-    setup.outputName = "xvfb";
-    setup.inherit = {{fds[1], childFd}};
-    const bool started = server_.start(setup);
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    pollfd ready{fds[0], POLLIN, 0};
-    while (started &&
-           poll(&ready, 1, static_cast<int>(PATIENCE.count())) == 1 &&
-           read(fds[0], &c, 1) == 1 && c != '\n') {
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty() || c != '\n') {
-      error = "Xvfb did not start: " + readFile(dir_.file("xvfb.err"));
-      return false;
-    }
-    display_ = ":" + number;
-    return true;
-  }
-
-  // The environment of a client of the test's X server. The private
-  // desktop has no session bus, so SDL must not look for one.
   std::vector<std::string> clientEnvironment() const {
-    return {"DISPLAY=" + display_,
-            "DBUS_SESSION_BUS_ADDRESS=disabled:", "SDL_VIDEODRIVER",
-            "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtimeDir()};
+    return desktop_.environment(runtimeDir());
   }
 
   ExitStatus tool(const std::string &program, std::vector<std::string> args,
                   const std::string &tag) {
-    Child::Setup setup;
-    setup.program = program;
-    setup.searchPath = true;
-    setup.args = std::move(args);
-    setup.workDir = dir_.path();
-    setup.outputName = tag;
-    setup.env = clientEnvironment();
-    Child child(setup);
-    return child.wait(PATIENCE);
+    return desktop_.tool(program, std::move(args), tag);
   }
 
   // Sends keys to the program's window, found by its title.
@@ -137,12 +80,7 @@ protected:
                 "xdotool");
   }
 
-  Picture screen() {
-    const std::string name = "x" + std::to_string(shots_++) + ".png";
-    const ExitStatus status = tool(
-        "import", {"-display", display_, "-window", "root", name}, "import");
-    return status.exitedWith(0) ? readPng(dir_.file(name)) : Picture{};
-  }
+  Picture screen() { return desktop_.capture("root"); }
 
   // Takes screenshots until one passes the test or the patience ends.
   template <class Test> Picture screenUntil(Test test) {
@@ -165,10 +103,8 @@ protected:
   }
 
   TempDir dir_;
-  Child server_;
+  XvfbDesktop desktop_{dir_.path()};
   Child program_;
-  std::string display_;
-  int shots_ = 0;
 };
 
 TEST_F(DesktopWindow, MenuThenPlayThenOkByKeysFromTheXServer) {
@@ -268,6 +204,116 @@ TEST_F(DesktopWindow, ASecondStartShowsNoWindowAndLeavesTheKeysToTheFirst) {
   EXPECT_TRUE(end.exitedWith(0))
       << describe(end) << ": " << readFile(dir_.file("first.err"));
 }
+
+// The files a process keeps in the device's registry are named after its
+// process id.
+int registryEntries(const std::string &runtimeDir, pid_t pid) {
+  int count = 0;
+  const std::string prefix = std::to_string(pid) + ".";
+  for (const auto &f :
+       std::filesystem::recursive_directory_iterator(runtimeDir))
+    count += f.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
+  return count;
+}
+
+TEST_F(DesktopWindow, ALostDisplayEndsTheRunWithOneLineAndStatus2) {
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = {"--device", deviceName()};
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  ASSERT_TRUE(program_.start(setup));
+  ASSERT_FALSE(desktop_.findWindow("Orvalis").empty())
+      << "the window never came: " << readFile(dir_.file("quarnel.err"));
+  ASSERT_GT(registryEntries(runtimeDir(), program_.pid()), 0);
+
+  desktop_.stopServer();
+  const ExitStatus end = program_.wait(PATIENCE);
+  const std::string errors = readFile(dir_.file("quarnel.err"));
+  EXPECT_TRUE(end.exitedWith(2)) << describe(end) << ": " << errors;
+  EXPECT_EQ(errors.find("device: lost the connection to the display :"), 0u)
+      << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_EQ(registryEntries(runtimeDir(), program_.pid()), 0);
+}
+
+// A zoom asked for that the desktop cannot show gives way to the largest
+// that fits, once said on stderr; the window's top left is on the screen.
+struct ZoomCase {
+  const char *name;
+  std::vector<std::string> args;
+  int zoom;  // the zoom the window takes
+  bool told; // whether the program says it took another
+  int width; // the screen's size
+  int height;
+};
+void PrintTo(const ZoomCase &c, std::ostream *out) { *out << c.name; }
+
+class DesktopZoom : public DesktopWindow,
+                    public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(DesktopZoom, TakesTheLargestZoomThatFitsTheDesktop) {
+  const ZoomCase &c = GetParam();
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = c.args;
+  setup.args.insert(setup.args.end(), {"--device", deviceName()});
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  ASSERT_TRUE(program_.start(setup));
+  const std::string window = desktop_.findWindow("Orvalis");
+  ASSERT_FALSE(window.empty())
+      << "the window never came: " << readFile(dir_.file("quarnel.err"));
+  ASSERT_TRUE(
+      tool("xdotool", {"getwindowgeometry", "--shell", window}, "geometry")
+          .exitedWith(0));
+  const std::string geometry = desktop_.output("geometry");
+  auto field = [&](const std::string &name) {
+    const size_t at = geometry.find(name + "=");
+    return at == std::string::npos
+               ? -1
+               : std::atoi(geometry.c_str() + at + name.size() + 1);
+  };
+  const int bezel = 4 * c.zoom;
+  EXPECT_EQ(field("WIDTH"), c.width * c.zoom + 2 * bezel) << geometry;
+  EXPECT_EQ(field("HEIGHT"), c.height * c.zoom + 2 * bezel) << geometry;
+  EXPECT_GE(field("X"), 0) << geometry;
+  EXPECT_GE(field("Y"), 0) << geometry;
+  tool("xdotool", {"key", "--window", window, "F1"}, "key");
+  program_.wait(PATIENCE);
+  const std::string errors = readFile(dir_.file("quarnel.err"));
+  const std::string told = "does not fit the desktop's 1024x768; using zoom " +
+                           std::to_string(c.zoom) + "\n";
+  if (c.told) {
+    EXPECT_EQ(errors.find("device: zoom "), 0u) << errors;
+    EXPECT_NE(errors.find(told), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  } else {
+    EXPECT_EQ(errors, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnA1024x768Desktop, DesktopZoom,
+    ::testing::Values(ZoomCase{"TooLarge", {"--zoom", "8"}, 2, true, 240, 320},
+                      ZoomCase{
+                          "OneTooLarge", {"--zoom", "3"}, 2, true, 240, 320},
+                      ZoomCase{"Fits", {"--zoom", "2"}, 2, false, 240, 320},
+                      ZoomCase{"VgaTooLarge",
+                               {"--screen", "480x640", "--zoom", "2"},
+                               1,
+                               true,
+                               480,
+                               640},
+                      ZoomCase{"LargerThanTheDesktopAtOne",
+                               {"--screen", "1024x1024", "--zoom", "1"},
+                               1,
+                               false,
+                               1024,
+                               1024}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace progtest
