@@ -6,6 +6,7 @@
 #include "platform/device/sdl_window.h"
 #include "platform/device/sdl_x11.h"
 #include "platform/device/utf8.h"
+#include "platform/res/icon.h"
 #include "platform/user/window_manager.h"
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -30,17 +32,45 @@ using std::chrono::milliseconds;
 // caller's loop.
 constexpr milliseconds WAIT_LIMIT{100};
 
-// The desktop names the program: the title of the window at the root of the
-// active window's owners (a dialog's title shows on the handset's taskbar).
-std::string programTitle() {
+// The front program's window: the root of the active window's owners (a
+// dialog's title shows on the handset's taskbar, its program's on the
+// desktop).
+Window *frontWindow() {
   if (!Device::running())
-    return {};
+    return nullptr;
   WindowManager &wm = Device::get().windows();
   Window *w = wm.window(wm.active());
   for (int depth = 0; w && w->owner && wm.window(w->owner) && depth < 64;
        ++depth)
     w = wm.window(w->owner);
-  return w && !w->title.empty() ? toUtf8(w->title) : std::string();
+  return w;
+}
+
+// The desktop names the program and the screen: "Orvalis — 240×320".
+std::string programTitle(const Options &o) {
+  Window *w = frontWindow();
+  if (!w || w->title.empty())
+    return {};
+  return toUtf8(w->title) + " \u2014 " + std::to_string(o.screenWidth) +
+         "\u00D7" + std::to_string(o.screenHeight);
+}
+
+// The icon of the front program's window class, as the handset's taskbar
+// would show it.
+HICON programIcon() {
+  Window *w = frontWindow();
+  return w && w->windowClass ? w->windowClass->icon : nullptr;
+}
+
+// The largest image of an icon: the desktop scales it down for its own
+// sizes.
+const IconImage *largestImage(const Icon &icon) {
+  const IconImage *best = nullptr;
+  for (const IconImage &image : icon.images)
+    if (!best || image.size() > best->size() ||
+        (image.size() == best->size() && image.bitCount > best->bitCount))
+      best = &image;
+  return best;
 }
 
 // SDL falls back on drivers that show nothing when the desktop is missing;
@@ -57,9 +87,9 @@ class SdlBackend final : public Backend {
 public:
   SdlBackend(const Options &options, InputSink &sink,
              std::unique_ptr<SdlWindow> window)
-      : sink_(sink), uptime_(options.uptime), bound_(options.until),
-        exitScreenshot_(options.screenshotAtExit), window_(std::move(window)),
-        start_(Clock::now()) {
+      : options_(options), sink_(sink), uptime_(options.uptime),
+        bound_(options.until), exitScreenshot_(options.screenshotAtExit),
+        window_(std::move(window)), start_(Clock::now()) {
     for (const ScriptEvent &e : options.script)
       schedule_.add(e);
   }
@@ -108,9 +138,10 @@ public:
   void show(const Surface &screen) override {
     if (!window_ || x11WindowDestroyed())
       return;
-    std::string title = programTitle();
+    std::string title = programTitle(options_);
     if (!title.empty())
       window_->setTitle(title);
+    showProgramIcon();
     window_->present(screen);
   }
 
@@ -122,6 +153,18 @@ public:
   }
 
 private:
+  void showProgramIcon() {
+    HICON handle = programIcon();
+    if (!handle || handle == iconShown_)
+      return;
+    const Icon *icon = Device::get().handles().get<Icon>(handle);
+    const IconImage *image = icon ? largestImage(*icon) : nullptr;
+    if (!image)
+      return;
+    iconShown_ = handle;
+    window_->setIcon(image->image, &image->mask);
+  }
+
   uint64_t elapsedAt(Clock::time_point t) const {
     return uint64_t(
         std::chrono::duration_cast<milliseconds>(t - start_).count());
@@ -256,6 +299,7 @@ private:
     SDL_Quit();
   }
 
+  Options options_;
   InputSink &sink_;
   uint32_t uptime_;
   std::optional<uint32_t> bound_;
@@ -264,6 +308,7 @@ private:
   Clock::time_point start_; // when the window was up
   Schedule schedule_;
   bool closed_ = false;
+  HICON iconShown_ = nullptr; // the icon the desktop window carries
   bool pressed_ = false; // the left button went down on the screen
   int pressX_ = 0, pressY_ = 0;
 };
@@ -277,6 +322,9 @@ std::unique_ptr<Backend> makeSdlBackend(const Options &options,
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // SDL gives the desktop a title with non-ASCII characters only in the
+  // user's locale.
+  std::setlocale(LC_CTYPE, "");
   catchX11Errors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "device: %s\n", SDL_GetError());

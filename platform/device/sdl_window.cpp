@@ -203,6 +203,27 @@ void SdlWindow::setTitle(const std::string &utf8) {
   }
 }
 
+void SdlWindow::setIcon(const Surface &image, const Surface *mask) {
+  if (!window_ || image.format() != PixelFormat::Xrgb32)
+    return;
+  SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormat(
+      0, image.width(), image.height(), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon)
+    return;
+  bool masked = mask && mask->width() == image.width() &&
+                mask->height() == image.height();
+  for (int y = 0; y < image.height(); ++y) {
+    auto *out = reinterpret_cast<uint32_t *>(
+        static_cast<uint8_t *>(icon->pixels) + size_t(y) * size_t(icon->pitch));
+    for (int x = 0; x < image.width(); ++x) {
+      bool clear = masked && mask->pixel(x, y) != 0;
+      out[x] = (clear ? 0u : 0xFF000000u) | (image.pixel(x, y) & 0xFFFFFFu);
+    }
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
 bool SdlWindow::toScreen(int windowX, int windowY, int &x, int &y) const {
   int border = BEZEL_PIXELS * zoom_;
   int sx = windowX - border;

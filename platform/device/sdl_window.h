@@ -47,6 +47,9 @@ public:
   // Draws the whole window again (the desktop lost its pixels).
   void redraw();
   void setTitle(const std::string &utf8);
+  // The desktop's icon for the window: Xrgb32 pixels, and a Mono1 mask
+  // (white where the icon is transparent) of the same size, or null.
+  void setIcon(const Surface &image, const Surface *mask);
   // Brings the desktop window to the front (another start asked for it).
   void raise();
   // Lets go of a window that the X server destroyed without destroying it

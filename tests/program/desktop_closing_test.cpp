@@ -196,16 +196,16 @@ protected:
       // keyboard (in one xdotool command with the search, a window gone
       // under xdotool would end it with the keys held down).
       desktop_->tool("xdotool",
-                     {"search", "--sync", "--name", "^Orvalis$",
+                     {"search", "--sync", "--classname", PROGRAM_WINDOW,
                       "windowactivate", "--sync", "%1"},
                      "activate");
       desktop_->tool("xdotool", {"key", "alt+F4"}, "close");
       break;
     case Way::WindowDestroyed:
-      desktop_->tool(
-          "xdotool",
-          {"search", "--sync", "--name", "^Orvalis$", "windowclose", "%1"},
-          "close");
+      desktop_->tool("xdotool",
+                     {"search", "--sync", "--classname", PROGRAM_WINDOW,
+                      "windowclose", "%1"},
+                     "close");
       break;
     case Way::Sigint:
       program.kill(SIGINT);

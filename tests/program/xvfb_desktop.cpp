@@ -95,8 +95,12 @@ bool XvfbDesktop::startWindowManager(std::string &error) {
 
 std::vector<std::string>
 XvfbDesktop::environment(const std::string &runtimeDir) const {
-  return {"DISPLAY=" + display_, "DBUS_SESSION_BUS_ADDRESS", "SDL_VIDEODRIVER",
-          "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtimeDir};
+  return {"DISPLAY=" + display_,
+          "DBUS_SESSION_BUS_ADDRESS",
+          "SDL_VIDEODRIVER",
+          "SDL_AUDIODRIVER=dummy",
+          "XDG_RUNTIME_DIR=" + runtimeDir,
+          "LC_ALL=C.UTF-8"};
 }
 
 ExitStatus XvfbDesktop::tool(const std::string &program,
@@ -117,9 +121,8 @@ std::string XvfbDesktop::output(const std::string &tag) const {
   return readFile(dir_ + "/" + tag + ".out");
 }
 
-std::string XvfbDesktop::findWindow(const std::string &title) const {
-  if (!tool("xdotool", {"search", "--sync", "--name", "^" + title + "$"},
-            "search")
+std::string XvfbDesktop::findWindow(const std::string &pattern) const {
+  if (!tool("xdotool", {"search", "--sync", "--classname", pattern}, "search")
            .exitedWith(0))
     return {};
   const std::string found = output("search");

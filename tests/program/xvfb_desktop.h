@@ -16,6 +16,11 @@ namespace progtest {
 // test gives up, rather than hang.
 constexpr std::chrono::milliseconds X_PATIENCE{20000};
 
+// The programs' desktop window for xdotool's search, by its class (SDL
+// names it after the program): xdotool cannot read a title with non-ASCII
+// characters such as "Orvalis — 240×320".
+constexpr const char *PROGRAM_WINDOW = "^quarnel";
+
 class XvfbDesktop {
 public:
   // The X tools a test of the desktop window needs, missing from PATH; the
@@ -45,9 +50,9 @@ public:
                   const std::string &tag) const;
   std::string output(const std::string &tag) const;
 
-  // The X window whose title is exactly this, waiting for it to appear;
-  // empty when it did not.
-  std::string findWindow(const std::string &title) const;
+  // The first X window whose class matches this regular expression,
+  // waiting for it to appear; empty when it did not.
+  std::string findWindow(const std::string &pattern) const;
   // A picture of one X window, or of the whole screen ("root").
   testsupport::Picture capture(const std::string &window);
 

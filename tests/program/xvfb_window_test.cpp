@@ -75,8 +75,8 @@ protected:
   // Sends keys to the program's window, found by its title.
   ExitStatus sendKey(const std::string &key) {
     return tool("xdotool",
-                {"search", "--sync", "--name", "^Orvalis$", "windowfocus",
-                 "--sync", "%1", "key", key},
+                {"search", "--sync", "--classname", PROGRAM_WINDOW,
+                 "windowfocus", "--sync", "%1", "key", key},
                 "xdotool");
   }
 
@@ -124,9 +124,10 @@ TEST_F(DesktopWindow, MenuThenPlayThenOkByKeysFromTheXServer) {
   setup.outputName = "quarnel";
   setup.env = clientEnvironment();
   ASSERT_TRUE(program_.start(setup));
-  ASSERT_TRUE(
-      tool("xdotool", {"search", "--sync", "--name", "^Orvalis$"}, "search")
-          .exitedWith(0))
+  ASSERT_TRUE(tool("xdotool",
+                   {"search", "--sync", "--classname", PROGRAM_WINDOW},
+                   "search")
+                  .exitedWith(0))
       << "the window never came: " << readFile(dir_.file("quarnel.err"));
 
   // The menu: the panel's parchment, at the zoom asked for.
@@ -175,15 +176,17 @@ TEST_F(DesktopWindow, ASecondStartShowsNoWindowAndLeavesTheKeysToTheFirst) {
   setup.outputName = "first";
   setup.env = clientEnvironment();
   ASSERT_TRUE(program_.start(setup));
-  ASSERT_TRUE(
-      tool("xdotool", {"search", "--sync", "--name", "^Orvalis$"}, "search")
-          .exitedWith(0))
+  ASSERT_TRUE(tool("xdotool",
+                   {"search", "--sync", "--classname", PROGRAM_WINDOW},
+                   "search")
+                  .exitedWith(0))
       << "the window never came: " << readFile(dir_.file("first.err"));
   // Keys go where the X server's focus is; the first window has it.
-  ASSERT_TRUE(tool("xdotool",
-                   {"search", "--name", "^Orvalis$", "windowfocus", "--sync"},
-                   "focus")
-                  .exitedWith(0));
+  ASSERT_TRUE(
+      tool("xdotool",
+           {"search", "--classname", PROGRAM_WINDOW, "windowfocus", "--sync"},
+           "focus")
+          .exitedWith(0));
 
   // On the same desktop the second start finds the first and ends.
   Child::Setup again = setup;
@@ -195,8 +198,9 @@ TEST_F(DesktopWindow, ASecondStartShowsNoWindowAndLeavesTheKeysToTheFirst) {
 
   // Still one window, and a key sent to whatever has the focus reaches the
   // first program: F1 closes it.
-  EXPECT_TRUE(tool("xdotool", {"search", "--name", "^Orvalis$"}, "windows")
-                  .exitedWith(0));
+  EXPECT_TRUE(
+      tool("xdotool", {"search", "--classname", PROGRAM_WINDOW}, "windows")
+          .exitedWith(0));
   const std::string windows = readFile(dir_.file("windows.out"));
   EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << windows;
   tool("xdotool", {"key", "F1"}, "key");
@@ -224,7 +228,7 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheRunWithOneLineAndStatus2) {
   setup.outputName = "quarnel";
   setup.env = clientEnvironment();
   ASSERT_TRUE(program_.start(setup));
-  ASSERT_FALSE(desktop_.findWindow("Orvalis").empty())
+  ASSERT_FALSE(desktop_.findWindow(PROGRAM_WINDOW).empty())
       << "the window never came: " << readFile(dir_.file("quarnel.err"));
   ASSERT_GT(registryEntries(runtimeDir(), program_.pid()), 0);
 
@@ -263,7 +267,7 @@ TEST_P(DesktopZoom, TakesTheLargestZoomThatFitsTheDesktop) {
   setup.outputName = "quarnel";
   setup.env = clientEnvironment();
   ASSERT_TRUE(program_.start(setup));
-  const std::string window = desktop_.findWindow("Orvalis");
+  const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
   ASSERT_FALSE(window.empty())
       << "the window never came: " << readFile(dir_.file("quarnel.err"));
   ASSERT_TRUE(
@@ -314,6 +318,44 @@ INSTANTIATE_TEST_SUITE_P(
                                1024,
                                1024}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Each edition's window carries its own class icon and names the program
+// and the screen.
+TEST_F(DesktopWindow, EachEditionsWindowCarriesItsIconAndTitle) {
+  if (!XvfbDesktop::missingTool({"xprop"}).empty())
+    GTEST_SKIP() << "xprop is needed to read the window's properties";
+  std::vector<std::string> icons;
+  for (const std::string &program : {quarnelPath(), fixedpacePath()}) {
+    Child::Setup setup;
+    setup.program = program;
+    setup.args = {"--device", deviceName()};
+    setup.workDir = dir_.path();
+    setup.outputName = "program";
+    setup.env = clientEnvironment();
+    ASSERT_TRUE(program_.start(setup));
+    const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
+    ASSERT_FALSE(window.empty())
+        << "the window never came: " << readFile(dir_.file("program.err"));
+    // The icon and the title come with the program's first frame.
+    std::string icon;
+    ASSERT_TRUE(waitFor(
+        [&] {
+          tool("xprop", {"-id", window, "_NET_WM_ICON"}, "icon");
+          icon = desktop_.output("icon");
+          return icon.find("_NET_WM_ICON(CARDINAL) = ") == 0;
+        },
+        PATIENCE))
+        << icon;
+    icons.push_back(icon);
+    ASSERT_TRUE(
+        tool("xprop", {"-id", window, "_NET_WM_NAME"}, "name").exitedWith(0));
+    EXPECT_EQ(desktop_.output("name"),
+              "_NET_WM_NAME(UTF8_STRING) = \"Orvalis \u2014 240\u00D7320\"\n");
+    tool("xdotool", {"key", "--window", window, "F1"}, "key");
+    EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+  }
+  EXPECT_NE(icons[0], icons[1]) << "both editions show the same icon";
+}
 
 } // namespace
 } // namespace progtest
