@@ -32,6 +32,7 @@ constexpr OptionRule OPTIONS[] = {
     {"--screenshot-at", true, true}, {"--until", true, false},
     {"--uptime", true, false},       {"--trace", true, false},
     {"--device", true, false},       {"--help", false, false},
+    {"--no-pause", false, false},
 };
 
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
@@ -88,6 +89,8 @@ public:
       if (!parseUint32(value, z) || z < 1 || z > MAX_ZOOM)
         return n + ": " + quoted(value) + " is not a zoom from 1 to 8";
       o_.zoom = int(z);
+    } else if (name == "--no-pause") {
+      o_.pauseWhenAway = false;
     } else if (name == "--headless") {
       o_.headless = true;
     } else if (name == "--realtime") {
@@ -244,6 +247,8 @@ std::string helpText(const char *program) {
          "                        from 96x96 to 4096x4096\n"
          "  --zoom N              desktop window zoom, 1 to 8 (default: the\n"
          "                        largest that fits, up to 3)\n"
+         "  --no-pause            keep the handset running while the desktop\n"
+         "                        window is inactive\n"
          "  --headless            no window: a virtual clock that moves only\n"
          "                        when the program waits\n"
          "  --realtime            headless, on the real clock\n"

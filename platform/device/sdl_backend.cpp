@@ -102,13 +102,13 @@ public:
   }
 
   void sleep(uint32_t ms) override {
-    Clock::time_point deadline = Clock::now() + milliseconds(ms);
+    // The deadline is the handset's: a pause on the way moves it on.
+    uint64_t until = elapsedAt(Clock::now()) + ms;
     for (;;) {
       service();
-      Clock::time_point t = Clock::now();
-      if (t >= deadline)
+      if (elapsedAt(Clock::now()) >= until)
         return;
-      waitForEvent(std::min(deadline, nextWake()));
+      waitForEvent(std::min(realTime(until), nextWake()));
     }
   }
 
@@ -118,7 +118,7 @@ public:
     // Rest until the tick count moves on, so that a program polling for its
     // next move keeps its pace to the millisecond without burning a core.
     Clock::time_point t = Clock::now();
-    std::this_thread::sleep_until(start_ + milliseconds(elapsedAt(t) + 1));
+    std::this_thread::sleep_until(realTime(elapsedAt(t) + 1));
   }
 
   void wait() override {
@@ -165,9 +165,64 @@ private:
     window_->setIcon(image->image, &image->mask);
   }
 
+  // The handset's time leaves out the time it stood paused.
   uint64_t elapsedAt(Clock::time_point t) const {
     return uint64_t(
-        std::chrono::duration_cast<milliseconds>(t - start_).count());
+        std::chrono::duration_cast<milliseconds>(t - start_ - pausedFor_)
+            .count());
+  }
+
+  // When the handset's clock reads this many milliseconds since the start.
+  Clock::time_point realTime(uint64_t handsetMs) const {
+    return start_ + pausedFor_ + milliseconds(handsetMs);
+  }
+
+  bool paused() const {
+    return !closed_ && (heldByHand_ || (away_ && options_.pauseWhenAway));
+  }
+
+  // While paused the program is held here: no time passes for it and no
+  // input reaches it, and the process sleeps in SDL's wait until the
+  // window is active again (or is closed, which ends the pause).
+  bool holdWhilePaused() {
+    if (!paused() || !window_)
+      return false;
+    Clock::time_point began = Clock::now();
+    window_->setNote("PAUSED", true);
+    SDL_Event e;
+    while (paused() && SDL_WaitEvent(&e)) {
+      handle(e);
+      noticeDestroyedWindow();
+    }
+    window_->setNote("", false);
+    pausedFor_ += Clock::now() - began;
+    return closed_; // the close is the program's to take now
+  }
+
+  // The window's own keys: Pause or Ctrl+P pauses and resumes by hand.
+  bool pauseKey(const SDL_KeyboardEvent &k) {
+    bool pause = k.keysym.sym == SDLK_PAUSE ||
+                 (k.keysym.sym == SDLK_p && (k.keysym.mod & KMOD_CTRL));
+    if (pause && k.type == SDL_KEYDOWN && !k.repeat)
+      heldByHand_ = !heldByHand_;
+    return pause;
+  }
+
+  void windowEvent(const SDL_WindowEvent &w) {
+    switch (w.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+      window_->redraw();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      away_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      away_ = false;
+      break;
+    default:
+      break;
+    }
   }
 
   // Delivers the desktop's pending input and the scripted events that fell
@@ -178,6 +233,7 @@ private:
     while (SDL_PollEvent(&e))
       delivered = handle(e) || delivered;
     delivered = noticeDestroyedWindow() || delivered;
+    delivered = holdWhilePaused() || delivered;
     return deliverDue() || delivered;
   }
 
@@ -185,9 +241,9 @@ private:
   Clock::time_point nextWake() const {
     Clock::time_point wake = Clock::time_point::max();
     if (!schedule_.empty())
-      wake = start_ + milliseconds(schedule_.nextTime());
+      wake = realTime(schedule_.nextTime());
     if (bound_)
-      wake = std::min(wake, start_ + milliseconds(uint64_t(*bound_) + 1));
+      wake = std::min(wake, realTime(uint64_t(*bound_) + 1));
     return wake;
   }
 
@@ -206,7 +262,8 @@ private:
     SDL_Event e;
     int timeout = int(std::min<long long>(left, WAIT_LIMIT.count()));
     bool delivered = SDL_WaitEventTimeout(&e, timeout) && handle(e);
-    return noticeDestroyedWindow() || delivered;
+    delivered = noticeDestroyedWindow() || delivered;
+    return holdWhilePaused() || delivered;
   }
 
   // A window that the X server destroyed under the program (a forced close,
@@ -223,21 +280,20 @@ private:
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE)
         return closeOnce();
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
-        window_->redraw();
+      windowEvent(e.window);
       return false;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       // The desktop's auto-repeat arrives as further key-downs, as the
       // handset's keypad repeats a held key.
       UINT vk = virtualKeyFor(e.key.keysym.sym);
-      if (!vk)
+      if (pauseKey(e.key) || !vk || paused())
         return false;
       sink_.key(vk, e.type == SDL_KEYDOWN);
       return true;
     }
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT)
+      if (e.button.button == SDL_BUTTON_LEFT && !paused())
         pressed_ = window_->toScreen(e.button.x, e.button.y, pressX_, pressY_);
       return false;
     case SDL_MOUSEBUTTONUP:
@@ -308,8 +364,11 @@ private:
   Clock::time_point start_; // when the window was up
   Schedule schedule_;
   bool closed_ = false;
+  bool away_ = false;       // the window is not the active one
+  bool heldByHand_ = false; // paused with the Pause key
+  Clock::duration pausedFor_{0};
   HICON iconShown_ = nullptr; // the icon the desktop window carries
-  bool pressed_ = false; // the left button went down on the screen
+  bool pressed_ = false;      // the left button went down on the screen
   int pressX_ = 0, pressY_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/device/sdl_window.h"
 
+#include "platform/device/sdl_caption.h"
 #include "platform/device/sdl_x11.h"
 
 #include <algorithm>
@@ -138,6 +139,10 @@ void SdlWindow::present(const Surface &screen) {
   if (x0 >= x1)
     return;
   drawFrame(s, x0, y0, x1, y1);
+  if (drawNote(s)) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
   int border = BEZEL_PIXELS * zoom_;
   SDL_Rect changed{border + x0 * zoom_, border + y0 * zoom_, (x1 - x0) * zoom_,
                    (y1 - y0) * zoom_};
@@ -151,7 +156,28 @@ void SdlWindow::redraw() {
     return;
   drawBezel(s);
   drawFrame(s, 0, 0, width_, height_);
+  drawNote(s);
   SDL_UpdateWindowSurface(window_);
+}
+
+void SdlWindow::setNote(const std::string &note, bool dim) {
+  if (note == note_ && dim == dim_)
+    return;
+  note_ = note;
+  dim_ = dim;
+  if (shown_)
+    redraw();
+}
+
+bool SdlWindow::drawNote(SDL_Surface *s) {
+  if (note_.empty())
+    return false;
+  int border = BEZEL_PIXELS * zoom_;
+  SDL_Rect screen{border, border, width_ * zoom_, height_ * zoom_};
+  if (dim_)
+    dimArea(s, screen);
+  drawCaption(s, screen, note_, 2 * zoom_);
+  return true;
 }
 
 void SdlWindow::drawBezel(SDL_Surface *s) {

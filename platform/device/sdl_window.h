@@ -46,6 +46,9 @@ public:
   void present(const Surface &screen);
   // Draws the whole window again (the desktop lost its pixels).
   void redraw();
+  // A note over the picture of the screen, in the window only (empty: none);
+  // `dim` veils the picture under it.
+  void setNote(const std::string &note, bool dim);
   void setTitle(const std::string &utf8);
   // The desktop's icon for the window: Xrgb32 pixels, and a Mono1 mask
   // (white where the icon is transparent) of the same size, or null.
@@ -61,6 +64,8 @@ public:
 private:
   SDL_Surface *target(); // the window's pixels; null when SDL has none
   void drawBezel(SDL_Surface *s);
+  // Draws the note, if any, over the screen's picture; true when it did.
+  bool drawNote(SDL_Surface *s);
   // Copies the frame's pixels [x0, x1) x [y0, y1), zoomed, onto s.
   void drawFrame(SDL_Surface *s, int x0, int y0, int x1, int y1);
 
@@ -68,6 +73,8 @@ private:
   int height_;
   int zoom_ = 1;
   std::string title_;
+  std::string note_;
+  bool dim_ = false;
   std::string error_;
   SDL_Window *window_ = nullptr;
   bool shown_ = false;
