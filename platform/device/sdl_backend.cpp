@@ -1,6 +1,7 @@
 #include "platform/device/sdl_backend.h"
 
 #include "platform/device/device.h"
+#include "platform/device/picture_folder.h"
 #include "platform/device/schedule.h"
 #include "platform/device/sdl_keys.h"
 #include "platform/device/sdl_window.h"
@@ -17,6 +18,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <errno.h>
 #include <optional>
 #include <string>
 #include <thread>
@@ -31,6 +34,8 @@ using std::chrono::milliseconds;
 // How long a blocking wait may go without input before it returns to its
 // caller's loop.
 constexpr milliseconds WAIT_LIMIT{100};
+// How long the window shows that it took a screenshot.
+constexpr milliseconds NOTE_TIME{1500};
 
 // The front program's window: the root of the active window's owners (a
 // dialog's title shows on the handset's taskbar, its program's on the
@@ -195,8 +200,42 @@ private:
       noticeDestroyedWindow();
     }
     window_->setNote("", false);
+    noteUntil_.reset();
     pausedFor_ += Clock::now() - began;
     return closed_; // the close is the program's to take now
+  }
+
+  // F12, the window's own key: the handset's screen, pixel for pixel, as a
+  // new picture in the user's pictures folder.
+  bool screenshotKey(const SDL_KeyboardEvent &k) {
+    if (k.keysym.sym != SDLK_F12)
+      return false;
+    if (k.type == SDL_KEYDOWN && !k.repeat && !paused()) {
+      char when[32];
+      std::time_t now = std::time(nullptr);
+      std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", std::localtime(&now));
+      std::string folder = picturesFolder(), error;
+      std::string path = saveNewPng(
+          Device::get().screen(), folder,
+          std::string(program_invocation_short_name) + "-" + when, error);
+      if (path.empty()) {
+        std::fprintf(stderr, "device: cannot save a screenshot in %s: %s\n",
+                     folder.c_str(), error.c_str());
+        return true;
+      }
+      std::fprintf(stderr, "device: screenshot saved to %s\n", path.c_str());
+      window_->setNote("SCREENSHOT SAVED", false);
+      noteUntil_ = Clock::now() + NOTE_TIME;
+    }
+    return true;
+  }
+
+  // The screenshot's note goes after a moment.
+  void clearNote() {
+    if (noteUntil_ && Clock::now() >= *noteUntil_) {
+      noteUntil_.reset();
+      window_->setNote("", false);
+    }
   }
 
   // The window's own keys: Pause or Ctrl+P pauses and resumes by hand.
@@ -234,6 +273,7 @@ private:
       delivered = handle(e) || delivered;
     delivered = noticeDestroyedWindow() || delivered;
     delivered = holdWhilePaused() || delivered;
+    clearNote();
     return deliverDue() || delivered;
   }
 
@@ -287,7 +327,7 @@ private:
       // The desktop's auto-repeat arrives as further key-downs, as the
       // handset's keypad repeats a held key.
       UINT vk = virtualKeyFor(e.key.keysym.sym);
-      if (pauseKey(e.key) || !vk || paused())
+      if (pauseKey(e.key) || screenshotKey(e.key) || !vk || paused())
         return false;
       sink_.key(vk, e.type == SDL_KEYDOWN);
       return true;
@@ -367,6 +407,7 @@ private:
   bool away_ = false;       // the window is not the active one
   bool heldByHand_ = false; // paused with the Pause key
   Clock::duration pausedFor_{0};
+  std::optional<Clock::time_point> noteUntil_; // when the note goes
   HICON iconShown_ = nullptr; // the icon the desktop window carries
   bool pressed_ = false;      // the left button went down on the screen
   int pressX_ = 0, pressY_ = 0;

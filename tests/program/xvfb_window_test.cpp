@@ -357,5 +357,69 @@ TEST_F(DesktopWindow, EachEditionsWindowCarriesItsIconAndTitle) {
   EXPECT_NE(icons[0], icons[1]) << "both editions show the same icon";
 }
 
+// F12 saves the handset's screen, pixel for pixel, as a new PNG in the
+// pictures folder the user's dirs file names; a second F12 makes another.
+TEST_F(DesktopWindow, F12SavesTheScreenInThePicturesFolderNeverReplacing) {
+  const std::string home = dir_.file("home");
+  std::filesystem::create_directories(home + "/.config");
+  std::filesystem::create_directories(home + "/Shots");
+  writeFile(home + "/.config/user-dirs.dirs",
+            "XDG_PICTURES_DIR=\"$HOME/Shots\"\n");
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = {"--device", deviceName()};
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  setup.env.push_back("HOME=" + home);
+  setup.env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
+  ASSERT_TRUE(program_.start(setup));
+  const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
+  ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
+
+  // The paths the program names on stderr, one a line.
+  auto saved = [&] {
+    std::vector<std::string> paths;
+    const std::string errors = readFile(dir_.file("quarnel.err"));
+    const std::string said = "device: screenshot saved to ";
+    for (size_t at = errors.find(said); at != std::string::npos;
+         at = errors.find(said, at + 1)) {
+      const size_t end = errors.find('\n', at);
+      if (end != std::string::npos)
+        paths.push_back(
+            errors.substr(at + said.size(), end - at - said.size()));
+    }
+    return paths;
+  };
+  tool("xdotool", {"key", "--window", window, "F12"}, "f12");
+  ASSERT_TRUE(waitFor([&] { return saved().size() == 1; }, PATIENCE))
+      << readFile(dir_.file("quarnel.err"));
+  const std::string first = saved()[0];
+  EXPECT_EQ(first.rfind(home + "/Shots/quarnel-", 0), 0u) << first;
+  const std::string firstBytes = readFile(first);
+  tool("xdotool", {"key", "--window", window, "F12"}, "f12");
+  ASSERT_TRUE(waitFor([&] { return saved().size() == 2; }, PATIENCE))
+      << readFile(dir_.file("quarnel.err"));
+  const std::string second = saved()[1];
+  EXPECT_NE(second, first);
+  EXPECT_EQ(readFile(first), firstBytes) << "the first shot was replaced";
+  for (const std::string &path : {first, second}) {
+    const Picture shot = readPng(path);
+    EXPECT_EQ(shot.width, 240) << path;
+    EXPECT_EQ(shot.height, 320) << path;
+  }
+  // The program's own pixels, not the window's: the zoomed window is
+  // larger, and the shot the same as a script's screenshot of the menu.
+  HeadlessRun headless;
+  headless.program = quarnelPath();
+  headless.script.screenshot(200, "menu.png");
+  headless.until = 300;
+  const RunResult reference = runHeadless(dir_.path(), headless, "headless");
+  EXPECT_TRUE(equalOutside(readPng(first), reference.screenshot("menu.png"), 0,
+                           0, 0, 0));
+  tool("xdotool", {"key", "--window", window, "F1"}, "key");
+  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+}
+
 } // namespace
 } // namespace progtest
