@@ -238,6 +238,34 @@ private:
     }
   }
 
+  // The window's own keys: Ctrl with +, - and 0 zooms in, out and to the
+  // largest zoom that fits the desktop.
+  bool zoomKey(const SDL_KeyboardEvent &k) {
+    if (!(k.keysym.mod & KMOD_CTRL))
+      return false;
+    int step;
+    switch (k.keysym.sym) {
+    case SDLK_PLUS:
+    case SDLK_EQUALS: // + without Shift on most layouts
+    case SDLK_KP_PLUS:
+      step = 1;
+      break;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      step = -1;
+      break;
+    case SDLK_0:
+    case SDLK_KP_0:
+      step = 0;
+      break;
+    default:
+      return false;
+    }
+    if (k.type == SDL_KEYDOWN)
+      window_->setZoom(step ? window_->zoom() + step : window_->fittingZoom());
+    return true;
+  }
+
   // The window's own keys: Pause or Ctrl+P pauses and resumes by hand.
   bool pauseKey(const SDL_KeyboardEvent &k) {
     bool pause = k.keysym.sym == SDLK_PAUSE ||
@@ -251,6 +279,9 @@ private:
     switch (w.event) {
     case SDL_WINDOWEVENT_EXPOSED:
       window_->redraw();
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      window_->fitToWindow();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -327,7 +358,8 @@ private:
       // The desktop's auto-repeat arrives as further key-downs, as the
       // handset's keypad repeats a held key.
       UINT vk = virtualKeyFor(e.key.keysym.sym);
-      if (pauseKey(e.key) || screenshotKey(e.key) || !vk || paused())
+      if (pauseKey(e.key) || screenshotKey(e.key) || zoomKey(e.key) || !vk ||
+          paused())
         return false;
       sink_.key(vk, e.type == SDL_KEYDOWN);
       return true;

@@ -70,7 +70,8 @@ SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
   SDL_Point at{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
   if (haveArea)
     at = placeWindow(area, w, h);
-  window_ = SDL_CreateWindow("Orvalis", at.x, at.y, w, h, SDL_WINDOW_HIDDEN);
+  window_ = SDL_CreateWindow("Orvalis", at.x, at.y, w, h,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
     error_ = SDL_GetError();
     return;
@@ -92,7 +93,7 @@ SdlWindow::~SdlWindow() {
 
 SDL_Surface *SdlWindow::target() {
   SDL_Surface *s = window_ ? SDL_GetWindowSurface(window_) : nullptr;
-  if (!s || s->w < width_ * zoom_ || s->h < height_ * zoom_)
+  if (!s || s->w < left_ + boxWidth() || s->h < top_ + boxHeight())
     return nullptr;
   return s;
 }
@@ -143,8 +144,8 @@ void SdlWindow::present(const Surface &screen) {
     SDL_UpdateWindowSurface(window_);
     return;
   }
-  int border = BEZEL_PIXELS * zoom_;
-  SDL_Rect changed{border + x0 * zoom_, border + y0 * zoom_, (x1 - x0) * zoom_,
+  SDL_Point o = screenOrigin();
+  SDL_Rect changed{o.x + x0 * zoom_, o.y + y0 * zoom_, (x1 - x0) * zoom_,
                    (y1 - y0) * zoom_};
   SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
 }
@@ -172,8 +173,8 @@ void SdlWindow::setNote(const std::string &note, bool dim) {
 bool SdlWindow::drawNote(SDL_Surface *s) {
   if (note_.empty())
     return false;
-  int border = BEZEL_PIXELS * zoom_;
-  SDL_Rect screen{border, border, width_ * zoom_, height_ * zoom_};
+  SDL_Point o = screenOrigin();
+  SDL_Rect screen{o.x, o.y, width_ * zoom_, height_ * zoom_};
   if (dim_)
     dimArea(s, screen);
   drawCaption(s, screen, note_, 2 * zoom_);
@@ -184,8 +185,8 @@ void SdlWindow::drawBezel(SDL_Surface *s) {
   SDL_FillRect(s, nullptr,
                SDL_MapRGB(s->format, BEZEL_GREY, BEZEL_GREY, BEZEL_GREY));
   // A thin lighter rim where the glass meets the bezel.
-  int border = BEZEL_PIXELS * zoom_;
-  SDL_Rect rim{border - zoom_, border - zoom_, (width_ + 2) * zoom_,
+  SDL_Point o = screenOrigin();
+  SDL_Rect rim{o.x - zoom_, o.y - zoom_, (width_ + 2) * zoom_,
                (height_ + 2) * zoom_};
   SDL_FillRect(s, &rim, SDL_MapRGB(s->format, RIM_GREY, RIM_GREY, RIM_GREY));
 }
@@ -193,7 +194,7 @@ void SdlWindow::drawBezel(SDL_Surface *s) {
 void SdlWindow::drawFrame(SDL_Surface *s, int x0, int y0, int x1, int y1) {
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
     return;
-  int border = BEZEL_PIXELS * zoom_;
+  SDL_Point o = screenOrigin();
   int bytesPerPixel = s->format->BytesPerPixel;
   int span = (x1 - x0) * zoom_;
   for (int y = y0; y < y1; ++y) {
@@ -204,8 +205,8 @@ void SdlWindow::drawFrame(SDL_Surface *s, int x0, int y0, int x1, int y1) {
         *out++ = in[x];
     for (int i = 0; i < zoom_; ++i) {
       auto *row = static_cast<uint8_t *>(s->pixels) +
-                  size_t(border + y * zoom_ + i) * size_t(s->pitch) +
-                  size_t(border + x0 * zoom_) * size_t(bytesPerPixel);
+                  size_t(o.y + y * zoom_ + i) * size_t(s->pitch) +
+                  size_t(o.x + x0 * zoom_) * size_t(bytesPerPixel);
       if (sameLayout(s->format->format))
         std::memcpy(row, zoomedRow_.data(), size_t(span) * 4);
       else
@@ -215,6 +216,64 @@ void SdlWindow::drawFrame(SDL_Surface *s, int x0, int y0, int x1, int y1) {
   }
   if (SDL_MUSTLOCK(s))
     SDL_UnlockSurface(s);
+}
+
+SDL_Point SdlWindow::screenOrigin() const {
+  return SDL_Point{left_ + BEZEL_PIXELS * zoom_, top_ + BEZEL_PIXELS * zoom_};
+}
+
+int SdlWindow::boxWidth() const { return (width_ + 2 * BEZEL_PIXELS) * zoom_; }
+
+int SdlWindow::boxHeight() const {
+  return (height_ + 2 * BEZEL_PIXELS) * zoom_;
+}
+
+bool SdlWindow::usableArea(SDL_Rect &area) const {
+  int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  return SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &area) == 0;
+}
+
+void SdlWindow::setZoom(int zoom) {
+  if (!window_)
+    return;
+  SDL_Rect area;
+  int largest = usableArea(area)
+                    ? fitZoom(width_, height_, area.w, area.h, MAX_ZOOM)
+                    : MAX_ZOOM;
+  zoom = std::clamp(zoom, 1, largest);
+  zoom_ = zoom;
+  zoomedRow_.resize(size_t(width_) * size_t(zoom_));
+  left_ = top_ = 0;
+  SDL_SetWindowSize(window_, boxWidth(), boxHeight());
+  // Grown past the desktop's edge, the window moves back onto it.
+  int x, y;
+  SDL_GetWindowPosition(window_, &x, &y);
+  if (usableArea(area)) {
+    int nx = std::max(area.x, std::min(x, area.x + area.w - boxWidth()));
+    int ny = std::max(area.y, std::min(y, area.y + area.h - boxHeight()));
+    if (nx != x || ny != y)
+      SDL_SetWindowPosition(window_, nx, ny);
+  }
+  redraw();
+}
+
+int SdlWindow::fittingZoom() const {
+  SDL_Rect area;
+  return usableArea(area) ? fitZoom(width_, height_, area.w, area.h, MAX_ZOOM)
+                          : zoom_;
+}
+
+void SdlWindow::fitToWindow() {
+  int w, h;
+  SDL_GetWindowSize(window_, &w, &h);
+  int zoom = std::max(1, std::min(w / (width_ + 2 * BEZEL_PIXELS),
+                                  h / (height_ + 2 * BEZEL_PIXELS)));
+  zoom_ = std::min(zoom, MAX_ZOOM);
+  zoomedRow_.resize(size_t(width_) * size_t(zoom_));
+  // The screen sits in the middle of what the window has beyond it.
+  left_ = std::max(0, (w - boxWidth()) / 2);
+  top_ = std::max(0, (h - boxHeight()) / 2);
+  redraw();
 }
 
 void SdlWindow::raise() {
@@ -251,9 +310,9 @@ void SdlWindow::setIcon(const Surface &image, const Surface *mask) {
 }
 
 bool SdlWindow::toScreen(int windowX, int windowY, int &x, int &y) const {
-  int border = BEZEL_PIXELS * zoom_;
-  int sx = windowX - border;
-  int sy = windowY - border;
+  SDL_Point o = screenOrigin();
+  int sx = windowX - o.x;
+  int sy = windowY - o.y;
   if (sx < 0 || sy < 0 || sx >= width_ * zoom_ || sy >= height_ * zoom_)
     return false;
   x = sx / zoom_;

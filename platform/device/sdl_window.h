@@ -18,6 +18,8 @@ constexpr int BEZEL_PIXELS = 4;
 // The largest zoom from 1 to 3 at which a screen of this size and its bezel
 // fit a desktop area of this size, with room for the window's title bar.
 constexpr int MAX_FIT_ZOOM = 3;
+// The largest zoom at run time, as for --zoom.
+constexpr int MAX_ZOOM = 8;
 int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight,
             int maxZoom = MAX_FIT_ZOOM);
 
@@ -58,11 +60,23 @@ public:
   // Lets go of a window that the X server destroyed without destroying it
   // again: SDL would wait for ever for the gone window to be unmapped.
   void abandon() { window_ = nullptr; }
+  // Zooms to this zoom (kept from 1 to the largest the usable desktop
+  // shows) and sizes the window to it, on the desktop.
+  void setZoom(int zoom);
+  // The largest zoom that fits the usable desktop.
+  int fittingZoom() const;
+  // The window took a new size (the user resized it): the largest zoom
+  // that fits it, the screen centred on the bezel's grey.
+  void fitToWindow();
   // The screen pixel under a point of the window; false off the screen.
   bool toScreen(int windowX, int windowY, int &x, int &y) const;
 
 private:
-  SDL_Surface *target(); // the window's pixels; null when SDL has none
+  SDL_Surface *target();          // the window's pixels; null when SDL has none
+  SDL_Point screenOrigin() const; // the screen's top left in the window
+  int boxWidth() const;           // the screen and its bezel, zoomed
+  int boxHeight() const;
+  bool usableArea(SDL_Rect &area) const;
   void drawBezel(SDL_Surface *s);
   // Draws the note, if any, over the screen's picture; true when it did.
   bool drawNote(SDL_Surface *s);
@@ -72,6 +86,7 @@ private:
   int width_;
   int height_;
   int zoom_ = 1;
+  int left_ = 0, top_ = 0; // the bezel's top left: centred in a larger window
   std::string title_;
   std::string note_;
   bool dim_ = false;

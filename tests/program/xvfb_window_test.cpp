@@ -421,5 +421,115 @@ TEST_F(DesktopWindow, F12SavesTheScreenInThePicturesFolderNeverReplacing) {
   EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
 }
 
+// Ctrl with +, - and 0 zooms the window at run time, never beyond what
+// the 1024 x 768 desktop shows.
+struct ZoomKeysCase {
+  const char *name;
+  int startZoom;
+  std::vector<std::string> keys;
+  int zoom; // the zoom the window ends at
+};
+void PrintTo(const ZoomKeysCase &c, std::ostream *out) { *out << c.name; }
+
+class DesktopZoomKeys : public DesktopWindow,
+                        public ::testing::WithParamInterface<ZoomKeysCase> {};
+
+TEST_P(DesktopZoomKeys, ZoomTheWindow) {
+  const ZoomKeysCase &c = GetParam();
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = {"--zoom", std::to_string(c.startZoom), "--device",
+                deviceName()};
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  ASSERT_TRUE(program_.start(setup));
+  const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
+  ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
+  std::vector<std::string> args = {"key", "--window", window, "--delay", "100"};
+  args.insert(args.end(), c.keys.begin(), c.keys.end());
+  ASSERT_TRUE(tool("xdotool", args, "keys").exitedWith(0));
+  const std::string expected = "WIDTH=" + std::to_string(248 * c.zoom) +
+                               "\nHEIGHT=" + std::to_string(328 * c.zoom);
+  std::string geometry;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        tool("xdotool", {"getwindowgeometry", "--shell", window}, "geometry");
+        geometry = desktop_.output("geometry");
+        return geometry.find(expected) != std::string::npos;
+      },
+      milliseconds(5000)))
+      << geometry;
+  tool("xdotool", {"key", "--window", window, "F1"}, "key");
+  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnA1024x768Desktop, DesktopZoomKeys,
+    ::testing::Values(
+        ZoomKeysCase{"PlusZoomsIn", 1, {"ctrl+plus"}, 2},
+        ZoomKeysCase{"KeypadPlusZoomsIn", 1, {"ctrl+KP_Add"}, 2},
+        ZoomKeysCase{"MinusZoomsOut", 2, {"ctrl+minus"}, 1},
+        ZoomKeysCase{"NotBelowOne", 1, {"ctrl+minus"}, 1},
+        ZoomKeysCase{"NotBeyondTheDesktop", 2, {"ctrl+plus"}, 2},
+        ZoomKeysCase{"ZeroTakesTheLargestThatFits", 1, {"ctrl+0"}, 2},
+        ZoomKeysCase{"InAndOutAgain", 1, {"ctrl+plus", "ctrl+minus"}, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A window resized by hand takes the largest whole zoom that fits it and
+// shows the screen crisp, each screen pixel a block, in its middle.
+TEST_F(DesktopWindow, AResizedWindowTakesTheLargestZoomThatFitsCentred) {
+  HeadlessRun headless;
+  headless.program = quarnelPath();
+  headless.script.screenshot(200, "menu.png");
+  headless.until = 300;
+  const RunResult reference = runHeadless(dir_.path(), headless, "headless");
+  const Picture menu = reference.screenshot("menu.png");
+  ASSERT_FALSE(menu.empty());
+
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = {"--zoom", "1", "--device", deviceName()};
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  ASSERT_TRUE(program_.start(setup));
+  const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
+  ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
+  ASSERT_TRUE(tool("xdotool",
+                   {"windowmove", "--sync", window, "0", "0", "windowsize",
+                    "--sync", window, "800", "720"},
+                   "resize")
+                  .exitedWith(0));
+  // 800 x 720 holds the 248 x 328 of screen and bezel twice over, not
+  // three times; what is left is shared on both sides.
+  constexpr int zoom = 2;
+  const int left = (800 - 248 * zoom) / 2 + 4 * zoom;
+  const int top = (720 - 328 * zoom) / 2 + 4 * zoom;
+  auto shows = [&](const Picture &shot) {
+    if (shot.width != 800 || shot.height != 720)
+      return false;
+    for (int y = 0; y < 320 * zoom; ++y)
+      for (int x = 0; x < 240 * zoom; ++x)
+        if (shot.at(left + x, top + y) != menu.at(x / zoom, y / zoom))
+          return false;
+    return true;
+  };
+  Picture shot;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        shot = desktop_.capture(window);
+        return shows(shot);
+      },
+      milliseconds(5000)))
+      << "the window (" << shot.width << "x" << shot.height
+      << ") does not show the screen at zoom 2 in its middle";
+  // Around the screen, the plain bezel grey.
+  EXPECT_EQ(shot.at(0, 0), shot.at(799, 719));
+  EXPECT_EQ(shot.at(0, 0), shot.at(left - 4 * zoom - 1, 360));
+  tool("xdotool", {"key", "--window", window, "F1"}, "key");
+  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+}
+
 } // namespace
 } // namespace progtest
