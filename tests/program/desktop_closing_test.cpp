@@ -189,31 +189,46 @@ protected:
     return count;
   }
 
-  static void close(Way way, Child &program) {
+  // Closes the program's window in one of the ways; false, with the
+  // reason, when the way itself failed.
+  static bool close(Way way, Child &program, std::string &why) {
     switch (way) {
-    case Way::WindowManagersClose:
+    case Way::WindowManagersClose: {
       // Openbox's own key for closing the active window, pressed on the
-      // keyboard (in one xdotool command with the search, a window gone
-      // under xdotool would end it with the keys held down).
-      desktop_->tool("xdotool",
-                     {"search", "--sync", "--classname", PROGRAM_WINDOW,
-                      "windowactivate", "--sync", "%1"},
-                     "activate");
-      desktop_->tool("xdotool", {"key", "alt+F4"}, "close");
-      break;
+      // keyboard once the window is the active one (in one xdotool
+      // command with the search, a window gone under xdotool would end it
+      // with the keys held down).
+      const std::string window = desktop_->findWindow(PROGRAM_WINDOW);
+      const bool active = waitFor(
+          [&] {
+            desktop_->tool("xdotool", {"windowactivate", "--sync", window},
+                           "activate");
+            desktop_->tool("xdotool", {"getactivewindow"}, "active");
+            return desktop_->output("active") == window + "\n";
+          },
+          X_PATIENCE);
+      if (!active) {
+        why = "the window never became the active one";
+        return false;
+      }
+      return desktop_->tool("xdotool", {"key", "alt+F4"}, "close")
+          .exitedWith(0);
+    }
     case Way::WindowDestroyed:
-      desktop_->tool("xdotool",
-                     {"search", "--sync", "--classname", PROGRAM_WINDOW,
-                      "windowclose", "%1"},
-                     "close");
-      break;
+      return desktop_
+          ->tool("xdotool",
+                 {"search", "--sync", "--classname", PROGRAM_WINDOW,
+                  "windowclose", "%1"},
+                 "close")
+          .exitedWith(0);
     case Way::Sigint:
       program.kill(SIGINT);
-      break;
+      return true;
     case Way::Sigterm:
       program.kill(SIGTERM);
-      break;
+      return true;
     }
+    return false;
   }
 
   static std::string missing_;
@@ -249,7 +264,7 @@ TEST_P(DesktopClosing, EndsTheProgramWithZeroAndLeavesNoRegistryEntry) {
   ASSERT_GT(registryEntries(*dir, program.pid()), 0)
       << "the running program is not in the registry";
 
-  close(way, program);
+  ASSERT_TRUE(close(way, program, why)) << why;
   const ExitStatus end = program.wait(X_PATIENCE);
   EXPECT_TRUE(end.exitedWith(0))
       << describe(end) << ": " << readFile(dir->file("quarnel.err"));
