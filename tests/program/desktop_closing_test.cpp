@@ -194,25 +194,11 @@ protected:
   static bool close(Way way, Child &program, std::string &why) {
     switch (way) {
     case Way::WindowManagersClose: {
-      // Openbox's own key for closing the active window, pressed on the
-      // keyboard once the window is the active one (in one xdotool
-      // command with the search, a window gone under xdotool would end it
-      // with the keys held down).
+      // What a close button or a pager asks of the window manager: openbox
+      // sends the window its WM_DELETE_WINDOW.
       const std::string window = desktop_->findWindow(PROGRAM_WINDOW);
-      const bool active = waitFor(
-          [&] {
-            desktop_->tool("xdotool", {"windowactivate", "--sync", window},
-                           "activate");
-            desktop_->tool("xdotool", {"getactivewindow"}, "active");
-            return desktop_->output("active") == window + "\n";
-          },
-          X_PATIENCE);
-      if (!active) {
-        why = "the window never became the active one";
-        return false;
-      }
-      return desktop_->tool("xdotool", {"key", "alt+F4"}, "close")
-          .exitedWith(0);
+      why = "cannot ask openbox to close the window";
+      return !window.empty() && desktop_->askToClose(window);
     }
     case Way::WindowDestroyed:
       return desktop_

@@ -2,6 +2,9 @@
 
 #include "tests/support/find_program.h"
 
+#include <X11/Xlib.h>
+
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -119,6 +122,25 @@ ExitStatus XvfbDesktop::tool(const std::string &program,
 
 std::string XvfbDesktop::output(const std::string &tag) const {
   return readFile(dir_ + "/" + tag + ".out");
+}
+
+bool XvfbDesktop::askToClose(const std::string &window) const {
+  Display *d = XOpenDisplay(display_.c_str());
+  if (!d)
+    return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = ::Window(std::strtoul(window.c_str(), nullptr, 10));
+  e.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = CurrentTime;
+  e.xclient.data.l[1] = 2; // from a pager: the user asked
+  const Status sent =
+      XSendEvent(d, DefaultRootWindow(d), False,
+                 SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return sent != 0;
 }
 
 std::string XvfbDesktop::findWindow(const std::string &pattern) const {

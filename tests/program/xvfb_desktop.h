@@ -50,6 +50,10 @@ public:
                   const std::string &tag) const;
   std::string output(const std::string &tag) const;
 
+  // Asks the window manager to close the window, as its close button does
+  // (the desktop's _NET_CLOSE_WINDOW request); false when it could not be
+  // sent.
+  bool askToClose(const std::string &window) const;
   // The first X window whose class matches this regular expression,
   // waiting for it to appear; empty when it did not.
   std::string findWindow(const std::string &pattern) const;
