@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <sstream>
 #include <thread>
 
 namespace progtest {
@@ -57,6 +58,24 @@ protected:
     return moves(presents(readTrace(dir_.file("run.trace"))));
   }
   size_t traceSize() const { return readFile(dir_.file("run.trace")).size(); }
+
+  // The processor time the program has used, in clock ticks.
+  long cpuTicks() const {
+    const std::string stat =
+        readFile("/proc/" + std::to_string(program_.pid()) + "/stat");
+    // The fields after the command's closing parenthesis; utime and stime
+    // are the 12th and 13th of them.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+      if (i == 12)
+        utime = std::stol(field);
+      if (i == 13)
+        stime = std::stol(field);
+    }
+    return utime + stime;
+  }
 
   int veilPixels(const std::string &window) {
     const Picture shot = desktop_.capture(window);
@@ -113,11 +132,15 @@ TEST_P(DesktopPause, TheHandsetStandsStillWhileAwayAndGoesOnAtItsPace) {
   // The program may finish the step it was in; then it stands or runs.
   std::this_thread::sleep_for(milliseconds(300));
   const size_t before = traceSize();
+  const long cpuBefore = cpuTicks();
   std::this_thread::sleep_for(LOOK);
   const size_t after = traceSize();
+  const long cpuUsed = cpuTicks() - cpuBefore;
   const int veiled = veilPixels(window);
   if (c.pauses) {
     EXPECT_EQ(after, before) << "the program ran while away";
+    // It waits for the desktop's next event, not polling for it.
+    EXPECT_LE(cpuUsed, 1) << "the paused process used the processor";
     EXPECT_GT(veiled, 1000) << "no veil over the window";
   } else {
     EXPECT_GT(after, before) << "the program stood still";
