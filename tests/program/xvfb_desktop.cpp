@@ -2,7 +2,9 @@
 
 #include "tests/support/find_program.h"
 
+#if ORVALIS_TEST_X11
 #include <X11/Xlib.h>
+#endif
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -124,6 +126,7 @@ std::string XvfbDesktop::output(const std::string &tag) const {
   return readFile(dir_ + "/" + tag + ".out");
 }
 
+#if ORVALIS_TEST_X11
 bool XvfbDesktop::askToClose(const std::string &window) const {
   Display *d = XOpenDisplay(display_.c_str());
   if (!d)
@@ -142,6 +145,9 @@ bool XvfbDesktop::askToClose(const std::string &window) const {
   XCloseDisplay(d);
   return sent != 0;
 }
+#else
+bool XvfbDesktop::askToClose(const std::string &) const { return false; }
+#endif
 
 std::string XvfbDesktop::findWindow(const std::string &pattern) const {
   if (!tool("xdotool", {"search", "--sync", "--classname", pattern}, "search")
