@@ -31,6 +31,8 @@ struct Options {
   int screenWidth = 240;
   int screenHeight = 320;
   int zoom = 0; // desktop window zoom; 0 picks the largest that fits, up to 3
+  bool pauseWhenAway =
+      true; // the desktop window's handset pauses when inactive
   bool headless = true;
   bool realtime = false;           // a headless run on the real clock
   uint32_t uptime = 3600000;       // the tick count when the program starts

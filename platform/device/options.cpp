@@ -32,7 +32,7 @@ constexpr OptionRule OPTIONS[] = {
     {"--uptime", true, false},       {"--trace", true, false},
     {"--device", true, false},       {"--help", false, false},
     {"--version", false, false},     {"--record", true, false},
-    {"--gif", true, false},
+    {"--gif", true, false},          {"--no-pause", false, false},
 };
 
 bool parseScreen(std::string_view text, int &width, int &height) {
@@ -66,6 +66,8 @@ public:
       if (!parseUint32(value, z) || z < 1 || z > MAX_ZOOM)
         return n + ": " + quoted(value) + " is not a zoom from 1 to 8";
       o_.zoom = int(z);
+    } else if (name == "--no-pause") {
+      o_.pauseWhenAway = false;
     } else if (name == "--headless") {
       o_.headless = true;
     } else if (name == "--realtime") {
@@ -312,6 +314,8 @@ std::string helpText(const char *program) {
          "                        from 96x96 to 4096x4096\n"
          "  --zoom N              desktop window zoom, 1 to 8 (default: the\n"
          "                        largest that fits, up to 3)\n"
+         "  --no-pause            keep the handset running while the desktop\n"
+         "                        window is inactive\n"
          "  --headless            no window: a virtual clock that moves only\n"
          "                        when the program waits\n"
          "  --realtime            headless, on the real clock\n"

@@ -9,16 +9,23 @@ UINT virtualKeyFor(SDL_Keycode key) {
   if (key >= SDLK_0 && key <= SDLK_9)
     return UINT('0' + (key - SDLK_0));
   switch (key) {
+  // The numeric keypad is the direction pad and its 5 the action key, as
+  // on handset emulators.
   case SDLK_LEFT:
+  case SDLK_KP_4:
     return VK_LEFT;
   case SDLK_UP:
+  case SDLK_KP_8:
     return VK_UP;
   case SDLK_RIGHT:
+  case SDLK_KP_6:
     return VK_RIGHT;
   case SDLK_DOWN:
+  case SDLK_KP_2:
     return VK_DOWN;
   case SDLK_RETURN:
   case SDLK_KP_ENTER:
+  case SDLK_KP_5:
     return VK_RETURN;
   case SDLK_ESCAPE:
     return VK_ESCAPE;

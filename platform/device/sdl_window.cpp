@@ -1,15 +1,17 @@
 #include "platform/device/sdl_window.h"
 
+#include "platform/device/sdl_caption.h"
+#include "platform/device/sdl_x11.h"
 #include "platform/device/zoom_copy.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace device {
 
 namespace {
 
-constexpr int MAX_FIT_ZOOM = 3;
 // SDL's usable area leaves out the desktop's panels but not the title bar
 // the window manager puts on our window.
 constexpr int TITLE_BAR_ROOM = 40;
@@ -23,22 +25,37 @@ bool sameLayout(Uint32 format) {
 
 } // namespace
 
-int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight) {
+int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight,
+            int maxZoom) {
   int w = screenWidth + 2 * BEZEL_PIXELS;
   int h = screenHeight + 2 * BEZEL_PIXELS;
-  for (int zoom = MAX_FIT_ZOOM; zoom > 1; --zoom)
+  for (int zoom = maxZoom; zoom > 1; --zoom)
     if (w * zoom <= areaWidth && h * zoom + TITLE_BAR_ROOM <= areaHeight)
       return zoom;
   return 1;
 }
 
+SDL_Point placeWindow(const SDL_Rect &area, int width, int height) {
+  // The window manager puts its title bar above the position asked for.
+  return SDL_Point{area.x + std::max(0, (area.w - width) / 2),
+                   area.y +
+                       std::max(0, (area.h - height - TITLE_BAR_ROOM) / 2)};
+}
+
 SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
     : width_(screenWidth), height_(screenHeight), zoom_(zoom) {
+  SDL_Rect area{0, 0, 0, 0};
+  bool haveArea = SDL_GetDisplayUsableBounds(0, &area) == 0;
   if (zoom_ <= 0) {
-    SDL_Rect area;
-    zoom_ = SDL_GetDisplayUsableBounds(0, &area) == 0
-                ? fitZoom(width_, height_, area.w, area.h)
-                : 1;
+    zoom_ = haveArea ? fitZoom(width_, height_, area.w, area.h) : 1;
+  } else if (haveArea) {
+    int fits = fitZoom(width_, height_, area.w, area.h, zoom_);
+    if (fits < zoom_)
+      std::fprintf(stderr,
+                   "device: zoom %d does not fit the desktop's %dx%d; "
+                   "using zoom %d\n",
+                   zoom_, area.w, area.h, fits);
+    zoom_ = fits;
   }
   // On X the window's own pixels, not a renderer's texture: a frame then
   // sends only the box that changed, with no wait for the display's
@@ -47,10 +64,12 @@ SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
   bool x11 = driver && SDL_strcmp(driver, "x11") == 0;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, x11 ? "0" : "1");
   int border = BEZEL_PIXELS * zoom_;
-  window_ =
-      SDL_CreateWindow("Orvalis", SDL_WINDOWPOS_CENTERED,
-                       SDL_WINDOWPOS_CENTERED, width_ * zoom_ + 2 * border,
-                       height_ * zoom_ + 2 * border, SDL_WINDOW_HIDDEN);
+  int w = width_ * zoom_ + 2 * border, h = height_ * zoom_ + 2 * border;
+  SDL_Point at{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
+  if (haveArea)
+    at = placeWindow(area, w, h);
+  window_ = SDL_CreateWindow("Orvalis", at.x, at.y, w, h,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
     error_ = SDL_GetError();
     return;
@@ -61,6 +80,7 @@ SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
     window_ = nullptr;
     return;
   }
+  watchX11Window(window_);
   redraw();
 }
 
@@ -71,7 +91,7 @@ SdlWindow::~SdlWindow() {
 
 SDL_Surface *SdlWindow::target() {
   SDL_Surface *s = window_ ? SDL_GetWindowSurface(window_) : nullptr;
-  if (!s || s->w < width_ * zoom_ || s->h < height_ * zoom_)
+  if (!s || s->w < left_ + boxWidth() || s->h < top_ + boxHeight())
     return nullptr;
   return s;
 }
@@ -104,8 +124,12 @@ void SdlWindow::present(const Surface &screen, const RECT &changed) {
   if (x0 >= x1 || y0 >= y1)
     return;
   drawFrame(s, RECT{x0, y0, x1, y1});
-  int border = BEZEL_PIXELS * zoom_;
-  SDL_Rect out{border + x0 * zoom_, border + y0 * zoom_, (x1 - x0) * zoom_,
+  if (drawNote(s)) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  SDL_Point o = screenOrigin();
+  SDL_Rect out{o.x + x0 * zoom_, o.y + y0 * zoom_, (x1 - x0) * zoom_,
                (y1 - y0) * zoom_};
   SDL_UpdateWindowSurfaceRects(window_, &out, 1);
 }
@@ -117,15 +141,36 @@ void SdlWindow::redraw() {
     return;
   drawBezel(s);
   drawFrame(s, RECT{0, 0, width_, height_});
+  drawNote(s);
   SDL_UpdateWindowSurface(window_);
+}
+
+void SdlWindow::setNote(const std::string &note, bool dim) {
+  if (note == note_ && dim == dim_)
+    return;
+  note_ = note;
+  dim_ = dim;
+  if (shown_)
+    redraw();
+}
+
+bool SdlWindow::drawNote(SDL_Surface *s) {
+  if (note_.empty())
+    return false;
+  SDL_Point o = screenOrigin();
+  SDL_Rect screen{o.x, o.y, width_ * zoom_, height_ * zoom_};
+  if (dim_)
+    dimArea(s, screen);
+  drawCaption(s, screen, note_, 2 * zoom_);
+  return true;
 }
 
 void SdlWindow::drawBezel(SDL_Surface *s) {
   SDL_FillRect(s, nullptr,
                SDL_MapRGB(s->format, BEZEL_GREY, BEZEL_GREY, BEZEL_GREY));
   // A thin lighter rim where the glass meets the bezel.
-  int border = BEZEL_PIXELS * zoom_;
-  SDL_Rect rim{border - zoom_, border - zoom_, (width_ + 2) * zoom_,
+  SDL_Point o = screenOrigin();
+  SDL_Rect rim{o.x - zoom_, o.y - zoom_, (width_ + 2) * zoom_,
                (height_ + 2) * zoom_};
   SDL_FillRect(s, &rim, SDL_MapRGB(s->format, RIM_GREY, RIM_GREY, RIM_GREY));
 }
@@ -134,16 +179,16 @@ void SdlWindow::drawFrame(SDL_Surface *s, const RECT &box) {
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
     return;
   const int zoom = zoom_;
-  const int border = BEZEL_PIXELS * zoom;
+  const SDL_Point o = screenOrigin();
   const size_t pitch = size_t(s->pitch);
   const size_t bytesPerPixel = s->format->BytesPerPixel;
   // Where the box's top-left pixel lands.
   auto *at = static_cast<uint8_t *>(s->pixels) +
-             size_t(border + box.top * zoom) * pitch +
-             size_t(border + box.left * zoom) * bytesPerPixel;
+             size_t(o.y + box.top * zoom) * pitch +
+             size_t(o.x + box.left * zoom) * bytesPerPixel;
   if (!screen_) {
     // Nothing shown yet: the glass is black.
-    SDL_Rect glass{border, border, width_ * zoom, height_ * zoom};
+    SDL_Rect glass{o.x, o.y, width_ * zoom, height_ * zoom};
     SDL_FillRect(s, &glass, SDL_MapRGB(s->format, 0, 0, 0));
   } else if (sameLayout(s->format->format)) {
     zoomCopy(*screen_, box, zoom, at, pitch);
@@ -162,6 +207,62 @@ void SdlWindow::drawFrame(SDL_Surface *s, const RECT &box) {
     SDL_UnlockSurface(s);
 }
 
+SDL_Point SdlWindow::screenOrigin() const {
+  return SDL_Point{left_ + BEZEL_PIXELS * zoom_, top_ + BEZEL_PIXELS * zoom_};
+}
+
+int SdlWindow::boxWidth() const { return (width_ + 2 * BEZEL_PIXELS) * zoom_; }
+
+int SdlWindow::boxHeight() const {
+  return (height_ + 2 * BEZEL_PIXELS) * zoom_;
+}
+
+bool SdlWindow::usableArea(SDL_Rect &area) const {
+  int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  return SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &area) == 0;
+}
+
+void SdlWindow::setZoom(int zoom) {
+  if (!window_)
+    return;
+  SDL_Rect area;
+  int largest = usableArea(area)
+                    ? fitZoom(width_, height_, area.w, area.h, MAX_ZOOM)
+                    : MAX_ZOOM;
+  zoom = std::clamp(zoom, 1, largest);
+  zoom_ = zoom;
+  left_ = top_ = 0;
+  SDL_SetWindowSize(window_, boxWidth(), boxHeight());
+  // Grown past the desktop's edge, the window moves back onto it.
+  int x, y;
+  SDL_GetWindowPosition(window_, &x, &y);
+  if (usableArea(area)) {
+    int nx = std::max(area.x, std::min(x, area.x + area.w - boxWidth()));
+    int ny = std::max(area.y, std::min(y, area.y + area.h - boxHeight()));
+    if (nx != x || ny != y)
+      SDL_SetWindowPosition(window_, nx, ny);
+  }
+  redraw();
+}
+
+int SdlWindow::fittingZoom() const {
+  SDL_Rect area;
+  return usableArea(area) ? fitZoom(width_, height_, area.w, area.h, MAX_ZOOM)
+                          : zoom_;
+}
+
+void SdlWindow::fitToWindow() {
+  int w, h;
+  SDL_GetWindowSize(window_, &w, &h);
+  int zoom = std::max(1, std::min(w / (width_ + 2 * BEZEL_PIXELS),
+                                  h / (height_ + 2 * BEZEL_PIXELS)));
+  zoom_ = std::min(zoom, MAX_ZOOM);
+  // The screen sits in the middle of what the window has beyond it.
+  left_ = std::max(0, (w - boxWidth()) / 2);
+  top_ = std::max(0, (h - boxHeight()) / 2);
+  redraw();
+}
+
 void SdlWindow::raise() {
   if (window_)
     SDL_RaiseWindow(window_);
@@ -174,10 +275,31 @@ void SdlWindow::setTitle(const std::string &utf8) {
   }
 }
 
+void SdlWindow::setIcon(const Surface &image, const Surface *mask) {
+  if (!window_ || image.format() != PixelFormat::Xrgb32)
+    return;
+  SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormat(
+      0, image.width(), image.height(), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon)
+    return;
+  bool masked = mask && mask->width() == image.width() &&
+                mask->height() == image.height();
+  for (int y = 0; y < image.height(); ++y) {
+    auto *out = reinterpret_cast<uint32_t *>(
+        static_cast<uint8_t *>(icon->pixels) + size_t(y) * size_t(icon->pitch));
+    for (int x = 0; x < image.width(); ++x) {
+      bool clear = masked && mask->pixel(x, y) != 0;
+      out[x] = (clear ? 0u : 0xFF000000u) | (image.pixel(x, y) & 0xFFFFFFu);
+    }
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
 bool SdlWindow::toScreen(int windowX, int windowY, int &x, int &y) const {
-  int border = BEZEL_PIXELS * zoom_;
-  int sx = windowX - border;
-  int sy = windowY - border;
+  SDL_Point o = screenOrigin();
+  int sx = windowX - o.x;
+  int sy = windowY - o.y;
   if (sx < 0 || sy < 0 || sx >= width_ * zoom_ || sy >= height_ * zoom_)
     return false;
   x = sx / zoom_;

@@ -18,11 +18,22 @@ constexpr int BEZEL_PIXELS = 4;
 
 // The largest zoom from 1 to 3 at which a screen of this size and its bezel
 // fit a desktop area of this size, with room for the window's title bar.
-int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight);
+constexpr int MAX_FIT_ZOOM = 3;
+// The largest zoom at run time, as for --zoom.
+constexpr int MAX_ZOOM = 8;
+int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight,
+            int maxZoom = MAX_FIT_ZOOM);
+
+// Where a window of this size goes on the desktop's usable area: centred,
+// and where it is larger, at the area's left or top, so that its title bar
+// is never off the screen.
+SDL_Point placeWindow(const SDL_Rect &area, int width, int height);
 
 class SdlWindow {
 public:
-  // SDL's video must be initialised. zoom 0 picks fitZoom for the desktop.
+  // SDL's video must be initialised. zoom 0 picks fitZoom for the desktop;
+  // a zoom too large for it gives way to the largest that fits, with one
+  // line on stderr.
   SdlWindow(int screenWidth, int screenHeight, int zoom);
   ~SdlWindow();
   SdlWindow(const SdlWindow &) = delete;
@@ -39,22 +50,48 @@ public:
   void present(const Surface &screen, const RECT &changed);
   // Draws the whole window again (the desktop lost its pixels).
   void redraw();
+  // A note over the picture of the screen, in the window only (empty: none);
+  // `dim` veils the picture under it.
+  void setNote(const std::string &note, bool dim);
   void setTitle(const std::string &utf8);
+  // The desktop's icon for the window: Xrgb32 pixels, and a Mono1 mask
+  // (white where the icon is transparent) of the same size, or null.
+  void setIcon(const Surface &image, const Surface *mask);
   // Brings the desktop window to the front (another start asked for it).
   void raise();
+  // Lets go of a window that the X server destroyed without destroying it
+  // again: SDL would wait for ever for the gone window to be unmapped.
+  void abandon() { window_ = nullptr; }
+  // Zooms to this zoom (kept from 1 to the largest the usable desktop
+  // shows) and sizes the window to it, on the desktop.
+  void setZoom(int zoom);
+  // The largest zoom that fits the usable desktop.
+  int fittingZoom() const;
+  // The window took a new size (the user resized it): the largest zoom
+  // that fits it, the screen centred on the bezel's grey.
+  void fitToWindow();
   // The screen pixel under a point of the window; false off the screen.
   bool toScreen(int windowX, int windowY, int &x, int &y) const;
 
 private:
-  SDL_Surface *target(); // the window's pixels; null when SDL has none
+  SDL_Surface *target();          // the window's pixels; null when SDL has none
+  SDL_Point screenOrigin() const; // the screen's top left in the window
+  int boxWidth() const;           // the screen and its bezel, zoomed
+  int boxHeight() const;
+  bool usableArea(SDL_Rect &area) const;
   void drawBezel(SDL_Surface *s);
+  // Draws the note, if any, over the screen's picture; true when it did.
+  bool drawNote(SDL_Surface *s);
   // Copies the box of the screen's pixels, zoomed, onto s.
   void drawFrame(SDL_Surface *s, const RECT &box);
 
   int width_;
   int height_;
   int zoom_ = 1;
+  int left_ = 0, top_ = 0; // the bezel's top left: centred in a larger window
   std::string title_;
+  std::string note_;
+  bool dim_ = false;
   std::string error_;
   SDL_Window *window_ = nullptr;
   bool shown_ = false;

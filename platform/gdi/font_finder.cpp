@@ -115,10 +115,19 @@ std::optional<FontFile> findSansFont(bool bold) {
 } // namespace device
 
 #if defined(__SANITIZE_ADDRESS__)
-// Fontconfig loses a few bytes parsing its own configuration, once per
-// process, out of our reach: sanitizer builds are told to let that pass.
+// Libraries that lose a few bytes once per process, out of our reach:
+// fontconfig parsing its own configuration, and D-Bus, which SDL's desktop
+// window starts and never shuts down. Sanitizer builds let those pass, by
+// library, and nothing else. (One list for the whole program: this file is
+// in every program that draws text.)
 extern "C" const char *__lsan_default_suppressions();
 extern "C" const char *__lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\n"
+         "leak:libdbus-1.so\n";
+}
+// And they let it pass quietly: a clean run's stderr is the program's own.
+extern "C" const char *__lsan_default_options();
+extern "C" const char *__lsan_default_options() {
+  return "print_suppressions=0";
 }
 #endif

@@ -35,6 +35,9 @@ constexpr int ZOOM = 2;
 constexpr int BEZEL = 4 * ZOOM; // window pixels around the screen
 constexpr int TASKBAR = 26;     // on the default 240 x 320 screen
 constexpr const char *TITLE = "SdlBackendTest";
+// SDL names the window's class after the program; xdotool finds the window
+// by it, as it cannot read a title with non-ASCII characters.
+constexpr const char *WINDOW_CLASS = "program_tests";
 // How long the X server may take to start and input may take to arrive
 // before the test gives up, rather than hang.
 constexpr int PATIENCE_MS = 20000;
@@ -225,8 +228,8 @@ protected:
   // Runs xdotool on the desktop window; false when it failed.
   static bool xdotool(const std::string &commands) {
     std::string line = "timeout " + std::to_string(PATIENCE_MS / 1000) +
-                       " xdotool search --sync --name '^" + TITLE + "$' " +
-                       commands + " >/dev/null 2>&1";
+                       " xdotool search --sync --classname '^" + WINDOW_CLASS +
+                       "$' " + commands + " >/dev/null 2>&1";
     return std::system(line.c_str()) == 0;
   }
 
@@ -280,16 +283,11 @@ TEST_F(SdlBackendTest, DesktopKeysArriveAsTheHandsetsKeys) {
     const char *keysym;
     UINT vk;
   } const keys[] = {
-      {"Left", VK_LEFT},
-      {"Up", VK_UP},
-      {"Right", VK_RIGHT},
-      {"Down", VK_DOWN},
-      {"Return", VK_RETURN},
-      {"KP_Enter", VK_RETURN},
-      {"F1", VK_F1},
-      {"F2", VK_F2},
-      {"Escape", VK_ESCAPE},
-      {"a", 'A'},
+      {"Left", VK_LEFT}, {"Up", VK_UP},         {"Right", VK_RIGHT},
+      {"Down", VK_DOWN}, {"Return", VK_RETURN}, {"KP_Enter", VK_RETURN},
+      {"KP_8", VK_UP},   {"KP_4", VK_LEFT},     {"KP_6", VK_RIGHT},
+      {"KP_2", VK_DOWN}, {"KP_5", VK_RETURN},   {"F1", VK_F1},
+      {"F2", VK_F2},     {"Escape", VK_ESCAPE}, {"a", 'A'},
       {"7", '7'},
   };
   std::string names;
@@ -361,10 +359,11 @@ TEST_F(SdlBackendTest, TheWindowShowsEachFrameZoomedInsideTheBezel) {
   PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
 
   std::string file = testing::TempDir() + "sdl_backend_window.png";
-  std::string line = "timeout " + std::to_string(PATIENCE_MS / 1000) +
-                     " sh -c \"import -window $(xdotool search --sync --name "
-                     "'^" +
-                     TITLE + "$' | head -n 1) " + file + "\" >/dev/null 2>&1";
+  std::string line =
+      "timeout " + std::to_string(PATIENCE_MS / 1000) +
+      " sh -c \"import -window $(xdotool search --sync --classname "
+      "'^" +
+      WINDOW_CLASS + "$' | head -n 1) " + file + "\" >/dev/null 2>&1";
   ASSERT_EQ(std::system(line.c_str()), 0);
   testsupport::Picture shown = testsupport::readPng(file);
   ASSERT_FALSE(shown.empty());

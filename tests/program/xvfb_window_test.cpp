@@ -3,6 +3,7 @@
 // screenshots of the whole X screen.
 #include "tests/program/headless_run.h"
 #include "tests/program/screen_probes.h"
+#include "tests/program/xvfb_desktop.h"
 #include "tests/support/find_program.h"
 
 #include "platform/device/control.h"
@@ -10,14 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace progtest {
@@ -25,12 +25,8 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// How long the X server, the window and each screen change may take
-// before the test gives up, rather than hang.
-constexpr milliseconds PATIENCE{20000};
+constexpr milliseconds PATIENCE = X_PATIENCE;
 constexpr int ZOOM = 2;
-
-using testsupport::onPath;
 
 // The box around the pixels of a picture that pass the test.
 template <class Test> Box boundsOf(const Picture &picture, Test test) {
@@ -51,16 +47,16 @@ template <class Test> Box boundsOf(const Picture &picture, Test test) {
 class DesktopWindow : public ::testing::Test {
 protected:
   void SetUp() override {
-    for (const char *tool : {"Xvfb", "xdotool", "import"}) {
-      if (!onPath(tool)) {
-        GTEST_SKIP() << tool << " is needed for the desktop window test";
-      }
+    const std::string missing =
+        XvfbDesktop::missingTool({"Xvfb", "xdotool", "import"});
+    if (!missing.empty()) {
+      GTEST_SKIP() << missing << " is needed for the desktop window test";
     }
     // The shared device keeps its lists in the runtime directory: one of
     // the test's own, which goes with the test's files.
     ASSERT_EQ(mkdir(runtimeDir().c_str(), 0700), 0);
     std::string error;
-    ASSERT_TRUE(startServer(error)) << error;
+    ASSERT_TRUE(desktop_.start(error)) << error;
   }
 
   std::string runtimeDir() const { return dir_.path() + "/runtime"; }
@@ -68,84 +64,26 @@ protected:
   void TearDown() override {
     program_.kill(SIGKILL);
     program_.wait(milliseconds(5000));
-    server_.kill(SIGTERM);
-    if (server_.wait(milliseconds(5000)).timedOut) {
-      server_.kill(SIGKILL);
-    }
   }
 
-  // An X server on a display number it picks itself and tells through a
-  // pipe once it takes clients.
-  bool startServer(std::string &error) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-      error = "no pipe";
-      return false;
-    }
-    const int childFd = fds[1] == 3 ? 4 : 3;
-    Child::Setup setup;
-    setup.program = "Xvfb";
-    setup.searchPath = true;
-    setup.args = {"-displayfd", std::to_string(childFd), "-screen",
-                  "0",          "1024x768x24",           "-nolisten",
-                  "tcp"};
-    setup.workDir = dir_.path();
-    setup.outputName = "xvfb";
-    setup.inherit = {{fds[1], childFd}};
-    const bool started = server_.start(setup);
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    pollfd ready{fds[0], POLLIN, 0};
-    while (started &&
-           poll(&ready, 1, static_cast<int>(PATIENCE.count())) == 1 &&
-           read(fds[0], &c, 1) == 1 && c != '\n') {
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty() || c != '\n') {
-      error = "Xvfb did not start: " + readFile(dir_.file("xvfb.err"));
-      return false;
-    }
-    display_ = ":" + number;
-    return true;
-  }
-
-  // The environment of a client of the test's X server. The private
-  // desktop has no session bus, so SDL must not look for one.
   std::vector<std::string> clientEnvironment() const {
-    return {"DISPLAY=" + display_,
-            "DBUS_SESSION_BUS_ADDRESS=disabled:", "SDL_VIDEODRIVER",
-            "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtimeDir()};
+    return desktop_.environment(runtimeDir());
   }
 
   ExitStatus tool(const std::string &program, std::vector<std::string> args,
                   const std::string &tag) {
-    Child::Setup setup;
-    setup.program = program;
-    setup.searchPath = true;
-    setup.args = std::move(args);
-    setup.workDir = dir_.path();
-    setup.outputName = tag;
-    setup.env = clientEnvironment();
-    Child child(setup);
-    return child.wait(PATIENCE);
+    return desktop_.tool(program, std::move(args), tag);
   }
 
   // Sends keys to the program's window, found by its title.
   ExitStatus sendKey(const std::string &key) {
     return tool("xdotool",
-                {"search", "--sync", "--name", "^Orvalis$", "windowfocus",
-                 "--sync", "%1", "key", key},
+                {"search", "--sync", "--classname", PROGRAM_WINDOW,
+                 "windowfocus", "--sync", "%1", "key", key},
                 "xdotool");
   }
 
-  Picture screen() {
-    const std::string name = "x" + std::to_string(shots_++) + ".png";
-    const ExitStatus status = tool(
-        "import", {"-display", display_, "-window", "root", name}, "import");
-    return status.exitedWith(0) ? readPng(dir_.file(name)) : Picture{};
-  }
+  Picture screen() { return desktop_.capture("root"); }
 
   // Takes screenshots until one passes the test or the patience ends.
   template <class Test> Picture screenUntil(Test test) {
@@ -168,10 +106,8 @@ protected:
   }
 
   TempDir dir_;
-  Child server_;
+  XvfbDesktop desktop_{dir_.path()};
   Child program_;
-  std::string display_;
-  int shots_ = 0;
 };
 
 TEST_F(DesktopWindow, MenuThenPlayThenOkByKeysFromTheXServer) {
@@ -191,9 +127,10 @@ TEST_F(DesktopWindow, MenuThenPlayThenOkByKeysFromTheXServer) {
   setup.outputName = "quarnel";
   setup.env = clientEnvironment();
   ASSERT_TRUE(program_.start(setup));
-  ASSERT_TRUE(
-      tool("xdotool", {"search", "--sync", "--name", "^Orvalis$"}, "search")
-          .exitedWith(0))
+  ASSERT_TRUE(tool("xdotool",
+                   {"search", "--sync", "--classname", PROGRAM_WINDOW},
+                   "search")
+                  .exitedWith(0))
       << "the window never came: " << readFile(dir_.file("quarnel.err"));
 
   // The menu: the panel's parchment, at the zoom asked for.
@@ -242,15 +179,17 @@ TEST_F(DesktopWindow, ASecondStartShowsNoWindowAndLeavesTheKeysToTheFirst) {
   setup.outputName = "first";
   setup.env = clientEnvironment();
   ASSERT_TRUE(program_.start(setup));
-  ASSERT_TRUE(
-      tool("xdotool", {"search", "--sync", "--name", "^Orvalis$"}, "search")
-          .exitedWith(0))
+  ASSERT_TRUE(tool("xdotool",
+                   {"search", "--sync", "--classname", PROGRAM_WINDOW},
+                   "search")
+                  .exitedWith(0))
       << "the window never came: " << readFile(dir_.file("first.err"));
   // Keys go where the X server's focus is; the first window has it.
-  ASSERT_TRUE(tool("xdotool",
-                   {"search", "--name", "^Orvalis$", "windowfocus", "--sync"},
-                   "focus")
-                  .exitedWith(0));
+  ASSERT_TRUE(
+      tool("xdotool",
+           {"search", "--classname", PROGRAM_WINDOW, "windowfocus", "--sync"},
+           "focus")
+          .exitedWith(0));
 
   // On the same desktop the second start finds the first and ends.
   Child::Setup again = setup;
@@ -262,14 +201,337 @@ TEST_F(DesktopWindow, ASecondStartShowsNoWindowAndLeavesTheKeysToTheFirst) {
 
   // Still one window, and a key sent to whatever has the focus reaches the
   // first program: F1 closes it.
-  EXPECT_TRUE(tool("xdotool", {"search", "--name", "^Orvalis$"}, "windows")
-                  .exitedWith(0));
+  EXPECT_TRUE(
+      tool("xdotool", {"search", "--classname", PROGRAM_WINDOW}, "windows")
+          .exitedWith(0));
   const std::string windows = readFile(dir_.file("windows.out"));
   EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << windows;
   tool("xdotool", {"key", "F1"}, "key");
   const ExitStatus end = program_.wait(PATIENCE);
   EXPECT_TRUE(end.exitedWith(0))
       << describe(end) << ": " << readFile(dir_.file("first.err"));
+}
+
+// The files a process keeps in the device's registry are named after its
+// process id.
+int registryEntries(const std::string &runtimeDir, pid_t pid) {
+  int count = 0;
+  const std::string prefix = std::to_string(pid) + ".";
+  for (const auto &f :
+       std::filesystem::recursive_directory_iterator(runtimeDir))
+    count += f.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
+  return count;
+}
+
+TEST_F(DesktopWindow, ALostDisplayEndsTheRunWithOneLineAndStatus2) {
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = {"--device", deviceName()};
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  ASSERT_TRUE(program_.start(setup));
+  ASSERT_FALSE(desktop_.findWindow(PROGRAM_WINDOW).empty())
+      << "the window never came: " << readFile(dir_.file("quarnel.err"));
+  ASSERT_GT(registryEntries(runtimeDir(), program_.pid()), 0);
+
+  desktop_.stopServer();
+  const ExitStatus end = program_.wait(PATIENCE);
+  const std::string errors = readFile(dir_.file("quarnel.err"));
+  EXPECT_TRUE(end.exitedWith(2)) << describe(end) << ": " << errors;
+  EXPECT_EQ(errors.find("device: lost the connection to the display :"), 0u)
+      << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_EQ(registryEntries(runtimeDir(), program_.pid()), 0);
+}
+
+// A zoom asked for that the desktop cannot show gives way to the largest
+// that fits, once said on stderr; the window's top left is on the screen.
+struct ZoomCase {
+  const char *name;
+  std::vector<std::string> args;
+  int zoom;  // the zoom the window takes
+  bool told; // whether the program says it took another
+  int width; // the screen's size
+  int height;
+};
+void PrintTo(const ZoomCase &c, std::ostream *out) { *out << c.name; }
+
+class DesktopZoom : public DesktopWindow,
+                    public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(DesktopZoom, TakesTheLargestZoomThatFitsTheDesktop) {
+  const ZoomCase &c = GetParam();
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = c.args;
+  setup.args.insert(setup.args.end(), {"--device", deviceName()});
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  ASSERT_TRUE(program_.start(setup));
+  const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
+  ASSERT_FALSE(window.empty())
+      << "the window never came: " << readFile(dir_.file("quarnel.err"));
+  ASSERT_TRUE(
+      tool("xdotool", {"getwindowgeometry", "--shell", window}, "geometry")
+          .exitedWith(0));
+  const std::string geometry = desktop_.output("geometry");
+  auto field = [&](const std::string &name) {
+    const size_t at = geometry.find(name + "=");
+    return at == std::string::npos
+               ? -1
+               : std::atoi(geometry.c_str() + at + name.size() + 1);
+  };
+  const int bezel = 4 * c.zoom;
+  EXPECT_EQ(field("WIDTH"), c.width * c.zoom + 2 * bezel) << geometry;
+  EXPECT_EQ(field("HEIGHT"), c.height * c.zoom + 2 * bezel) << geometry;
+  EXPECT_GE(field("X"), 0) << geometry;
+  EXPECT_GE(field("Y"), 0) << geometry;
+  tool("xdotool", {"key", "--window", window, "F1"}, "key");
+  program_.wait(PATIENCE);
+  const std::string errors = readFile(dir_.file("quarnel.err"));
+  const std::string told = "does not fit the desktop's 1024x768; using zoom " +
+                           std::to_string(c.zoom) + "\n";
+  if (c.told) {
+    EXPECT_EQ(errors.find("device: zoom "), 0u) << errors;
+    EXPECT_NE(errors.find(told), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  } else {
+    EXPECT_EQ(errors, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnA1024x768Desktop, DesktopZoom,
+    ::testing::Values(ZoomCase{"TooLarge", {"--zoom", "8"}, 2, true, 240, 320},
+                      ZoomCase{
+                          "OneTooLarge", {"--zoom", "3"}, 2, true, 240, 320},
+                      ZoomCase{"Fits", {"--zoom", "2"}, 2, false, 240, 320},
+                      ZoomCase{"VgaTooLarge",
+                               {"--screen", "480x640", "--zoom", "2"},
+                               1,
+                               true,
+                               480,
+                               640},
+                      ZoomCase{"LargerThanTheDesktopAtOne",
+                               {"--screen", "1024x1024", "--zoom", "1"},
+                               1,
+                               false,
+                               1024,
+                               1024}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Each edition's window carries its own class icon and names the program
+// and the screen.
+TEST_F(DesktopWindow, EachEditionsWindowCarriesItsIconAndTitle) {
+  if (!XvfbDesktop::missingTool({"xprop"}).empty())
+    GTEST_SKIP() << "xprop is needed to read the window's properties";
+  std::vector<std::string> icons;
+  for (const std::string &program : {quarnelPath(), fixedpacePath()}) {
+    Child::Setup setup;
+    setup.program = program;
+    setup.args = {"--device", deviceName()};
+    setup.workDir = dir_.path();
+    setup.outputName = "program";
+    setup.env = clientEnvironment();
+    ASSERT_TRUE(program_.start(setup));
+    const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
+    ASSERT_FALSE(window.empty())
+        << "the window never came: " << readFile(dir_.file("program.err"));
+    // The icon and the title come with the program's first frame.
+    std::string icon;
+    ASSERT_TRUE(waitFor(
+        [&] {
+          tool("xprop", {"-id", window, "_NET_WM_ICON"}, "icon");
+          icon = desktop_.output("icon");
+          return icon.find("_NET_WM_ICON(CARDINAL) = ") == 0;
+        },
+        PATIENCE))
+        << icon;
+    icons.push_back(icon);
+    ASSERT_TRUE(
+        tool("xprop", {"-id", window, "_NET_WM_NAME"}, "name").exitedWith(0));
+    EXPECT_EQ(desktop_.output("name"),
+              "_NET_WM_NAME(UTF8_STRING) = \"Orvalis \u2014 240\u00D7320\"\n");
+    tool("xdotool", {"key", "--window", window, "F1"}, "key");
+    EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+  }
+  EXPECT_NE(icons[0], icons[1]) << "both editions show the same icon";
+}
+
+// F12 saves the handset's screen, pixel for pixel, as a new PNG in the
+// pictures folder the user's dirs file names; a second F12 makes another.
+TEST_F(DesktopWindow, F12SavesTheScreenInThePicturesFolderNeverReplacing) {
+  const std::string home = dir_.file("home");
+  std::filesystem::create_directories(home + "/.config");
+  std::filesystem::create_directories(home + "/Shots");
+  writeFile(home + "/.config/user-dirs.dirs",
+            "XDG_PICTURES_DIR=\"$HOME/Shots\"\n");
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = {"--device", deviceName()};
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  setup.env.push_back("HOME=" + home);
+  setup.env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
+  ASSERT_TRUE(program_.start(setup));
+  const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
+  ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
+
+  // The paths the program names on stderr, one a line.
+  auto saved = [&] {
+    std::vector<std::string> paths;
+    const std::string errors = readFile(dir_.file("quarnel.err"));
+    const std::string said = "device: screenshot saved to ";
+    for (size_t at = errors.find(said); at != std::string::npos;
+         at = errors.find(said, at + 1)) {
+      const size_t end = errors.find('\n', at);
+      if (end != std::string::npos)
+        paths.push_back(
+            errors.substr(at + said.size(), end - at - said.size()));
+    }
+    return paths;
+  };
+  tool("xdotool", {"key", "--window", window, "F12"}, "f12");
+  ASSERT_TRUE(waitFor([&] { return saved().size() == 1; }, PATIENCE))
+      << readFile(dir_.file("quarnel.err"));
+  const std::string first = saved()[0];
+  EXPECT_EQ(first.rfind(home + "/Shots/quarnel-", 0), 0u) << first;
+  const std::string firstBytes = readFile(first);
+  tool("xdotool", {"key", "--window", window, "F12"}, "f12");
+  ASSERT_TRUE(waitFor([&] { return saved().size() == 2; }, PATIENCE))
+      << readFile(dir_.file("quarnel.err"));
+  const std::string second = saved()[1];
+  EXPECT_NE(second, first);
+  EXPECT_EQ(readFile(first), firstBytes) << "the first shot was replaced";
+  for (const std::string &path : {first, second}) {
+    const Picture shot = readPng(path);
+    EXPECT_EQ(shot.width, 240) << path;
+    EXPECT_EQ(shot.height, 320) << path;
+  }
+  // The program's own pixels, not the window's: the zoomed window is
+  // larger, and the shot the same as a script's screenshot of the menu.
+  HeadlessRun headless;
+  headless.program = quarnelPath();
+  headless.script.screenshot(200, "menu.png");
+  headless.until = 300;
+  const RunResult reference = runHeadless(dir_.path(), headless, "headless");
+  EXPECT_TRUE(equalOutside(readPng(first), reference.screenshot("menu.png"), 0,
+                           0, 0, 0));
+  tool("xdotool", {"key", "--window", window, "F1"}, "key");
+  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+}
+
+// Ctrl with +, - and 0 zooms the window at run time, never beyond what
+// the 1024 x 768 desktop shows.
+struct ZoomKeysCase {
+  const char *name;
+  int startZoom;
+  std::vector<std::string> keys;
+  int zoom; // the zoom the window ends at
+};
+void PrintTo(const ZoomKeysCase &c, std::ostream *out) { *out << c.name; }
+
+class DesktopZoomKeys : public DesktopWindow,
+                        public ::testing::WithParamInterface<ZoomKeysCase> {};
+
+TEST_P(DesktopZoomKeys, ZoomTheWindow) {
+  const ZoomKeysCase &c = GetParam();
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = {"--zoom", std::to_string(c.startZoom), "--device",
+                deviceName()};
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  ASSERT_TRUE(program_.start(setup));
+  const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
+  ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
+  std::vector<std::string> args = {"key", "--window", window, "--delay", "100"};
+  args.insert(args.end(), c.keys.begin(), c.keys.end());
+  ASSERT_TRUE(tool("xdotool", args, "keys").exitedWith(0));
+  const std::string expected = "WIDTH=" + std::to_string(248 * c.zoom) +
+                               "\nHEIGHT=" + std::to_string(328 * c.zoom);
+  std::string geometry;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        tool("xdotool", {"getwindowgeometry", "--shell", window}, "geometry");
+        geometry = desktop_.output("geometry");
+        return geometry.find(expected) != std::string::npos;
+      },
+      milliseconds(5000)))
+      << geometry;
+  tool("xdotool", {"key", "--window", window, "F1"}, "key");
+  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnA1024x768Desktop, DesktopZoomKeys,
+    ::testing::Values(
+        ZoomKeysCase{"PlusZoomsIn", 1, {"ctrl+plus"}, 2},
+        ZoomKeysCase{"KeypadPlusZoomsIn", 1, {"ctrl+KP_Add"}, 2},
+        ZoomKeysCase{"MinusZoomsOut", 2, {"ctrl+minus"}, 1},
+        ZoomKeysCase{"NotBelowOne", 1, {"ctrl+minus"}, 1},
+        ZoomKeysCase{"NotBeyondTheDesktop", 2, {"ctrl+plus"}, 2},
+        ZoomKeysCase{"ZeroTakesTheLargestThatFits", 1, {"ctrl+0"}, 2},
+        ZoomKeysCase{"InAndOutAgain", 1, {"ctrl+plus", "ctrl+minus"}, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A window resized by hand takes the largest whole zoom that fits it and
+// shows the screen crisp, each screen pixel a block, in its middle.
+TEST_F(DesktopWindow, AResizedWindowTakesTheLargestZoomThatFitsCentred) {
+  HeadlessRun headless;
+  headless.program = quarnelPath();
+  headless.script.screenshot(200, "menu.png");
+  headless.until = 300;
+  const RunResult reference = runHeadless(dir_.path(), headless, "headless");
+  const Picture menu = reference.screenshot("menu.png");
+  ASSERT_FALSE(menu.empty());
+
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = {"--zoom", "1", "--device", deviceName()};
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  ASSERT_TRUE(program_.start(setup));
+  const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
+  ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
+  ASSERT_TRUE(tool("xdotool",
+                   {"windowmove", "--sync", window, "0", "0", "windowsize",
+                    "--sync", window, "800", "720"},
+                   "resize")
+                  .exitedWith(0));
+  // 800 x 720 holds the 248 x 328 of screen and bezel twice over, not
+  // three times; what is left is shared on both sides.
+  constexpr int zoom = 2;
+  const int left = (800 - 248 * zoom) / 2 + 4 * zoom;
+  const int top = (720 - 328 * zoom) / 2 + 4 * zoom;
+  auto shows = [&](const Picture &shot) {
+    if (shot.width != 800 || shot.height != 720)
+      return false;
+    for (int y = 0; y < 320 * zoom; ++y)
+      for (int x = 0; x < 240 * zoom; ++x)
+        if (shot.at(left + x, top + y) != menu.at(x / zoom, y / zoom))
+          return false;
+    return true;
+  };
+  Picture shot;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        shot = desktop_.capture(window);
+        return shows(shot);
+      },
+      milliseconds(5000)))
+      << "the window (" << shot.width << "x" << shot.height
+      << ") does not show the screen at zoom 2 in its middle";
+  // Around the screen, the plain bezel grey.
+  EXPECT_EQ(shot.at(0, 0), shot.at(799, 719));
+  EXPECT_EQ(shot.at(0, 0), shot.at(left - 4 * zoom - 1, 360));
+  tool("xdotool", {"key", "--window", window, "F1"}, "key");
+  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
 }
 
 // A game played in the window is recorded as the keys arrive, with the
@@ -285,9 +547,10 @@ TEST_F(DesktopWindow, AGamePlayedInTheWindowIsRecordedAndReplays) {
   setup.outputName = "quarnel";
   setup.env = clientEnvironment();
   ASSERT_TRUE(program_.start(setup));
-  ASSERT_TRUE(
-      tool("xdotool", {"search", "--sync", "--name", "^Orvalis$"}, "search")
-          .exitedWith(0))
+  ASSERT_TRUE(tool("xdotool",
+                   {"search", "--sync", "--classname", PROGRAM_WINDOW},
+                   "search")
+                  .exitedWith(0))
       << "the window never came: " << readFile(dir_.file("quarnel.err"));
   for (const char *key : {"Return", "Down", "Left"})
     ASSERT_TRUE(sendKey(key).exitedWith(0)) << key;

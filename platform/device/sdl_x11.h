@@ -1,0 +1,29 @@
+// What the X server does to the desktop window behind SDL's back. Xlib's
+// own handlers end the process with status 1 on any error: a window that
+// the window manager or another client destroyed (a forced close) would
+// end the program as a failure, and a lost display without a word of ours.
+#pragma once
+
+#include <SDL.h>
+
+namespace device {
+
+// Installs the X error handlers, before SDL opens the display: SDL keeps
+// the handler it finds and puts it back when it ends, after its own
+// checks, so errors that come as SDL closes its connections reach it too.
+// A broken connection to the display says so once and ends the process
+// with status 2 (the exit handlers remove the registry's entries). Other
+// errors go on to Xlib's own handler.
+void catchX11Errors();
+
+// Watches this window when SDL runs on X (on another video driver it does
+// nothing): an error about it from now on marks it destroyed.
+void watchX11Window(SDL_Window *window);
+
+// True once the X server has told that the watched window is destroyed:
+// its DestroyNotify (SDL passes it on as a window-manager event) or an
+// error naming it.
+bool x11WindowDestroyed(const SDL_Event &event);
+bool x11WindowDestroyed();
+
+} // namespace device

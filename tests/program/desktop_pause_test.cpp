@@ -1,0 +1,187 @@
+// The handset in the desktop window stands still while the window is away:
+// another window has the focus, or the Pause key held it. Nothing of the
+// program runs then (its trace does not grow), the window shows a veil,
+// and when it comes back the game goes on at its pace, with no burst of
+// moves and no gap in its tick count. --no-pause keeps it running.
+#include "tests/program/editions.h"
+#include "tests/program/xvfb_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+#include <thread>
+
+namespace progtest {
+namespace {
+
+using std::chrono::milliseconds;
+
+enum class Away { AnotherWindowFocused, PauseKey };
+
+struct PauseCase {
+  const char *name;
+  std::vector<std::string> args;
+  Away away;
+  bool pauses;
+};
+void PrintTo(const PauseCase &c, std::ostream *out) { *out << c.name; }
+
+// The caption band's grey, which nothing of the handset's screen shows.
+constexpr uint32_t VEIL_BAND = 0x202020;
+// How long the test looks at a program that should stand still.
+constexpr milliseconds LOOK{1000};
+
+class DesktopPause : public ::testing::TestWithParam<PauseCase> {
+protected:
+  void SetUp() override {
+    const std::string missing = XvfbDesktop::missingTool(
+        {"Xvfb", "xdotool", "openbox", "xprop", "xmessage", "import"});
+    if (!missing.empty())
+      GTEST_SKIP() << missing << " is needed for the desktop window";
+    ASSERT_EQ(mkdir(dir_.file("runtime").c_str(), 0700), 0);
+    std::string error;
+    ASSERT_TRUE(desktop_.start(error)) << error;
+    ASSERT_TRUE(desktop_.startWindowManager(error)) << error;
+  }
+
+  void TearDown() override {
+    other_.kill(SIGKILL);
+    program_.kill(SIGKILL);
+  }
+
+  std::vector<Frame> movesSoFar() const {
+    return moves(presents(readTrace(dir_.file("run.trace"))));
+  }
+  size_t traceSize() const { return readFile(dir_.file("run.trace")).size(); }
+
+  // The processor time the program has used, in clock ticks.
+  long cpuTicks() const {
+    const std::string stat =
+        readFile("/proc/" + std::to_string(program_.pid()) + "/stat");
+    // The fields after the command's closing parenthesis; utime and stime
+    // are the 12th and 13th of them.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+      if (i == 12)
+        utime = std::stol(field);
+      if (i == 13)
+        stime = std::stol(field);
+    }
+    return utime + stime;
+  }
+
+  int veilPixels(const std::string &window) {
+    const Picture shot = desktop_.capture(window);
+    return int(std::count(shot.pixels.begin(), shot.pixels.end(), VEIL_BAND));
+  }
+
+  bool activate(const std::string &window) {
+    return desktop_
+        .tool("xdotool", {"windowactivate", "--sync", window}, "activate")
+        .exitedWith(0);
+  }
+
+  TempDir dir_;
+  XvfbDesktop desktop_{dir_.path()};
+  Child program_;
+  Child other_;
+};
+
+TEST_P(DesktopPause, TheHandsetStandsStillWhileAwayAndGoesOnAtItsPace) {
+  const PauseCase &c = GetParam();
+  const Edition edition = menuEdition();
+  writeFile(dir_.file("run.script"), edition.opening.text());
+  Child::Setup setup;
+  setup.program = edition.program;
+  setup.args = {"--script",  "run.script", "--trace",
+                "run.trace", "--device",   "pause-" + std::to_string(getpid())};
+  setup.args.insert(setup.args.end(), c.args.begin(), c.args.end());
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = desktop_.environment(dir_.file("runtime"));
+  ASSERT_TRUE(program_.start(setup));
+  const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
+  ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
+  ASSERT_TRUE(activate(window));
+  ASSERT_TRUE(waitFor([&] { return movesSoFar().size() >= 3; }, X_PATIENCE))
+      << "the game did not start";
+
+  // Away.
+  if (c.away == Away::AnotherWindowFocused) {
+    Child::Setup other;
+    other.program = "xmessage";
+    other.searchPath = true;
+    other.args = {"-name", "orvalis-other", "another window"};
+    other.workDir = dir_.path();
+    other.outputName = "xmessage";
+    other.env = desktop_.environment(dir_.file("runtime"));
+    ASSERT_TRUE(other_.start(other));
+    const std::string otherWindow = desktop_.findWindow("^orvalis-other$");
+    ASSERT_FALSE(otherWindow.empty());
+    ASSERT_TRUE(activate(otherWindow));
+  } else {
+    desktop_.tool("xdotool", {"key", "--window", window, "Pause"}, "pause");
+  }
+  // The program may finish the step it was in; then it stands or runs.
+  std::this_thread::sleep_for(milliseconds(300));
+  const size_t before = traceSize();
+  const long cpuBefore = cpuTicks();
+  std::this_thread::sleep_for(LOOK);
+  const size_t after = traceSize();
+  const long cpuUsed = cpuTicks() - cpuBefore;
+  const int veiled = veilPixels(window);
+  if (c.pauses) {
+    EXPECT_EQ(after, before) << "the program ran while away";
+    // It waits for the desktop's next event, not polling for it.
+    EXPECT_LE(cpuUsed, 1) << "the paused process used the processor";
+    EXPECT_GT(veiled, 1000) << "no veil over the window";
+  } else {
+    EXPECT_GT(after, before) << "the program stood still";
+    EXPECT_EQ(veiled, 0);
+  }
+
+  // Back: the game goes on.
+  const size_t movesBefore = movesSoFar().size();
+  if (c.away == Away::AnotherWindowFocused)
+    ASSERT_TRUE(activate(window));
+  else
+    desktop_.tool("xdotool", {"key", "--window", window, "Pause"}, "resume");
+  ASSERT_TRUE(waitFor([&] { return movesSoFar().size() >= movesBefore + 5; },
+                      X_PATIENCE))
+      << "the game did not go on";
+  EXPECT_EQ(veilPixels(window), 0) << "the veil stayed";
+  desktop_.tool("xdotool", {"key", "--window", window, "F1"}, "close");
+  const ExitStatus end = program_.wait(X_PATIENCE);
+  EXPECT_TRUE(end.exitedWith(0)) << describe(end);
+
+  // Every move came one interval after the one before (give or take the
+  // game's 30 ms poll), through the pause too: the tick count left it out.
+  const std::vector<Frame> all = movesSoFar();
+  ASSERT_GE(all.size(), movesBefore + 5);
+  for (size_t i = 1; i < all.size(); ++i) {
+    const uint32_t gap = all[i].ms - all[i - 1].ms;
+    EXPECT_GE(gap, edition.interval / 2) << "a burst at move " << i;
+    EXPECT_LT(gap, 2 * edition.interval) << "a gap at move " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InTheWindow, DesktopPause,
+    ::testing::Values(
+        PauseCase{"AnotherWindowFocused", {}, Away::AnotherWindowFocused, true},
+        PauseCase{"PauseKey", {}, Away::PauseKey, true},
+        PauseCase{"NoPauseOption",
+                  {"--no-pause"},
+                  Away::AnotherWindowFocused,
+                  false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace progtest

@@ -1,0 +1,168 @@
+#include "tests/program/xvfb_desktop.h"
+
+#include "tests/support/find_program.h"
+
+#if ORVALIS_TEST_X11
+#include <X11/Xlib.h>
+#endif
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace progtest {
+
+std::string XvfbDesktop::missingTool(const std::vector<std::string> &tools) {
+  for (const std::string &tool : tools)
+    if (!testsupport::onPath(tool))
+      return tool;
+  return {};
+}
+
+XvfbDesktop::~XvfbDesktop() {
+  for (Child *child : {&windowManager_, &server_}) {
+    if (!child->running())
+      continue;
+    child->kill(SIGTERM);
+    if (child->wait(std::chrono::milliseconds(5000)).timedOut)
+      child->kill(SIGKILL);
+  }
+}
+
+bool XvfbDesktop::start(std::string &error) {
+  // The server tells the display number it took through a pipe, once it
+  // takes clients.
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    error = "no pipe";
+    return false;
+  }
+  const int childFd = fds[1] == 3 ? 4 : 3;
+  Child::Setup setup;
+  setup.program = "Xvfb";
+  setup.searchPath = true;
+  setup.args = {"-displayfd", std::to_string(childFd), "-screen",
+                "0",          "1024x768x24",           "-nolisten",
+                "tcp"};
+  setup.workDir = dir_;
+  setup.outputName = "xvfb";
+  setup.inherit = {{fds[1], childFd}};
+  const bool started = server_.start(setup);
+  close(fds[1]);
+  std::string number;
+  char c = 0;
+  pollfd ready{fds[0], POLLIN, 0};
+  while (started &&
+         poll(&ready, 1, static_cast<int>(X_PATIENCE.count())) == 1 &&
+         read(fds[0], &c, 1) == 1 && c != '\n')
+    number += c;
+  close(fds[0]);
+  if (number.empty() || c != '\n') {
+    error = "Xvfb did not start: " + readFile(dir_ + "/xvfb.err");
+    return false;
+  }
+  display_ = ":" + number;
+  return true;
+}
+
+void XvfbDesktop::stopServer() {
+  server_.kill(SIGTERM);
+  server_.wait(X_PATIENCE);
+}
+
+bool XvfbDesktop::startWindowManager(std::string &error) {
+  Child::Setup setup;
+  setup.program = "openbox";
+  setup.searchPath = true;
+  setup.args = {"--sm-disable"};
+  setup.workDir = dir_;
+  setup.outputName = "openbox";
+  setup.env = environment(dir_);
+  if (!windowManager_.start(setup)) {
+    error = "cannot run openbox";
+    return false;
+  }
+  // A window manager that runs marks the root window with its own.
+  const bool managing = waitFor(
+      [&] {
+        return tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, "wmcheck")
+                   .exitedWith(0) &&
+               output("wmcheck").find("window id") != std::string::npos;
+      },
+      X_PATIENCE);
+  if (!managing)
+    error =
+        "openbox did not take the screen: " + readFile(dir_ + "/openbox.err");
+  return managing;
+}
+
+std::vector<std::string>
+XvfbDesktop::environment(const std::string &runtimeDir) const {
+  return {"DISPLAY=" + display_,
+          "DBUS_SESSION_BUS_ADDRESS",
+          "SDL_VIDEODRIVER",
+          "SDL_AUDIODRIVER=dummy",
+          "XDG_RUNTIME_DIR=" + runtimeDir,
+          "LC_ALL=C.UTF-8"};
+}
+
+ExitStatus XvfbDesktop::tool(const std::string &program,
+                             std::vector<std::string> args,
+                             const std::string &tag) const {
+  Child::Setup setup;
+  setup.program = program;
+  setup.searchPath = true;
+  setup.args = std::move(args);
+  setup.workDir = dir_;
+  setup.outputName = tag;
+  setup.env = environment(dir_);
+  Child child(setup);
+  return child.wait(X_PATIENCE);
+}
+
+std::string XvfbDesktop::output(const std::string &tag) const {
+  return readFile(dir_ + "/" + tag + ".out");
+}
+
+#if ORVALIS_TEST_X11
+bool XvfbDesktop::askToClose(const std::string &window) const {
+  Display *d = XOpenDisplay(display_.c_str());
+  if (!d)
+    return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = ::Window(std::strtoul(window.c_str(), nullptr, 10));
+  e.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = CurrentTime;
+  e.xclient.data.l[1] = 2; // from a pager: the user asked
+  const Status sent =
+      XSendEvent(d, DefaultRootWindow(d), False,
+                 SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return sent != 0;
+}
+#else
+bool XvfbDesktop::askToClose(const std::string &) const { return false; }
+#endif
+
+std::string XvfbDesktop::findWindow(const std::string &pattern) const {
+  if (!tool("xdotool", {"search", "--sync", "--classname", pattern}, "search")
+           .exitedWith(0))
+    return {};
+  const std::string found = output("search");
+  return found.substr(0, found.find('\n'));
+}
+
+testsupport::Picture XvfbDesktop::capture(const std::string &window) {
+  const std::string name = "capture" + std::to_string(captures_++) + ".png";
+  const ExitStatus status =
+      tool("import", {"-display", display_, "-window", window, name}, "import");
+  return status.exitedWith(0) ? testsupport::readPng(dir_ + "/" + name)
+                              : testsupport::Picture{};
+}
+
+} // namespace progtest
