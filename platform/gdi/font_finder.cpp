@@ -100,6 +100,12 @@ std::optional<FontFile> findSansFont(bool bold) {
 
 } // namespace device
 
+// GCC says AddressSanitizer is on with a macro, clang with __has_feature.
+#if !defined(__SANITIZE_ADDRESS__) && defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig loses a few bytes parsing its own configuration, once per
 // process, out of our reach: sanitizer builds are told to let that pass.
