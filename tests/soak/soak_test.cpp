@@ -17,8 +17,13 @@ namespace {
 using progtest::Child;
 using progtest::TempDir;
 
-// The short soak of the test suite; scripts/soak asks for more.
+// The soak of the test suite, a minute at most: the sanitizer build runs
+// some ten times slower. scripts/soak asks for more.
+#if defined(__SANITIZE_ADDRESS__)
 constexpr int DEFAULT_GAMES = 150;
+#else
+constexpr int DEFAULT_GAMES = 1000;
+#endif
 // A run's bound: far beyond any soak, so only a hang reaches it.
 constexpr const char *UNTIL = "4000000000";
 // Memory may grow by a few pages after the first game (allocator
@@ -79,7 +84,9 @@ TEST_P(SoakTest, ManyGamesEndAsTheFirstEnded) {
   setup.workDir = dir.path();
   setup.env = {"ORVALIS_SOAK_GAMES=" + std::to_string(games),
                "ORVALIS_SOAK_SEED=" + std::to_string(7 + games),
-               "ORVALIS_SOAK_REPORT=" + dir.file("soak.report")};
+               "ORVALIS_SOAK_REPORT=" + dir.file("soak.report"),
+               // Leaks suppressed on purpose (fontconfig's) are not news.
+               "LSAN_OPTIONS=print_suppressions=0"};
   Child child(setup);
   const progtest::ExitStatus status = child.wait(std::chrono::minutes(30));
   const std::string errors = progtest::readFile(dir.file("run.err"));
