@@ -32,12 +32,15 @@ constexpr uint8_t SYSTEM_FONT_SELECTED = 4;
 
 std::vector<wchar_t> readText(const uint8_t *data, size_t size) {
   std::vector<wchar_t> text;
-  auto unit = [&](size_t i) { return uint16_t(data[2 * i] | data[2 * i + 1] << 8); };
+  auto unit = [&](size_t i) {
+    return uint16_t(data[2 * i] | data[2 * i + 1] << 8);
+  };
   const size_t units = size / 2;
   for (size_t i = 0; i < units; ++i) {
     uint16_t u = unit(i);
     if (u == WIDE_ESCAPE && i + 2 < units) {
-      text.push_back(wchar_t(uint32_t(unit(i + 1)) | uint32_t(unit(i + 2)) << 16));
+      text.push_back(
+          wchar_t(uint32_t(unit(i + 1)) | uint32_t(unit(i + 2)) << 16));
       i += 2;
     } else {
       text.push_back(wchar_t(u));
@@ -63,8 +66,8 @@ void drawOn(HDC dc, const Head &h, const std::vector<wchar_t> &text) {
   HGDIOBJ oldFont = nullptr;
   if (h.mode & SYSTEM_FONT_SELECTED)
     oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  auto rect = std::make_unique<RECT>(RECT{h.left * scale, h.top * scale,
-                                          h.right * scale, h.bottom * scale});
+  auto rect = std::make_unique<RECT>(
+      RECT{h.left * scale, h.top * scale, h.right * scale, h.bottom * scale});
   DrawTextW(dc, buffer.data(), length, rect.get(), h.flags);
   auto extent = std::make_unique<SIZE>();
   GetTextExtentPoint32W(dc, buffer.data(),
@@ -113,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // starts with.
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = h.dcKind % 4 == 1 ? CreateCompatibleBitmap(screen, 37, 23)
-                                       : nullptr;
+    HBITMAP bitmap =
+        h.dcKind % 4 == 1 ? CreateCompatibleBitmap(screen, 37, 23) : nullptr;
     HGDIOBJ old = bitmap ? SelectObject(dc, bitmap) : nullptr;
     drawOn(dc, h, text);
     if (old)

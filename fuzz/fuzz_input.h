@@ -45,7 +45,8 @@ inline Input splitEvents(const uint8_t *data, size_t size) {
   size_t n = data[0];
   size_t at = 1;
   const int width = device::screenWidth(), height = device::screenHeight();
-  for (size_t i = 0; i < n && size - at >= EVENT_BYTES; ++i, at += EVENT_BYTES) {
+  for (size_t i = 0; i < n && size - at >= EVENT_BYTES;
+       ++i, at += EVENT_BYTES) {
     if (in.events.size() == MAX_EVENTS)
       continue;
     const uint8_t kind = data[at] % 10, a = data[at + 1], b = data[at + 2];

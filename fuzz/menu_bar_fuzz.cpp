@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::Input in = fuzz::splitEvents(data, size);
   std::vector<uint8_t> image(in.rest, in.rest + in.restSize);
   HINSTANCE module = device::addModule(image.data(), image.size(), false);
-  const device::ResImage read = device::readResImage(image.data(), image.size());
+  const device::ResImage read =
+      device::readResImage(image.data(), image.size());
   UINT barId = 0;
   for (const device::ResEntry &e : read.entries)
     if (!e.type.isName() && e.type.ordinal == 10 && !e.name.isName()) {

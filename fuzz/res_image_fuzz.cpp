@@ -146,8 +146,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   wc.lpfnWndProc = DefWindowProcW;
   wc.lpszClassName = L"FuzzOwner";
   RegisterClassW(&wc);
-  owner = CreateWindowExW(0, L"FuzzOwner", L"fuzz", WS_VISIBLE, 0, 0, 240,
-                          320, nullptr, nullptr, nullptr, nullptr);
+  owner = CreateWindowExW(0, L"FuzzOwner", L"fuzz", WS_VISIBLE, 0, 0, 240, 320,
+                          nullptr, nullptr, nullptr, nullptr);
   return 0;
 }
 
@@ -158,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   HINSTANCE module = device::addModule(image.data(), image.size(), false);
   if (!module)
     return 0;
-  const device::ResImage read = device::readResImage(image.data(), image.size());
+  const device::ResImage read =
+      device::readResImage(image.data(), image.size());
   for (const device::ResEntry &entry : read.entries)
     loadEntry(module, entry);
   device::Device::get().modules().remove(module);
