@@ -62,6 +62,16 @@ bool readReport(const std::string &path, Report &r) {
   return r.games > 0 && r.last.peakKb > 0;
 }
 
+std::string text(const Figures &f) {
+  std::ostringstream s;
+  s << "gdi " << f.gdi << ", dc " << f.dcs << ", windows " << f.windows
+    << ", resources " << f.resources << ", rss " << f.rssKb << " KB, peak "
+    << f.peakKb << " KB";
+  if (f.heapBytes >= 0)
+    s << ", heap " << f.heapBytes << " B";
+  return s.str();
+}
+
 int gamesWanted() {
   const char *value = std::getenv("ORVALIS_SOAK_GAMES");
   return value && *value ? std::atoi(value) : DEFAULT_GAMES;
@@ -110,15 +120,10 @@ TEST_P(SoakTest, ManyGamesEndAsTheFirstEnded) {
   EXPECT_LE(r.last.heapBytes, r.first.heapBytes + HEAP_SLACK_BYTES);
 #endif
   // The figures, for docs/reliability.md.
-  std::printf(
-      "soak %s: %d games, %.1f h of play; after the first: gdi %d, "
-      "dc %d, windows %d, resources %d, rss %ld KB, peak %ld KB, heap %ld "
-      "B; after the last: gdi %d, dc %d, windows %d, resources %d, "
-      "rss %ld KB, peak %ld KB, heap %ld B\n",
-      GetParam().name, r.games, double(r.ms) / 3600000.0, r.first.gdi,
-      r.first.dcs, r.first.windows, r.first.resources, r.first.rssKb,
-      r.first.peakKb, r.first.heapBytes, r.last.gdi, r.last.dcs, r.last.windows,
-      r.last.resources, r.last.rssKb, r.last.peakKb, r.last.heapBytes);
+  std::printf("soak %s: %d games, %.1f h of play; after the first: %s; after "
+              "the last: %s\n",
+              GetParam().name, r.games, double(r.ms) / 3600000.0,
+              text(r.first).c_str(), text(r.last).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -62,10 +62,20 @@ long statusField(const char *name) {
   return -1;
 }
 
-Snapshot snapshot() {
+// The heap in use; -1 under AddressSanitizer, whose allocator malloc's
+// figures do not describe.
+long heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return -1;
+#else
   const struct mallinfo2 heap = mallinfo2();
+  return long(heap.uordblks + heap.hblkhd);
+#endif
+}
+
+Snapshot snapshot() {
   return Snapshot{device::counts(), statusField("VmRSS:"),
-                  statusField("VmHWM:"), long(heap.uordblks + heap.hblkhd)};
+                  statusField("VmHWM:"), heapInUse()};
 }
 
 long setting(const char *name, long otherwise) {
