@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -81,6 +82,11 @@ struct Edition {
   const char *name;
   const char *program;
 };
+
+// The program's name in the test list, not the parameter's bytes.
+void PrintTo(const Edition &edition, std::ostream *out) {
+  *out << edition.program;
+}
 
 class SoakTest : public ::testing::TestWithParam<Edition> {};
 
