@@ -27,11 +27,13 @@ constexpr int DEFAULT_GAMES = 1000;
 #endif
 // A run's bound: far beyond any soak, so only a hang reaches it.
 constexpr const char *UNTIL = "4000000000";
-// Memory may grow by a few pages after the first game (allocator
-// bookkeeping). The heap in use moves with the longest snake so far (its
-// trail keeps its capacity: at most 180 cells of 16 bytes) and with the
-// input scheduled ahead; a leak of 100 bytes a game is 15 KB in 150 games.
-constexpr long MEMORY_SLACK_KB = 16;
+// The heap in use moves with the longest snake so far (its trail keeps its
+// capacity: at most 180 cells of 16 bytes) and with the input scheduled
+// ahead; a leak of 100 bytes a game is 15 KB in 150 games. The anonymous
+// memory follows the heap in the allocator's steps: glibc grows its heap by
+// up to 128 KB at a time (M_TOP_PAD), and a few kilobytes more in use can
+// take the next step.
+constexpr long MEMORY_SLACK_KB = 128;
 constexpr long HEAP_SLACK_BYTES = 12 * 1024;
 
 struct Figures {
@@ -121,8 +123,10 @@ TEST_P(SoakTest, ManyGamesEndAsTheFirstEnded) {
   // The sanitizer build holds freed memory back on purpose, so its memory
   // says nothing of leaks; its allocations are checked at exit instead.
 #if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LE(r.last.rssKb, r.first.peakKb + MEMORY_SLACK_KB);
-  EXPECT_LE(r.last.peakKb, r.first.peakKb + MEMORY_SLACK_KB);
+  // The program's own memory: its peak also counts the code of the
+  // libraries as first run (the About box in a later game), which is no
+  // leak, so it is reported only.
+  EXPECT_LE(r.last.rssKb, r.first.rssKb + MEMORY_SLACK_KB);
   EXPECT_LE(r.last.heapBytes, r.first.heapBytes + HEAP_SLACK_BYTES);
 #endif
   // The figures, for docs/reliability.md.

@@ -47,8 +47,8 @@ constexpr int OK_X = 228, OK_Y = 13; // "ok" of a box, at the taskbar's end
 
 struct Snapshot {
   device::Counts counts{};
-  long rssKb = 0;     // VmRSS
-  long peakKb = 0;    // VmHWM
+  long rssKb = 0;     // RssAnon: the process's own memory, not its code
+  long peakKb = 0;    // VmHWM (code pages count there as first used)
   long heapBytes = 0; // what malloc has handed out and not taken back
 };
 
@@ -74,7 +74,7 @@ long heapInUse() {
 }
 
 Snapshot snapshot() {
-  return Snapshot{device::counts(), statusField("VmRSS:"),
+  return Snapshot{device::counts(), statusField("RssAnon:"),
                   statusField("VmHWM:"), heapInUse()};
 }
 
