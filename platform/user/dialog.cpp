@@ -69,7 +69,7 @@ LRESULT CALLBACK dialogClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (!w || !w->dialog)
     return DefWindowProcW(h, msg, wp, lp);
   if (DLGPROC proc = w->dialog->proc) {
-    BOOL handled;
+    INT_PTR handled;
     {
       Trace::ProgramCode program;
       handled = proc(h, msg, wp, lp);
