@@ -105,8 +105,13 @@ namespace device {
 namespace {
 
 // Dialog units to pixels: x in quarters, y in eighths of the font's
-// character cell.
-int unitsToPixels(int units, int unit, int per) { return units * unit / per; }
+// character cell, rounded to the nearest pixel (halves away from zero) as
+// the platform's MapDialogRect does.
+int unitsToPixels(int units, int unit, int per) {
+  const int product = units * unit;
+  return product >= 0 ? (product + per / 2) / per
+                      : -((per / 2 - product) / per);
+}
 
 // The dialog's state, with its font: that of the template's metrics, in
 // the device's face.

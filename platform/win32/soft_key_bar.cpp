@@ -95,6 +95,9 @@ void press(HWND barWindow, size_t index) {
     // The desktop closes a pop-up on a click elsewhere only when its owner
     // is in front, and it needs a message after it (its documented rule).
     SetForegroundWindow(bar->owner);
+    // The handset's pop-up opens with its first item chosen; the desktop's
+    // takes a Down key for that, which its menu loop finds waiting.
+    PostMessageW(bar->owner, WM_KEYDOWN, VK_DOWN, 0);
     command = UINT(TrackPopupMenu(
         popup, TPM_RETURNCMD | TPM_BOTTOMALIGN | (right ? TPM_RIGHTALIGN : 0),
         right ? r.right : r.left, r.top, 0, bar->owner, nullptr));

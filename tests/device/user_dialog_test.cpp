@@ -263,8 +263,9 @@ TEST_P(DialogUnitTest, ControlsArePlacedInUnitsOfTheDialogFont) {
       .item(CONTROL, 40, 60, 50, 14, BUTTON_ID, BUTTON_CLASS, L"Press");
   ASSERT_EQ(run(t), 1);
 
-  auto x = [&](int units) { return units * unitX / 4; };
-  auto y = [&](int units) { return units * unitY / 8; };
+  // Rounded to the nearest pixel, as MapDialogRect rounds.
+  auto x = [&](int units) { return (units * unitX + 2) / 4; };
+  auto y = [&](int units) { return (units * unitY + 4) / 8; };
   Rect owner = windowRect(owner_);
   // The dialog sits in its owner's client area.
   EXPECT_EQ(dialog,
@@ -328,10 +329,13 @@ TEST_P(DialogNamedFontTest, UnitsAreThoseOfTheNamedFont) {
   const int unitY = (button.bottom - button.top) / 100;
   EXPECT_NEAR(unitX, c.unitX, c.slack);
   EXPECT_NEAR(unitY, c.unitY, c.slack);
+  // Rounded to the nearest pixel, as MapDialogRect rounds: 36 units at 13
+  // pixels an eighth is 58.5, so 59.
+  auto x = [&](int units) { return (units * unitX + 2) / 4; };
+  auto y = [&](int units) { return (units * unitY + 4) / 8; };
   EXPECT_EQ(text,
-            (Rect{dialog.left + 12 * unitX / 4, dialog.top + 36 * unitY / 8,
-                  dialog.left + 12 * unitX / 4 + 70 * unitX / 4,
-                  dialog.top + 36 * unitY / 8 + unitY}));
+            (Rect{dialog.left + x(12), dialog.top + y(36),
+                  dialog.left + x(12) + x(70), dialog.top + y(36) + y(8)}));
 }
 
 const NamedFontCase NAMED_FONT_CASES[] = {
