@@ -58,4 +58,15 @@ void keepForTheTable(const std::string &name, const std::string &wineShot,
         << deviceY << '\n';
 }
 
+void keepFigure(const std::string &name, int wine, int device) {
+  const char *folder = std::getenv("ORVALIS_FIDELITY_SHOTS");
+  if (!folder || !*folder)
+    return;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  std::ofstream figures(std::filesystem::path(folder) / "figures.txt",
+                        std::ios::app);
+  figures << name << ' ' << wine << ' ' << device << '\n';
+}
+
 } // namespace fidelity

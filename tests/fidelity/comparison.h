@@ -54,4 +54,7 @@ void keepForTheTable(const std::string &name, const std::string &wineShot,
                      int wineX, int wineY, const std::string &deviceShot,
                      int deviceX, int deviceY);
 
+// And a measured figure of both sides, one line of figures.txt there.
+void keepFigure(const std::string &name, int wine, int device);
+
 } // namespace fidelity

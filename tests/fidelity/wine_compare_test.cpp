@@ -275,6 +275,17 @@ TEST_F(WineComparison, HelpPopUpAndAboutBoxAgreeAndOkEndsWithZero) {
                 want == deviceGround ? wineGround : want)
           << "icon pixel " << x << ", " << y;
     }
+  // Where the icon and the version line went, for docs/fidelity.md: the
+  // base units of each side's font for the template's "MS Sans Serif".
+  const Area versionRow{0, 52, CLIENT_WIDTH, 72};
+  const Area wineVersion = boundsOf(aboutClient, versionRow, isInk);
+  const Area deviceVersion = boundsOf(deviceAbout, versionRow, isInk);
+  EXPECT_GT(wineVersion.right, 0) << "the version line";
+  keepFigure("about-icon-left", wineIcon.left, deviceIcon.left);
+  keepFigure("about-icon-top", wineIcon.top, deviceIcon.top);
+  keepFigure("about-version-left", wineVersion.left, deviceVersion.left);
+  keepFigure("about-version-width", wineVersion.right - wineVersion.left,
+             deviceVersion.right - deviceVersion.left);
   keepForTheTable("about", desktop_.lastShot(), box->x, box->y,
                   device.file("about.png"), 0, progtest::CLIENT_TOP);
 
@@ -380,6 +391,8 @@ TEST_P(WinePace, MovesComeAtTheDevicesPace) {
   const std::vector<int> steps = moveIntervals(presentTimes(log));
   ASSERT_GE(steps.size(), 12u) << "too few moves under Wine";
   EXPECT_EQ(median(steps), median(deviceSteps));
+  keepFigure(std::string("pace-") + c.name, median(steps),
+             median(deviceSteps));
 }
 
 INSTANTIATE_TEST_SUITE_P(
