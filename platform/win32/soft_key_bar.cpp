@@ -83,7 +83,9 @@ void press(HWND barWindow, size_t index) {
   Bar *bar = barOf(barWindow);
   if (!bar || index >= bar->keys.size() || !bar->keys[index].enabled)
     return;
-  const Key &key = bar->keys[index];
+  // The bar may go while its pop-up is open: what is needed is copied.
+  const Key key = bar->keys[index];
+  const HWND owner = bar->owner;
   UINT command = key.command;
   if (key.popup >= 0) {
     HMENU popup = bar->menu ? GetSubMenu(bar->menu, key.popup) : nullptr;
@@ -94,18 +96,18 @@ void press(HWND barWindow, size_t index) {
     const bool right = index > 0;
     // The desktop closes a pop-up on a click elsewhere only when its owner
     // is in front, and it needs a message after it (its documented rule).
-    SetForegroundWindow(bar->owner);
+    SetForegroundWindow(owner);
     // The handset's pop-up opens with its first item chosen; the desktop's
     // takes a Down key for that, which its menu loop finds waiting.
-    PostMessageW(bar->owner, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 0);
     command = UINT(TrackPopupMenu(
         popup, TPM_RETURNCMD | TPM_BOTTOMALIGN | (right ? TPM_RIGHTALIGN : 0),
-        right ? r.right : r.left, r.top, 0, bar->owner, nullptr));
-    PostMessageW(bar->owner, WM_NULL, 0, 0);
+        right ? r.right : r.left, r.top, 0, owner, nullptr));
+    PostMessageW(owner, WM_NULL, 0, 0);
     if (!command)
       return;
   }
-  PostMessageW(bar->owner, WM_COMMAND, command, 0);
+  PostMessageW(owner, WM_COMMAND, command, 0);
 }
 
 void paint(HWND barWindow) {

@@ -391,8 +391,7 @@ TEST_P(WinePace, MovesComeAtTheDevicesPace) {
   const std::vector<int> steps = moveIntervals(presentTimes(log));
   ASSERT_GE(steps.size(), 12u) << "too few moves under Wine";
   EXPECT_EQ(median(steps), median(deviceSteps));
-  keepFigure(std::string("pace-") + c.name, median(steps),
-             median(deviceSteps));
+  keepFigure(std::string("pace-") + c.name, median(steps), median(deviceSteps));
 }
 
 INSTANTIATE_TEST_SUITE_P(
