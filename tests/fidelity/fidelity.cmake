@@ -15,7 +15,9 @@ add_executable(fidelity_tests ${fidelity_sources}
   ${CMAKE_CURRENT_SOURCE_DIR}/program/program_run.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/program/headless_run.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/program/trace_log.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/program/screen_probes.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/program/screen_probes.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/program/snake_pilot.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/program/editions.cpp)
 target_link_libraries(fidelity_tests PRIVATE orvalis_device orvalis_test_support
   GTest::gtest GTest::gtest_main orvalis_warnings)
 target_compile_definitions(fidelity_tests PRIVATE

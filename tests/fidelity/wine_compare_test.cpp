@@ -4,9 +4,12 @@
 // look decides (its fonts' glyphs, frames, captions, its pop-up's and
 // message box's form) may differ. docs/fidelity.md shows the screens.
 #include "tests/fidelity/comparison.h"
+#include "tests/fidelity/screen_pilot.h"
 #include "tests/fidelity/wine_desktop.h"
+#include "tests/program/editions.h"
 #include "tests/program/headless_run.h"
 #include "tests/program/screen_probes.h"
+#include "tests/program/snake_pilot.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +303,58 @@ TEST_F(WineComparison, HelpPopUpAndAboutBoxAgreeAndOkEndsWithZero) {
                         {MENU_TEXT}, &first),
             0)
       << first;
+  closeWithOk();
+}
+
+// The snake steered onto two fruits and back into its trail: the game's
+// box, and after it a new game's menu, the same as the first.
+TEST_F(WineComparison, DeathBoxAndTheNewGameAfterIt) {
+  const progtest::Edition edition = progtest::menuEdition();
+  progtest::Script opening = edition.opening;
+  opening.screenshot(200, "menu.png");
+  progtest::SnakePilot pilot(dir_.path(), edition.program, opening,
+                             edition.interval, edition.firstLook);
+  std::string error;
+  ASSERT_TRUE(pilot.eat(2, error) &&
+              pilot.steerIntoTrail(progtest::Reversal::ViaRightAngle, error))
+      << error;
+  HeadlessRun run;
+  run.program = edition.program;
+  run.script = pilot.script();
+  run.script.screenshot(pilot.deathMs() + 100, "death.png")
+      .key(pilot.deathMs() + 300, "RETURN")
+      .screenshot(pilot.deathMs() + 500, "next-menu.png");
+  run.until = pilot.deathMs() + 600;
+  const RunResult device = onDevice(run, "death");
+  const Picture deviceMenu = deviceClient(device.screenshot("next-menu.png"));
+  std::string first;
+  ASSERT_EQ(differences(deviceMenu, deviceClient(device.screenshot("menu.png")),
+                        CLIENT, {}, &first),
+            0)
+      << "the device's new game starts with the menu: " << first;
+
+  const Geometry g = open("quarnel");
+  ASSERT_GT(g.width, 0);
+  clientUntil(g, [&](const Picture &client) {
+    return differences(client, deviceMenu, CLIENT, {MENU_TEXT}, nullptr) == 0;
+  });
+  ASSERT_TRUE(desktop_.key("Return"));
+  ASSERT_TRUE(playUntilDeath(desktop_, g, 2, "Game Over!", error)) << error;
+  // The box is there, over a game that stands still.
+  desktop_.screen();
+  keepForTheTable("death", desktop_.lastShot(), g.x, g.y,
+                  device.file("death.png"), 0, progtest::CLIENT_TOP);
+  ASSERT_TRUE(desktop_.hasWindow("Game Over!"));
+
+  // Enter dismisses it: a new game, at its menu.
+  ASSERT_TRUE(desktop_.key("Return"));
+  const Picture next = clientUntil(g, [&](const Picture &client) {
+    return differences(client, deviceMenu, CLIENT, {MENU_TEXT}, nullptr) == 0;
+  });
+  EXPECT_EQ(differences(next, deviceMenu, CLIENT, {MENU_TEXT}, &first), 0)
+      << "the new game's menu, first at " << first;
+  EXPECT_FALSE(desktop_.hasWindow("Game Over!"));
+  keep("next-menu", g, device, "next-menu.png");
   closeWithOk();
 }
 

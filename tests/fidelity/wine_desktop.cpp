@@ -166,8 +166,17 @@ bool WineDesktop::click(const Geometry &where, int x, int y) {
       .exitedWith(0);
 }
 
-bool WineDesktop::key(const std::string &name) {
-  return tool("xdotool", {"key", name}, "key").exitedWith(0);
+bool WineDesktop::key(const std::string &names) {
+  std::vector<std::string> args = {"key"};
+  std::istringstream words(names);
+  for (std::string word; words >> word;)
+    args.push_back(word);
+  return tool("xdotool", args, "key").exitedWith(0);
+}
+
+bool WineDesktop::hasWindow(const std::string &title) {
+  return tool("xdotool", {"search", "--name", "^" + title + "$"}, "search")
+      .exitedWith(0);
 }
 
 Picture WineDesktop::screen() {

@@ -52,7 +52,10 @@ public:
   // Under an X server without a window manager a Wine window takes keys
   // only once it has been clicked: a click at a point of the window.
   bool click(const Geometry &where, int x, int y);
-  bool key(const std::string &name);
+  // Keys, one or more names separated by spaces, sent in one go.
+  bool key(const std::string &names);
+  // Whether a window of this title is there now.
+  bool hasWindow(const std::string &title);
   Picture screen();
   // Screenshots until one passes the test or the patience ends; the last.
   template <class Test> Picture screenUntil(Test test) {
