@@ -41,7 +41,7 @@ int differences(const Picture &a, const Picture &b, const Area &within,
 
 void keepForTheTable(const std::string &name, const std::string &wineShot,
                      int wineX, int wineY, const std::string &deviceShot,
-                     int deviceX, int deviceY) {
+                     int deviceX, int deviceY, Area wineArea) {
   const char *folder = std::getenv("ORVALIS_FIDELITY_SHOTS");
   if (!folder || !*folder)
     return;
@@ -54,8 +54,10 @@ void keepForTheTable(const std::string &name, const std::string &wineShot,
   fs::copy_file(deviceShot, dir / (name + ".device.png"),
                 fs::copy_options::overwrite_existing, error);
   std::ofstream crops(dir / "crops.txt", std::ios::app);
-  crops << name << ' ' << wineX << ' ' << wineY << ' ' << deviceX << ' '
-        << deviceY << '\n';
+  crops << name << ' ' << wineX + wineArea.left << ' ' << wineY + wineArea.top
+        << ' ' << wineArea.right - wineArea.left << ' '
+        << wineArea.bottom - wineArea.top << ' ' << deviceX << ' ' << deviceY
+        << '\n';
 }
 
 void keepFigure(const std::string &name, int wine, int device) {

@@ -50,9 +50,12 @@ Area boundsOf(const Picture &picture, const Area &within, Test test) {
 // With ORVALIS_FIDELITY_SHOTS naming a folder, the two screenshots of a
 // screen are kept there for docs/fidelity.md, with where each client area
 // starts (scripts/fidelity-table reads them).
+// The Wine side may show more than the client area (a box the desktop
+// centres on its screen): then its piece is the area given.
 void keepForTheTable(const std::string &name, const std::string &wineShot,
                      int wineX, int wineY, const std::string &deviceShot,
-                     int deviceX, int deviceY);
+                     int deviceX, int deviceY,
+                     Area wineArea = {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT});
 
 // And a measured figure of both sides, one line of figures.txt there.
 void keepFigure(const std::string &name, int wine, int device);

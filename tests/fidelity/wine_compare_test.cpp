@@ -340,11 +340,15 @@ TEST_F(WineComparison, DeathBoxAndTheNewGameAfterIt) {
   });
   ASSERT_TRUE(desktop_.key("Return"));
   ASSERT_TRUE(playUntilDeath(desktop_, g, 2, "Game Over!", error)) << error;
-  // The box is there, over a game that stands still.
+  // The box is there; the desktop centres it on its screen.
+  const std::optional<Geometry> box = desktop_.window("Game Over!");
+  ASSERT_TRUE(box.has_value());
   desktop_.screen();
+  const Area both{std::min(0, box->x - g.x), std::min(0, box->y - g.y),
+                  std::max(CLIENT_WIDTH, box->x + box->width - g.x),
+                  std::max(CLIENT_HEIGHT, box->y + box->height - g.y)};
   keepForTheTable("death", desktop_.lastShot(), g.x, g.y,
-                  device.file("death.png"), 0, progtest::CLIENT_TOP);
-  ASSERT_TRUE(desktop_.hasWindow("Game Over!"));
+                  device.file("death.png"), 0, progtest::CLIENT_TOP, both);
 
   // Enter dismisses it: a new game, at its menu.
   ASSERT_TRUE(desktop_.key("Return"));
