@@ -256,6 +256,17 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"calcSingleBottom", L"Ab",
                    DT_CALCRECT | DT_SINGLELINE | DT_BOTTOM, 0, 2, 0, true},
         ResultCase{"calcTwoLines", L"A\nb", DT_CALCRECT, 2, 0, 0, false},
+        // Measuring keeps the left edge whatever the horizontal alignment.
+        ResultCase{"calcCentre", L"Ab", DT_CALCRECT | DT_CENTER, 1, 0, 0, true},
+        ResultCase{"calcRight", L"Ab", DT_CALCRECT | DT_RIGHT, 1, 0, 0, true},
+        ResultCase{"calcSingleCentred", L"Ab",
+                   DT_CALCRECT | DT_SINGLELINE | DT_CENTER | DT_VCENTER, 1, 1,
+                   1, true},
+        ResultCase{"singleBottomNoclip", L"Ab",
+                   DT_SINGLELINE | DT_BOTTOM | DT_NOCLIP, 0, 2, 0, false},
+        ResultCase{"calcSingleBottomWordBreak", L"Ab",
+                   DT_CALCRECT | DT_SINGLELINE | DT_BOTTOM | DT_WORDBREAK, 0, 2,
+                   0, true},
         ResultCase{"calcWordBreak", L"Ab", DT_CALCRECT | DT_WORDBREAK, 1, 0, 0,
                    true}),
     [](const ::testing::TestParamInfo<ResultCase> &info) {
