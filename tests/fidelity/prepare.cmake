@@ -42,3 +42,13 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix}
 if(NOT result EQUAL 0 OR NOT EXISTS ${prefix}/system.reg)
   message(FATAL_ERROR "wineboot could not make ${prefix}")
 endif()
+
+# Wine's own faces for the platform's font names ("MS Sans Serif" among
+# them), which this Wine does not find by itself where Debian keeps them:
+# without them the About box's font falls to a system face of other metrics.
+file(GLOB wine_fonts /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon)
+if(wine_fonts)
+  file(COPY ${wine_fonts} DESTINATION ${prefix}/drive_c/windows/Fonts)
+else()
+  message(WARNING "no fonts-wine: Wine lays dialogs out in a substitute face")
+endif()

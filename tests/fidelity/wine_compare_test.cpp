@@ -278,12 +278,20 @@ TEST_F(WineComparison, HelpPopUpAndAboutBoxAgreeAndOkEndsWithZero) {
                 want == deviceGround ? wineGround : want)
           << "icon pixel " << x << ", " << y;
     }
-  // Where the icon and the version line went, for docs/fidelity.md: the
-  // base units of each side's font for the template's "MS Sans Serif".
+  // Where the icon and the version line went.
   const Area versionRow{0, 52, CLIENT_WIDTH, 72};
   const Area wineVersion = boundsOf(aboutClient, versionRow, isInk);
   const Area deviceVersion = boundsOf(deviceAbout, versionRow, isInk);
-  EXPECT_GT(wineVersion.right, 0) << "the version line";
+  ASSERT_GT(wineVersion.right, 0) << "the version line";
+  // Both lay the box out in the base units of 8-point "MS Sans Serif", 6 x
+  // 13: the icon at 12 units and the version line at 12, 36 agree, and the
+  // line's length differs only by the faces' glyphs.
+  EXPECT_EQ(wineIcon.left, deviceIcon.left) << "12 dialog units across";
+  EXPECT_NEAR(wineVersion.left, deviceVersion.left, 1);
+  EXPECT_NEAR(wineVersion.bottom, deviceVersion.bottom, 1);
+  EXPECT_NEAR(wineVersion.right - wineVersion.left,
+              deviceVersion.right - deviceVersion.left,
+              (deviceVersion.right - deviceVersion.left) / 10);
   keepFigure("about-icon-left", wineIcon.left, deviceIcon.left);
   keepFigure("about-icon-top", wineIcon.top, deviceIcon.top);
   keepFigure("about-version-left", wineVersion.left, deviceVersion.left);
