@@ -66,5 +66,8 @@ void StatusBand::draw(Canvas &canvas, const RECT *client) const {
   WCHAR text[SCORE_TEXT_SIZE] = {};
   wsprintfW(text, L"Score: %d", points);
   const RECT band = {0, top, width, top + remainder + STATUS_BAND_HEIGHT};
-  canvas.drawText(text, &band, DT_CENTER | DT_VCENTER);
+  // The score is one line: with DT_SINGLELINE it sits in the band's
+  // vertical middle, where it can be read, rather than on the band's
+  // nearly black top edge where DT_VCENTER alone would leave it.
+  canvas.drawText(text, &band, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 }

@@ -4,6 +4,12 @@
 // machine the device layer under platform/ implements every function.
 #pragma once
 
+#ifdef _WIN32
+// Built for desktop Windows: the platform's own headers, with the handset
+// shell from platform/win32/ beside them.
+#include "platform/win32/handset_api.h"
+#else
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib> // rand, srand: the device supplies the handset's generator
@@ -116,7 +122,7 @@ typedef struct tagPAINTSTRUCT {
 } PAINTSTRUCT, *LPPAINTSTRUCT;
 
 typedef LRESULT(CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
-typedef BOOL(CALLBACK *DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef INT_PTR(CALLBACK *DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
 typedef struct tagWNDCLASSW {
   UINT style;
@@ -522,3 +528,5 @@ BOOL WINAPI SHInitDialog(SHINITDLGINFO *info);
 // Defined by the program; the device's start-up code calls it.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine,
                    int showCommand);
+
+#endif // _WIN32

@@ -69,8 +69,8 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam,
   }
 }
 
-BOOL CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam,
-                              LPARAM lParam) {
+INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam,
+                                 LPARAM lParam) {
   (void)lParam;
   switch (message) {
   case WM_INITDIALOG: {

@@ -5,5 +5,5 @@
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam,
                             LPARAM lParam);
-BOOL CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam,
-                              LPARAM lParam);
+INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam,
+                                 LPARAM lParam);

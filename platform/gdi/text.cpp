@@ -85,6 +85,17 @@ int onSurface(int64_t v) {
   return int(std::clamp<int64_t>(v, -(int64_t(1) << 29), int64_t(1) << 29));
 }
 
+// Where the first line's top goes in a rectangle from top to bottom.
+int64_t firstLineTop(UINT format, int64_t top, int64_t bottom, int lineHeight) {
+  if (!(format & DT_SINGLELINE))
+    return top;
+  if (format & DT_VCENTER)
+    return top + (bottom - top) / 2 - lineHeight / 2;
+  if (format & DT_BOTTOM)
+    return bottom - lineHeight;
+  return top;
+}
+
 int drawText(HDC dcHandle, LPCWSTR text, int length, RECT *rect, UINT format) {
   DC *dc = Device::get().handles().get<DC>(dcHandle);
   if (!dc || !rect || length < -1 || (!text && length != 0))
@@ -109,35 +120,29 @@ int drawText(HDC dcHandle, LPCWSTR text, int length, RECT *rect, UINT format) {
   int maxWidth = int(std::clamp<int64_t>(int64_t(rect->right) - rect->left,
                                          INT32_MIN, INT32_MAX));
   TextLayout layout = layoutText(face, text, n, format, maxWidth);
-  int total = int(layout.lines.size()) * lineHeight;
+  int64_t left = rect->left, top = rect->top, right = rect->right,
+          bottom = rect->bottom;
+  // DT_VCENTER and DT_BOTTOM act only with DT_SINGLELINE: other text
+  // starts at the top however many lines it makes.
+  int64_t y = firstLineTop(format, top, bottom, lineHeight);
   if (measureOnly) {
+    // Measured as it would be placed: the bottom is that of the text.
+    int64_t height = y - top + int64_t(layout.lines.size()) * lineHeight;
     rect->right =
         LONG(std::min<int64_t>(int64_t(rect->left) + layout.width, INT32_MAX));
     rect->bottom =
-        LONG(std::min<int64_t>(int64_t(rect->top) + total, INT32_MAX));
-    return std::max(1, total);
+        LONG(std::clamp<int64_t>(top + height, INT32_MIN, INT32_MAX));
+    return int(std::clamp<int64_t>(height, 1, INT32_MAX));
   }
 
   DrawTarget target;
   if (!drawTarget(*dc, target))
     return 0;
 
-  // Departure from the platform's documented rule, on purpose: there
-  // DT_VCENTER and DT_BOTTOM act only with DT_SINGLELINE. Here a text that
-  // lays out as exactly one line is centred or bottom-aligned without it
-  // too; a text of several lines still starts at the top.
-  bool oneLine = (format & DT_SINGLELINE) || layout.lines.size() == 1;
-  int64_t left = rect->left, top = rect->top, right = rect->right,
-          bottom = rect->bottom;
-  int64_t y = top;
-  if (oneLine && (format & DT_VCENTER))
-    y = top + (bottom - top) / 2 - lineHeight / 2;
-  else if (oneLine && (format & DT_BOTTOM))
-    y = bottom - lineHeight;
-
   Region clip = (format & DT_NOCLIP) ? target.clip : target.clipped(*rect);
   POINT o = target.origin;
-  int64_t drawn = 0; // the height of the lines drawn: the result
+  // The result: from the rectangle's top to the bottom of the lines drawn.
+  int64_t drawn = y - top;
   for (const TextLine &line : layout.lines) {
     int64_t x = left;
     if (format & DT_CENTER)
@@ -166,8 +171,9 @@ BOOL extent(HDC dcHandle, LPCWSTR text, int length, SIZE *size) {
   int width = 0;
   for (int i = 0; i < length; ++i)
     width += face.advance(char32_t(text[i]));
+  // An empty text has no height either.
   size->cx = width;
-  size->cy = face.lineHeight();
+  size->cy = length > 0 ? face.lineHeight() : 0;
   return TRUE;
 }
 

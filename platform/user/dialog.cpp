@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/res/modules.h"
 #include "platform/user/class_name.h"
+#include "platform/user/dialog_font.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/dialog_template.h"
 #include "platform/user/modal_loop.h"
@@ -69,7 +70,7 @@ LRESULT CALLBACK dialogClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (!w || !w->dialog)
     return DefWindowProcW(h, msg, wp, lp);
   if (DLGPROC proc = w->dialog->proc) {
-    BOOL handled;
+    INT_PTR handled;
     {
       Trace::ProgramCode program;
       handled = proc(h, msg, wp, lp);
@@ -104,21 +105,25 @@ namespace device {
 namespace {
 
 // Dialog units to pixels: x in quarters, y in eighths of the font's
-// character cell.
-int unitsToPixels(int units, int unit, int per) { return units * unit / per; }
+// character cell, rounded to the nearest pixel (halves away from zero) as
+// the platform's MapDialogRect does.
+int unitsToPixels(int units, int unit, int per) {
+  const int product = units * unit;
+  return product >= 0 ? (product + per / 2) / per
+                      : -((per / 2 - product) / per);
+}
 
-// The dialog's state, with its font: points at the handset's 96 pixels an
-// inch, doubled on the VGA-class screens.
+// The dialog's state, with its font: that of the template's metrics, in
+// the device's face.
 std::unique_ptr<DialogState> makeState(const DialogTemplate &t, DLGPROC proc) {
   Device &d = Device::get();
-  int pixels = t.hasFont ? std::max(1, (t.pointSize * 96 * d.scale() + 36) / 72)
-                         : d.gdi().systemFontSize();
-  FontFace &face = d.gdi().font(pixels, false);
+  const DialogFont font =
+      chooseDialogFont(t.hasFont ? t.pointSize : 0, t.face, d.scale());
   auto state = std::make_unique<DialogState>();
   state->proc = proc;
-  state->font = deviceFont(pixels, false);
-  state->unitX = std::max(1, face.averageCharWidth());
-  state->unitY = std::max(1, face.lineHeight());
+  state->font = deviceFont(font.pixelSize, false);
+  state->unitX = font.unitX;
+  state->unitY = font.unitY;
   return state;
 }
 

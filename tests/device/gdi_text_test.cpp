@@ -1,6 +1,6 @@
 // DrawTextW and the fonts: ink stays inside its rectangle, measuring
 // matches drawing, alignment puts the ink where it belongs, prefixes,
-// breaks, and the one-line vertical centring this device adds.
+// breaks, and the platform's rules for vertical placement and results.
 #include "gdi_support.h"
 
 #include "platform/device/device.h"
@@ -62,7 +62,7 @@ protected:
   Canvas &canvas() { return *canvas_; }
   int lineHeight() {
     SIZE s{};
-    EXPECT_TRUE(GetTextExtentPoint32W(dc(), L"", 0, &s));
+    EXPECT_TRUE(GetTextExtentPoint32W(dc(), L"x", 1, &s));
     return s.cy;
   }
   RECT measure(const wchar_t *text, UINT format, RECT r = {0, 0, 160, 80}) {
@@ -180,36 +180,134 @@ INSTANTIATE_TEST_SUITE_P(
                   0.5},
         AlignCase{"singleBottomRight", DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, 1,
                   1},
-        // This device's departure: one line centres without DT_SINGLELINE.
-        AlignCase{"oneLineVcentre", DT_CENTER | DT_VCENTER, 0.5, 0.5},
-        AlignCase{"oneLineBottom", DT_BOTTOM, 0, 1}),
+        // Without DT_SINGLELINE the platform places no text vertically.
+        AlignCase{"vcentreNeedsSingleLine", DT_CENTER | DT_VCENTER, 0.5, 0},
+        AlignCase{"bottomNeedsSingleLine", DT_BOTTOM, 0, 0}),
     [](const ::testing::TestParamInfo<AlignCase> &info) {
       return std::string(info.param.name);
     });
 
-// The departure lays one line out exactly as DT_SINGLELINE would, and
-// leaves text of several lines at the top as the platform does.
-TEST_F(TextTest, VerticalCentringWithoutSingleLineOnlyForOneLine) {
+// The result of DrawTextW and the rectangle DT_CALCRECT leaves, as the
+// platform documents them: the height of the text; with a single line
+// placed by DT_VCENTER or DT_BOTTOM, the offset from the rectangle's top
+// to the text's bottom. Sizes are in line heights (h) and the rectangle is
+// 40 pixels high from y = 20.
+struct ResultCase {
+  const char *name;
+  const wchar_t *text;
+  UINT format;
+  int lines;         // the result is lines * h ...
+  int halfRect;      // ... plus this many times half the rectangle's height
+  int halfLine;      // ... less this many times half a line (rounded down)
+  bool measuredWide; // DT_CALCRECT: right = left + the text's width
+};
+void PrintTo(const ResultCase &c, std::ostream *os) { *os << c.name; }
+
+class TextResults : public TextTest,
+                    public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(TextResults, AreTheHeightOrTheOffsetToTheTextsBottom) {
+  const ResultCase &c = GetParam();
+  const int h = lineHeight();
+  const int want = c.lines * h + c.halfRect * 20 - c.halfLine * (h / 2);
+  RECT r{10, 20, 150, 60};
+  EXPECT_EQ(DrawTextW(dc(), c.text, -1, &r, c.format), want);
+  EXPECT_EQ(r.top, 20);
+  EXPECT_EQ(r.left, 10);
+  if (c.format & DT_CALCRECT) {
+    EXPECT_EQ(r.bottom, 20 + want) << "the measured bottom is the text's";
+    SIZE s{};
+    ASSERT_TRUE(GetTextExtentPoint32W(dc(), c.text, 2, &s));
+    if (c.measuredWide) {
+      EXPECT_EQ(r.right, 10 + s.cx);
+    }
+  } else {
+    EXPECT_EQ(r.bottom, 60) << "drawing leaves the rectangle";
+    EXPECT_EQ(r.right, 150);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextResults,
+    ::testing::Values(
+        ResultCase{"plain", L"Ab", 0, 1, 0, 0, false},
+        ResultCase{"vcentreAlone", L"Ab", DT_VCENTER, 1, 0, 0, false},
+        ResultCase{"bottomAlone", L"Ab", DT_BOTTOM, 1, 0, 0, false},
+        ResultCase{"single", L"Ab", DT_SINGLELINE, 1, 0, 0, false},
+        ResultCase{"singleVcentre", L"Ab", DT_SINGLELINE | DT_VCENTER, 1, 1, 1,
+                   false},
+        ResultCase{"singleVcentreNoclip", L"Ab",
+                   DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, 1, 1, 1, false},
+        ResultCase{"singleBottom", L"Ab", DT_SINGLELINE | DT_BOTTOM, 0, 2, 0,
+                   false},
+        ResultCase{"twoLines", L"A\nb", 0, 2, 0, 0, false},
+        ResultCase{"twoLinesVcentre", L"A\nb", DT_VCENTER, 2, 0, 0, false},
+        ResultCase{"twoLinesSingleBottom", L"A\nb", DT_SINGLELINE | DT_BOTTOM,
+                   0, 2, 0, false},
+        ResultCase{"calc", L"Ab", DT_CALCRECT, 1, 0, 0, true},
+        ResultCase{"calcVcentreAlone", L"Ab", DT_CALCRECT | DT_VCENTER, 1, 0, 0,
+                   true},
+        ResultCase{"calcBottomAlone", L"Ab", DT_CALCRECT | DT_BOTTOM, 1, 0, 0,
+                   true},
+        ResultCase{"calcSingle", L"Ab", DT_CALCRECT | DT_SINGLELINE, 1, 0, 0,
+                   true},
+        ResultCase{"calcSingleVcentre", L"Ab",
+                   DT_CALCRECT | DT_SINGLELINE | DT_VCENTER, 1, 1, 1, true},
+        ResultCase{"calcSingleBottom", L"Ab",
+                   DT_CALCRECT | DT_SINGLELINE | DT_BOTTOM, 0, 2, 0, true},
+        ResultCase{"calcTwoLines", L"A\nb", DT_CALCRECT, 2, 0, 0, false},
+        // Measuring keeps the left edge whatever the horizontal alignment.
+        ResultCase{"calcCentre", L"Ab", DT_CALCRECT | DT_CENTER, 1, 0, 0, true},
+        ResultCase{"calcRight", L"Ab", DT_CALCRECT | DT_RIGHT, 1, 0, 0, true},
+        ResultCase{"calcSingleCentred", L"Ab",
+                   DT_CALCRECT | DT_SINGLELINE | DT_CENTER | DT_VCENTER, 1, 1,
+                   1, true},
+        ResultCase{"singleBottomNoclip", L"Ab",
+                   DT_SINGLELINE | DT_BOTTOM | DT_NOCLIP, 0, 2, 0, false},
+        ResultCase{"calcSingleBottomWordBreak", L"Ab",
+                   DT_CALCRECT | DT_SINGLELINE | DT_BOTTOM | DT_WORDBREAK, 0, 2,
+                   0, true},
+        ResultCase{"calcWordBreak", L"Ab", DT_CALCRECT | DT_WORDBREAK, 1, 0, 0,
+                   true}),
+    [](const ::testing::TestParamInfo<ResultCase> &info) {
+      return std::string(info.param.name);
+    });
+
+// Vertical placement is DT_SINGLELINE's alone: without it a line that
+// could be centred still starts at the top, as on the platform.
+TEST_F(TextTest, VerticalPlacementOnlyWithSingleLine) {
   RECT r{0, 0, 160, 80};
   DrawTextW(dc(), L"42", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   Ink single = inkOf(canvas());
+  EXPECT_GT(single.box.top, 25) << "really centred";
   canvas().paint(WHITE);
-  int result = DrawTextW(dc(), L"42", -1, &r, DT_CENTER | DT_VCENTER);
-  Ink departure = inkOf(canvas());
-  EXPECT_EQ(departure.count, single.count);
-  EXPECT_EQ(departure.box.top, single.box.top);
-  EXPECT_EQ(departure.box.left, single.box.left);
-  EXPECT_GT(departure.box.top, 25) << "really centred";
-  EXPECT_EQ(result, lineHeight()) << "the height drawn, wherever it is";
-  EXPECT_EQ(DrawTextW(dc(), L"42", -1, &r, DT_SINGLELINE | DT_BOTTOM),
-            lineHeight());
+  DrawTextW(dc(), L"42", -1, &r, DT_CENTER);
+  Ink top = inkOf(canvas());
+  canvas().paint(WHITE);
+  DrawTextW(dc(), L"42", -1, &r, DT_CENTER | DT_VCENTER);
+  Ink alone = inkOf(canvas());
+  EXPECT_EQ(alone.count, top.count);
+  EXPECT_EQ(alone.box.top, top.box.top) << "DT_VCENTER alone stays on top";
+  EXPECT_EQ(alone.box.left, single.box.left);
+  EXPECT_LT(alone.box.top, 6);
+}
 
-  canvas().paint(WHITE);
-  DrawTextW(dc(), L"4\n2", -1, &r, DT_CENTER | DT_VCENTER);
-  EXPECT_LT(inkOf(canvas()).box.top, 6) << "two lines start at the top";
+// A short rectangle: the centred line's offset still runs from the top to
+// the text's bottom, half a line below the middle.
+TEST_F(TextTest, ResultOfACentredLineInARowOnePixelHigh) {
+  const int h = lineHeight();
+  RECT r{10, 20, 110, 21};
+  EXPECT_EQ(DrawTextW(dc(), L"Ab", -1, &r, DT_SINGLELINE | DT_VCENTER),
+            h - h / 2);
 }
 
 TEST_F(TextTest, EmptyTextDrawsNothing) {
+  SIZE s{5, 5};
+  EXPECT_TRUE(GetTextExtentPoint32W(dc(), L"", 0, &s));
+  EXPECT_EQ(s.cx, 0);
+  EXPECT_EQ(s.cy, 0) << "an empty text is 0 x 0";
+  EXPECT_TRUE(GetTextExtentPoint32W(dc(), L"abc", 0, &s));
+  EXPECT_EQ(s.cy, 0);
   RECT r{0, 0, 160, 80};
   SetBkMode(dc(), OPAQUE);
   SetBkColor(dc(), INK);

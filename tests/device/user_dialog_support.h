@@ -101,7 +101,8 @@ inline std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> &dialogHandler() {
   return h;
 }
 
-inline BOOL CALLBACK recordingDialogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+inline INT_PTR CALLBACK recordingDialogProc(HWND h, UINT m, WPARAM w,
+                                            LPARAM l) {
   recorder().log.push_back(Logged{h, m, w, l});
   return dialogHandler() ? dialogHandler()(h, m, w, l) : FALSE;
 }

@@ -263,8 +263,9 @@ TEST_P(DialogUnitTest, ControlsArePlacedInUnitsOfTheDialogFont) {
       .item(CONTROL, 40, 60, 50, 14, BUTTON_ID, BUTTON_CLASS, L"Press");
   ASSERT_EQ(run(t), 1);
 
-  auto x = [&](int units) { return units * unitX / 4; };
-  auto y = [&](int units) { return units * unitY / 8; };
+  // Rounded to the nearest pixel, as MapDialogRect rounds.
+  auto x = [&](int units) { return (units * unitX + 2) / 4; };
+  auto y = [&](int units) { return (units * unitY + 4) / 8; };
   Rect owner = windowRect(owner_);
   // The dialog sits in its owner's client area.
   EXPECT_EQ(dialog,
@@ -284,6 +285,65 @@ const UnitCase UNIT_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Screens, DialogUnitTest,
                          ::testing::ValuesIn(UNIT_CASES),
+                         [](const auto &info) { return info.param.name; });
+
+// A template naming "MS Sans Serif" is laid out in that font's units, as
+// the platform computes them: 6 x 13 pixels at 8 points and 96 dots per
+// inch (twice that on VGA-class screens, within the pixel our face allows),
+// not in the units of our face at the nominal pixel size (7 x 14).
+struct NamedFontCase {
+  const char *name;
+  int width, height;
+  int unitX, unitY;
+  int slack; // pixels a unit may miss by, where no size of our face fits
+};
+void PrintTo(const NamedFontCase &c, std::ostream *os) { *os << c.name; }
+
+class DialogNamedFontTest
+    : public DialogTest,
+      public ::testing::WithParamInterface<NamedFontCase> {
+protected:
+  device::Options options() const override {
+    return screenOf(GetParam().width, GetParam().height);
+  }
+};
+
+TEST_P(DialogNamedFontTest, UnitsAreThoseOfTheNamedFont) {
+  const NamedFontCase &c = GetParam();
+  Rect dialog{}, text{}, button{};
+  onDialog([&](HWND h, UINT m, WPARAM, LPARAM) {
+    if (m == WM_INITDIALOG) {
+      dialog = windowRect(h);
+      text = windowRect(GetDlgItem(h, TEXT_ID));
+      button = windowRect(GetDlgItem(h, BUTTON_ID));
+      EndDialog(h, 1);
+    }
+    return TRUE;
+  });
+  TemplateBuilder t(WS_POPUP, 0, 0, 0, 156, 129, L"Units", 8, L"MS Sans Serif");
+  t.item(CONTROL, 12, 36, 70, 8, TEXT_ID, STATIC_CLASS, L"Version")
+      .item(CONTROL, 12, 48, 400, 800, BUTTON_ID, BUTTON_CLASS, L"Big");
+  ASSERT_EQ(run(t), 1);
+  // The big control measures the units to the pixel: 400 / 4 and 800 / 8.
+  const int unitX = (button.right - button.left) / 100;
+  const int unitY = (button.bottom - button.top) / 100;
+  EXPECT_NEAR(unitX, c.unitX, c.slack);
+  EXPECT_NEAR(unitY, c.unitY, c.slack);
+  // Rounded to the nearest pixel, as MapDialogRect rounds: 36 units at 13
+  // pixels an eighth is 58.5, so 59.
+  auto x = [&](int units) { return (units * unitX + 2) / 4; };
+  auto y = [&](int units) { return (units * unitY + 4) / 8; };
+  EXPECT_EQ(text,
+            (Rect{dialog.left + x(12), dialog.top + y(36),
+                  dialog.left + x(12) + x(70), dialog.top + y(36) + y(8)}));
+}
+
+const NamedFontCase NAMED_FONT_CASES[] = {
+    {"Qvga", 240, 320, 6, 13, 0},
+    {"Vga", 480, 640, 12, 26, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Screens, DialogNamedFontTest,
+                         ::testing::ValuesIn(NAMED_FONT_CASES),
                          [](const auto &info) { return info.param.name; });
 
 TEST_F(DialogTest, ALargerFontGivesLargerUnits) {

@@ -154,7 +154,7 @@ TEST_F(StatusBandTest, LayoutAt240x268HasWallAndCutSandRows) {
   expectCopies(copies(), expected);
   const std::vector<std::string> drawn = texts();
   ASSERT_EQ(drawn.size(), 1u);
-  EXPECT_NE(drawn[0].find("\"Score: 0\", 8, {0,192,240,268}, 0x5)"),
+  EXPECT_NE(drawn[0].find("\"Score: 0\", 8, {0,192,240,268}, 0x25)"),
             std::string::npos)
       << drawn[0];
 }
@@ -164,7 +164,7 @@ TEST_F(StatusBandTest, LayoutAt240x256HasNoSand) {
   expectCopies(copies(), row(8, 192));
   const std::vector<std::string> drawn = texts();
   ASSERT_EQ(drawn.size(), 1u);
-  EXPECT_NE(drawn[0].find("{0,192,240,256}, 0x5)"), std::string::npos)
+  EXPECT_NE(drawn[0].find("{0,192,240,256}, 0x25)"), std::string::npos)
       << drawn[0];
 }
 

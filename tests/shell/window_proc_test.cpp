@@ -158,8 +158,8 @@ TEST_F(WindowProcTest, AboutOpensDialog105Modally) {
 
 // The About box's procedure with a close request added: a key the box
 // does not use asks it to close, as the shell's close would.
-BOOL CALLBACK closingAboutProc(HWND dialog, UINT message, WPARAM wParam,
-                               LPARAM lParam) {
+INT_PTR CALLBACK closingAboutProc(HWND dialog, UINT message, WPARAM wParam,
+                                  LPARAM lParam) {
   if (message == WM_KEYDOWN && wParam == 'C') {
     PostMessageW(dialog, WM_CLOSE, 0, 0);
     return TRUE;

@@ -1,0 +1,191 @@
+#include "tests/fidelity/wine_desktop.h"
+
+#include "tests/support/find_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <sstream>
+
+namespace fidelity {
+
+namespace {
+
+// Debian keeps the 64-bit loader out of the PATH when the 32-bit one is
+// not installed.
+std::string wineLoader() {
+  if (testsupport::onPath("wine64"))
+    return "wine64";
+  if (progtest::fileExists("/usr/lib/wine/wine64"))
+    return "/usr/lib/wine/wine64";
+  return "wine";
+}
+
+} // namespace
+
+std::string windowsProgram(const std::string &name) {
+  return std::string(ORVALIS_FIDELITY_DIR) + "/windows/" + name + ".exe";
+}
+
+std::string winePrefix() {
+  return std::string(ORVALIS_FIDELITY_DIR) + "/wine-prefix";
+}
+
+std::string missingTools() {
+  if (!testsupport::onPath("x86_64-w64-mingw32-g++"))
+    return "mingw-w64 is not installed (scripts/install-deps installs it)";
+  if (!testsupport::onPath("wineboot"))
+    return "Wine is not installed (scripts/install-deps installs it)";
+  for (const char *tool : {"Xvfb", "xdotool", "import"})
+    if (!testsupport::onPath(tool))
+      return std::string(tool) + " is not installed";
+  return "";
+}
+
+WineDesktop::~WineDesktop() {
+  program_.kill(SIGKILL);
+  program_.wait(std::chrono::milliseconds(5000));
+  // The prefix's server and the programs it still keeps go with the test.
+  tool("wineserver", {"-k"}, "wineserver");
+  server_.kill(SIGTERM);
+  if (server_.wait(std::chrono::milliseconds(5000)).timedOut)
+    server_.kill(SIGKILL);
+}
+
+bool WineDesktop::start(std::string &error) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    error = "no pipe";
+    return false;
+  }
+  const int childFd = fds[1] == 3 ? 4 : 3;
+  Child::Setup setup;
+  setup.program = "Xvfb";
+  setup.searchPath = true;
+  setup.args = {"-displayfd", std::to_string(childFd),
+                "-screen",    "0",
+                "640x480x24", "-nolisten",
+                "tcp"};
+  setup.workDir = dir_.path();
+  setup.outputName = "xvfb";
+  setup.inherit = {{fds[1], childFd}};
+  const bool started = server_.start(setup);
+  close(fds[1]);
+  std::string number;
+  char c = 0;
+  pollfd ready{fds[0], POLLIN, 0};
+  while (started && poll(&ready, 1, static_cast<int>(PATIENCE.count())) == 1 &&
+         read(fds[0], &c, 1) == 1 && c != '\n')
+    number += c;
+  close(fds[0]);
+  if (number.empty() || c != '\n') {
+    error = "Xvfb did not start: " + progtest::readFile(file("xvfb.err"));
+    return false;
+  }
+  display_ = ":" + number;
+  return true;
+}
+
+std::vector<std::string> WineDesktop::environment() const {
+  return {"DISPLAY=" + display_, "WINEPREFIX=" + winePrefix(), "WINEDEBUG=-all",
+          "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+}
+
+bool WineDesktop::launch(const std::string &exe,
+                         const std::vector<std::string> &env,
+                         const std::string &tag) {
+  Child::Setup setup;
+  setup.program = wineLoader();
+  setup.searchPath = setup.program.front() != '/';
+  setup.args = {exe};
+  setup.workDir = dir_.path();
+  setup.outputName = tag;
+  // The settings asked for take the place of the usual ones.
+  for (const std::string &usual : environment()) {
+    const std::string name = usual.substr(0, usual.find('=') + 1);
+    bool replaced = false;
+    for (const std::string &asked : env)
+      replaced = replaced || asked.rfind(name, 0) == 0;
+    if (!replaced)
+      setup.env.push_back(usual);
+  }
+  setup.env.insert(setup.env.end(), env.begin(), env.end());
+  return program_.start(setup);
+}
+
+ExitStatus WineDesktop::tool(const std::string &program,
+                             std::vector<std::string> args,
+                             const std::string &tag) {
+  Child::Setup setup;
+  setup.program = program;
+  setup.searchPath = true;
+  setup.args = std::move(args);
+  setup.workDir = dir_.path();
+  setup.outputName = tag;
+  setup.env = environment();
+  Child child(setup);
+  return child.wait(PATIENCE);
+}
+
+std::optional<Geometry> WineDesktop::window(const std::string &title) {
+  if (!tool("xdotool",
+            {"search", "--sync", "--name", "^" + title + "$",
+             "getwindowgeometry", "--shell"},
+            "geometry")
+           .exitedWith(0))
+    return std::nullopt;
+  std::istringstream lines(progtest::readFile(file("geometry.out")));
+  Geometry g;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos)
+      continue;
+    const std::string name = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (name == "X")
+      g.x = value;
+    else if (name == "Y")
+      g.y = value;
+    else if (name == "WIDTH")
+      g.width = value;
+    else if (name == "HEIGHT")
+      g.height = value;
+  }
+  if (g.width <= 0 || g.height <= 0)
+    return std::nullopt;
+  return g;
+}
+
+bool WineDesktop::click(const Geometry &where, int x, int y) {
+  return tool("xdotool",
+              {"mousemove", std::to_string(where.x + x),
+               std::to_string(where.y + y), "click", "1"},
+              "click")
+      .exitedWith(0);
+}
+
+bool WineDesktop::key(const std::string &names) {
+  std::vector<std::string> args = {"key"};
+  std::istringstream words(names);
+  for (std::string word; words >> word;)
+    args.push_back(word);
+  return tool("xdotool", args, "key").exitedWith(0);
+}
+
+bool WineDesktop::hasWindow(const std::string &title) {
+  return tool("xdotool", {"search", "--name", "^" + title + "$"}, "search")
+      .exitedWith(0);
+}
+
+Picture WineDesktop::screen() {
+  const std::string name = "x" + std::to_string(shots_++) + ".png";
+  const ExitStatus status =
+      tool("import", {"-display", display_, "-window", "root", name}, "import");
+  return status.exitedWith(0) ? testsupport::readPng(file(name)) : Picture{};
+}
+
+ExitStatus WineDesktop::waitForProgram() { return program_.wait(PATIENCE); }
+
+} // namespace fidelity

@@ -1,0 +1,91 @@
+// The Windows programs run under Wine on an X server of the test's own,
+// worked with keys that xdotool sends and seen on screenshots of the whole
+// X screen; and what the comparison needs to find them.
+#pragma once
+
+#include "tests/program/program_run.h"
+#include "tests/support/picture.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fidelity {
+
+using progtest::Child;
+using progtest::ExitStatus;
+using testsupport::Picture;
+
+// How long the X server, a window or a screen change may take before the
+// test gives up, rather than hang.
+constexpr std::chrono::milliseconds PATIENCE{30000};
+
+// The Windows build of a program ("quarnel", "quarnel-fixedpace") that the
+// fixture made, and the prefix it made for Wine.
+std::string windowsProgram(const std::string &name);
+std::string winePrefix();
+
+// Why the comparison cannot run on this machine (the tools missing), or
+// empty when it can.
+std::string missingTools();
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class WineDesktop {
+public:
+  WineDesktop() = default;
+  ~WineDesktop();
+  WineDesktop(const WineDesktop &) = delete;
+  WineDesktop &operator=(const WineDesktop &) = delete;
+
+  // The X server, on a display number it picks and tells through a pipe.
+  bool start(std::string &error);
+  // Starts a Windows program with more Wine settings (NAME=value), its
+  // output in <tag>.out and <tag>.err.
+  bool launch(const std::string &exe, const std::vector<std::string> &env,
+              const std::string &tag);
+  // The X window whose title is exactly this, once it exists.
+  std::optional<Geometry> window(const std::string &title);
+  // Under an X server without a window manager a Wine window takes keys
+  // only once it has been clicked: a click at a point of the window.
+  bool click(const Geometry &where, int x, int y);
+  // Keys, one or more names separated by spaces, sent in one go.
+  bool key(const std::string &names);
+  // Whether a window of this title is there now.
+  bool hasWindow(const std::string &title);
+  Picture screen();
+  // Screenshots until one passes the test or the patience ends; the last.
+  template <class Test> Picture screenUntil(Test test) {
+    const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    Picture shot;
+    do {
+      shot = screen();
+      if (!shot.empty() && test(shot))
+        break;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return shot;
+  }
+  // The file of the last screenshot taken.
+  std::string lastShot() const {
+    return file("x" + std::to_string(shots_ - 1) + ".png");
+  }
+  ExitStatus waitForProgram();
+  std::string file(const std::string &name) const { return dir_.file(name); }
+  const std::string &dir() const { return dir_.path(); }
+
+private:
+  ExitStatus tool(const std::string &program, std::vector<std::string> args,
+                  const std::string &tag);
+  std::vector<std::string> environment() const;
+
+  progtest::TempDir dir_;
+  Child server_;
+  Child program_;
+  std::string display_;
+  int shots_ = 0;
+};
+
+} // namespace fidelity
