@@ -1,5 +1,6 @@
 #include "platform/device/instance_registry.h"
 
+#include "platform/device/quote.h"
 #include "platform/device/utf8.h"
 #include "platform/user/class_name.h"
 
@@ -169,8 +170,8 @@ InstanceRegistry::InstanceRegistry(const std::string &deviceName) {
   if (deviceName.empty())
     return;
   if (!validName(deviceName)) {
-    std::fprintf(stderr, "device: '%s' cannot name a device\n",
-                 deviceName.c_str());
+    std::fprintf(stderr, "device: %s cannot name a device\n",
+                 quoted(deviceName).c_str());
     return;
   }
   std::string base;
@@ -185,7 +186,7 @@ InstanceRegistry::InstanceRegistry(const std::string &deviceName) {
     std::fprintf(stderr,
                  "device: %s is not a private directory of this user; "
                  "a second start will not find this one\n",
-                 dir.c_str());
+                 quoted(dir).c_str());
     return;
   }
   pid_ = int(getpid());
