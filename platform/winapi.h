@@ -202,35 +202,6 @@ typedef struct {
 #pragma pack(pop)
 typedef const DLGTEMPLATE *LPCDLGTEMPLATEW;
 
-// ---- Handset shell records ----------------------------------------------
-
-typedef struct tagSHMENUBARINFO {
-  DWORD cbSize;
-  HWND hwndParent;
-  DWORD dwFlags;
-  UINT nToolBarId;
-  HINSTANCE hInstRes;
-  int nBmpId;
-  int cBmpImages;
-  HWND hwndMB;
-  COLORREF clrBk;
-} SHMENUBARINFO, *PSHMENUBARINFO;
-
-typedef struct tagSHACTIVATEINFO {
-  DWORD cbSize;
-  HWND hwndLastFocus;
-  UINT fSipUp : 1;
-  UINT fSipOnDeactivation : 1;
-  UINT fActive : 1;
-  UINT fReserved : 29;
-} SHACTIVATEINFO, *PSHACTIVATEINFO;
-
-typedef struct tagSHINITDLGINFO {
-  DWORD dwMask;
-  HWND hDlg;
-  DWORD dwFlags;
-} SHINITDLGINFO, *PSHINITDLGINFO;
-
 // ---- Constants ----------------------------------------------------------
 
 // Messages.
@@ -283,7 +254,6 @@ typedef struct tagSHINITDLGINFO {
 #define WS_SYSMENU 0x00080000L
 #define WS_GROUP 0x00020000L
 #define WS_TABSTOP 0x00010000L
-#define WS_EX_CAPTIONOKBTN 0x80000000L
 
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
@@ -389,20 +359,6 @@ typedef struct tagSHINITDLGINFO {
 #define MF_POPUP 0x0010
 #define MF_END 0x0080
 
-// Handset shell.
-#define SHCMBF_EMPTYBAR 0x0001
-#define SHCMBF_HIDDEN 0x0002
-#define SHCMBF_HIDESIPBUTTON 0x0004
-#define SHCMBF_COLORBK 0x0008
-#define SHCMBF_HMENU 0x0010
-
-#define SHIDIM_FLAGS 0x0001
-#define SHIDIF_DONEBUTTON 0x0001
-#define SHIDIF_SIZEDLG 0x0002
-#define SHIDIF_SIZEDLGFULLSCREEN 0x0004
-#define SHIDIF_SIPDOWN 0x0008
-#define SHIDIF_FULLSCREENNOMENUBAR 0x0010
-#define SHIDIF_EMPTYMENU 0x0020
 
 #define I_IMAGENONE (-2)
 #define TBSTATE_ENABLED 0x04
@@ -513,15 +469,7 @@ BOOL WINAPI DestroyIcon(HICON icon);
 int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer,
                        int bufferMax);
 
-// ---- Handset shell ------------------------------------------------------
-
-BOOL WINAPI SHInitExtraControls(void);
-BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO *info);
-BOOL WINAPI SHHandleWMActivate(HWND window, WPARAM wParam, LPARAM lParam,
-                               SHACTIVATEINFO *info, DWORD flags);
-BOOL WINAPI SHHandleWMSettingChange(HWND window, WPARAM wParam, LPARAM lParam,
-                                    SHACTIVATEINFO *info);
-BOOL WINAPI SHInitDialog(SHINITDLGINFO *info);
+#include "platform/handset_shell.h"
 
 // ---- Program entry ------------------------------------------------------
 
