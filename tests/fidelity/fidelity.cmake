@@ -13,6 +13,7 @@ file(GLOB fidelity_sources CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/fidelity/*.cpp)
 add_executable(fidelity_tests ${fidelity_sources}
   ${CMAKE_CURRENT_SOURCE_DIR}/program/program_run.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/program/x_server.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/program/headless_run.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/program/trace_log.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/program/screen_probes.cpp

@@ -49,42 +49,12 @@ WineDesktop::~WineDesktop() {
   program_.wait(std::chrono::milliseconds(5000));
   // The prefix's server and the programs it still keeps go with the test.
   tool("wineserver", {"-k"}, "wineserver");
-  server_.kill(SIGTERM);
-  if (server_.wait(std::chrono::milliseconds(5000)).timedOut)
-    server_.kill(SIGKILL);
 }
 
 bool WineDesktop::start(std::string &error) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    error = "no pipe";
+  if (!server_.start(dir_.path(), "xvfb", PATIENCE, error))
     return false;
-  }
-  const int childFd = fds[1] == 3 ? 4 : 3;
-  Child::Setup setup;
-  setup.program = "Xvfb";
-  setup.searchPath = true;
-  setup.args = {"-displayfd", std::to_string(childFd),
-                "-screen",    "0",
-                "640x480x24", "-nolisten",
-                "tcp"};
-  setup.workDir = dir_.path();
-  setup.outputName = "xvfb";
-  setup.inherit = {{fds[1], childFd}};
-  const bool started = server_.start(setup);
-  close(fds[1]);
-  std::string number;
-  char c = 0;
-  pollfd ready{fds[0], POLLIN, 0};
-  while (started && poll(&ready, 1, static_cast<int>(PATIENCE.count())) == 1 &&
-         read(fds[0], &c, 1) == 1 && c != '\n')
-    number += c;
-  close(fds[0]);
-  if (number.empty() || c != '\n') {
-    error = "Xvfb did not start: " + progtest::readFile(file("xvfb.err"));
-    return false;
-  }
-  display_ = ":" + number;
+  display_ = server_.display();
   return true;
 }
 

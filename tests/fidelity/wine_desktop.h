@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/program/program_run.h"
+#include "tests/program/x_server.h"
 #include "tests/support/picture.h"
 
 #include <chrono>
@@ -82,7 +83,7 @@ private:
   std::vector<std::string> environment() const;
 
   progtest::TempDir dir_;
-  Child server_;
+  progtest::XServer server_; // declared before the programs on it
   Child program_;
   std::string display_;
   int shots_ = 0;

@@ -8,13 +8,21 @@
 namespace progtest {
 
 XServer::~XServer() {
+  if (!server_.running())
+    return;
   server_.kill(SIGTERM);
   if (server_.wait(std::chrono::milliseconds(5000)).timedOut)
     server_.kill(SIGKILL);
 }
 
+void XServer::stop(std::chrono::milliseconds patience) {
+  server_.kill(SIGTERM);
+  server_.wait(patience);
+}
+
 bool XServer::start(const std::string &workDir, const std::string &tag,
-                    std::chrono::milliseconds patience, std::string &error) {
+                    std::chrono::milliseconds patience, std::string &error,
+                    const std::string &screen) {
   // The server writes its display number to this pipe once it takes
   // clients.
   int fds[2];
@@ -28,7 +36,7 @@ bool XServer::start(const std::string &workDir, const std::string &tag,
   setup.searchPath = true;
   setup.args = {"-displayfd", std::to_string(childFd),
                 "-screen",    "0",
-                "640x480x24", "-nolisten",
+                screen,       "-nolisten",
                 "tcp"};
   setup.workDir = workDir;
   setup.outputName = tag;

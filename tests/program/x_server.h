@@ -16,10 +16,14 @@ public:
   XServer(const XServer &) = delete;
   XServer &operator=(const XServer &) = delete;
 
-  // Starts it with its output in workDir/<tag>.err; false with the reason
-  // when it did not come up within the patience.
+  // Starts it with its output in workDir/<tag>.err and one screen of this
+  // size ("640x480x24"); false with the reason when it did not come up
+  // within the patience.
   bool start(const std::string &workDir, const std::string &tag,
-             std::chrono::milliseconds patience, std::string &error);
+             std::chrono::milliseconds patience, std::string &error,
+             const std::string &screen = "640x480x24");
+  // Ends it: its clients lose their display.
+  void stop(std::chrono::milliseconds patience);
   // ":N", once started.
   const std::string &display() const { return display_; }
 

@@ -22,55 +22,22 @@ std::string XvfbDesktop::missingTool(const std::vector<std::string> &tools) {
 }
 
 XvfbDesktop::~XvfbDesktop() {
-  for (Child *child : {&windowManager_, &server_}) {
-    if (!child->running())
-      continue;
-    child->kill(SIGTERM);
-    if (child->wait(std::chrono::milliseconds(5000)).timedOut)
-      child->kill(SIGKILL);
+  // The server goes after its window manager, with the XServer.
+  if (windowManager_.running()) {
+    windowManager_.kill(SIGTERM);
+    if (windowManager_.wait(std::chrono::milliseconds(5000)).timedOut)
+      windowManager_.kill(SIGKILL);
   }
 }
 
 bool XvfbDesktop::start(std::string &error) {
-  // The server tells the display number it took through a pipe, once it
-  // takes clients.
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    error = "no pipe";
+  if (!server_.start(dir_, "xvfb", X_PATIENCE, error, "1024x768x24"))
     return false;
-  }
-  const int childFd = fds[1] == 3 ? 4 : 3;
-  Child::Setup setup;
-  setup.program = "Xvfb";
-  setup.searchPath = true;
-  setup.args = {"-displayfd", std::to_string(childFd), "-screen",
-                "0",          "1024x768x24",           "-nolisten",
-                "tcp"};
-  setup.workDir = dir_;
-  setup.outputName = "xvfb";
-  setup.inherit = {{fds[1], childFd}};
-  const bool started = server_.start(setup);
-  close(fds[1]);
-  std::string number;
-  char c = 0;
-  pollfd ready{fds[0], POLLIN, 0};
-  while (started &&
-         poll(&ready, 1, static_cast<int>(X_PATIENCE.count())) == 1 &&
-         read(fds[0], &c, 1) == 1 && c != '\n')
-    number += c;
-  close(fds[0]);
-  if (number.empty() || c != '\n') {
-    error = "Xvfb did not start: " + readFile(dir_ + "/xvfb.err");
-    return false;
-  }
-  display_ = ":" + number;
+  display_ = server_.display();
   return true;
 }
 
-void XvfbDesktop::stopServer() {
-  server_.kill(SIGTERM);
-  server_.wait(X_PATIENCE);
-}
+void XvfbDesktop::stopServer() { server_.stop(X_PATIENCE); }
 
 bool XvfbDesktop::startWindowManager(std::string &error) {
   Child::Setup setup;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/program/program_run.h"
+#include "tests/program/x_server.h"
 #include "tests/support/picture.h"
 
 #include <chrono>
@@ -62,7 +63,7 @@ public:
 
 private:
   std::string dir_;
-  Child server_;
+  XServer server_;
   Child windowManager_;
   std::string display_;
   int captures_ = 0;
