@@ -10,7 +10,7 @@
 namespace {
 
 // Ends on any command, as the game's About box does on its "ok".
-BOOL CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG)
     return TRUE;
   if (message == WM_COMMAND) {

@@ -30,7 +30,7 @@ struct ProgramId {
   uint16_t ordinal;
 };
 
-BOOL CALLBACK endAtOnce(HWND dialog, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK endAtOnce(HWND dialog, UINT message, WPARAM, LPARAM) {
   if (message == WM_INITDIALOG)
     EndDialog(dialog, IDOK);
   return message == WM_INITDIALOG;

@@ -49,3 +49,20 @@ int main(int argc, char **argv) {
   device::stop();
   return result;
 }
+
+// GCC says AddressSanitizer is on with a macro, clang with __has_feature.
+#if !defined(__SANITIZE_ADDRESS__) && defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+// The device's library lets a few libraries' one-off leaks pass (see
+// font_finder.cpp); a sanitizer build lets them pass quietly, so that a
+// clean run's stderr is the program's own. The sanitizer reads its options
+// before the device's library is loaded: this must be in the program.
+extern "C" const char *__lsan_default_options();
+extern "C" const char *__lsan_default_options() {
+  return "print_suppressions=0";
+}
+#endif

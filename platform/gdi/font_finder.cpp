@@ -131,9 +131,4 @@ extern "C" const char *__lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
          "leak:libdbus-1.so\n";
 }
-// And they let it pass quietly: a clean run's stderr is the program's own.
-extern "C" const char *__lsan_default_options();
-extern "C" const char *__lsan_default_options() {
-  return "print_suppressions=0";
-}
 #endif
