@@ -40,6 +40,9 @@ constexpr milliseconds WAIT_LIMIT{100};
 // up: past it (a stopped process, a machine that slept) the rest is let go,
 // as a pause is, rather than played through at full speed.
 constexpr milliseconds CATCH_UP_LIMIT{250};
+// How often a paused window looks for other starts' requests to come
+// forward: soon enough for a person, and a wake-up that costs nothing.
+constexpr milliseconds PAUSED_LOOK{250};
 // How long the window shows that it took a screenshot.
 constexpr milliseconds NOTE_TIME{1500};
 
@@ -251,16 +254,24 @@ private:
 
   // While paused the program is held here: no time passes for it and no
   // input reaches it, and the process sleeps in SDL's wait until the
-  // window is active again (or is closed, which ends the pause).
+  // window is active again (or is closed, which ends the pause). SDL cannot
+  // wait on the registry's socket too, so the wait looks at it every
+  // PAUSED_LOOK: another start's request brings the window forward at
+  // once (which ends a pause for being away), and the program serves the
+  // request itself when it runs again.
   void holdWhilePaused() {
     if (!paused() || !window_)
       return;
     Clock::time_point began = Clock::now();
     window_->setNote("PAUSED", true);
     SDL_Event e;
-    while (paused() && SDL_WaitEvent(&e)) {
-      handle(e);
-      noticeDestroyedWindow();
+    while (paused()) {
+      if (SDL_WaitEventTimeout(&e, int(PAUSED_LOOK.count()))) {
+        handle(e);
+        noticeDestroyedWindow();
+      }
+      if (Device::running() && Device::get().windows().remoteRequestsCame())
+        window_->raise();
     }
     window_->setNote("", false);
     noteUntil_.reset();
