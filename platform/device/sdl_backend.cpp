@@ -219,14 +219,16 @@ private:
   // each poll point still moves the clock by its own amount, so the clock
   // never runs ahead of the program, and catches up as the program does.
   void keepPaceTo(uint64_t target) {
+    // A sleep past the bound ends the run at the bound's time.
+    uint64_t until = bound_ ? std::min<uint64_t>(target, *bound_ + 1) : target;
     for (;;) {
-      Clock::time_point due = realTime(target);
+      Clock::time_point due = realTime(until);
       if (Clock::now() >= due)
         break;
       waitForEvent(due);
       clearNote();
     }
-    forgiveLag(target);
+    forgiveLag(until);
   }
 
   // Lag past CATCH_UP_LIMIT is not caught up but let go.
