@@ -447,8 +447,6 @@ constexpr int64_t LOOK_EVERY_NS = 5000000;
 }
 
 void InstanceRegistry::poll(const std::function<void(uintptr_t, bool)> &raise) {
-  if (listener_ < 0)
-    return;
   // Asked at every poll point, a thousand times a second in play: a request
   // to come forward can wait a few milliseconds, and a look at the socket
   // costs far less than an accept that finds nothing (the kernel makes and
@@ -456,18 +454,31 @@ void InstanceRegistry::poll(const std::function<void(uintptr_t, bool)> &raise) {
   int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                     std::chrono::steady_clock::now().time_since_epoch())
                     .count();
-  if (lastLook_ != 0 && now - lastLook_ < LOOK_EVERY_NS)
+  if (lastLook_ == 0 || now - lastLook_ >= LOOK_EVERY_NS) {
+    lastLook_ = now;
+    receive();
+  }
+  if (received_.empty())
     return;
-  lastLook_ = now;
+  std::vector<Request> requests;
+  requests.swap(received_);
+  for (const Request &r : requests)
+    raise(r.handle, r.withOwned);
+}
+
+bool InstanceRegistry::receive() {
+  if (listener_ < 0)
+    return false;
   pollfd waiting{listener_, POLLIN, 0};
   if (::poll(&waiting, 1, 0) != 1)
-    return;
+    return false;
+  bool any = false;
   // A bounded number each time, so that a flood of requests cannot hold
   // the program here.
   for (int served = 0; served < 32; ++served) {
     int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0)
-      return;
+      break;
     // Only a process of this same user may ask.
     ucred peer{};
     socklen_t len = sizeof peer;
@@ -482,9 +493,13 @@ void InstanceRegistry::poll(const std::function<void(uintptr_t, bool)> &raise) {
       continue;
     unsigned long long handle = 0;
     int withOwned = 0;
-    if (std::sscanf(buffer, "raise %llu %d", &handle, &withOwned) == 2)
-      raise(uintptr_t(handle), withOwned != 0);
+    if (std::sscanf(buffer, "raise %llu %d", &handle, &withOwned) == 2 &&
+        received_.size() < MAX_HELD_REQUESTS) {
+      received_.push_back({uintptr_t(handle), withOwned != 0});
+      any = true;
+    }
   }
+  return any;
 }
 
 } // namespace device

@@ -77,6 +77,12 @@ public:
   bool raise(const Remote &remote, bool withOwned) const;
   // Serves the requests that have come in: calls `raise` for each.
   void poll(const std::function<void(uintptr_t, bool)> &raise);
+  // Takes the requests that have come in and keeps them for the next poll;
+  // true when there was one. A process that cannot serve them now (a
+  // paused one) still learns that it was asked.
+  bool receive();
+  // The most requests kept between polls: more are read and dropped.
+  static constexpr size_t MAX_HELD_REQUESTS = 32;
 
 private:
   enum class Claim { Open, Held, Done };
@@ -90,7 +96,13 @@ private:
   std::string entryName(int pid) const;
   std::string socketName(int pid) const;
 
+  struct Request {
+    uintptr_t handle = 0;
+    bool withOwned = false;
+  };
+
   std::string dir_;
+  std::vector<Request> received_; // taken, not yet served
   int dirFd_ = -1; // the directory as checked; also what the lock is on
   int listener_ = -1;
   Claim claim_ = Claim::Open;

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace device {
 
@@ -35,6 +36,13 @@ using std::chrono::milliseconds;
 // How long a blocking wait may go without input before it returns to its
 // caller's loop.
 constexpr milliseconds WAIT_LIMIT{100};
+// How far the handset's clock may lag behind the real one and still catch
+// up: past it (a stopped process, a machine that slept) the rest is let go,
+// as a pause is, rather than played through at full speed.
+constexpr milliseconds CATCH_UP_LIMIT{250};
+// How often a paused window looks for other starts' requests to come
+// forward: soon enough for a person, and a wake-up that costs nothing.
+constexpr milliseconds PAUSED_LOOK{250};
 // How long the window shows that it took a screenshot.
 constexpr milliseconds NOTE_TIME{1500};
 
@@ -102,43 +110,62 @@ public:
 
   ~SdlBackend() override { quitSdl(); }
 
+  // The handset's clock moves only at poll points, by the headless rules,
+  // and each poll point waits for the real clock to catch up with it: what
+  // the program reads is a function of its input and of when that input
+  // was delivered, so a run recorded here replays headless exactly.
   // Tick arithmetic is 32-bit and wraps; the elapsed time does not.
-  uint32_t now() override {
-    return uptime_ + uint32_t(elapsedAt(Clock::now()));
-  }
+  uint32_t now() override { return uptime_ + uint32_t(handset_); }
 
   void sleep(uint32_t ms) override {
-    // The deadline is the handset's: a pause on the way moves it on.
-    uint64_t until = elapsedAt(Clock::now()) + ms;
-    for (;;) {
-      service();
-      if (elapsedAt(Clock::now()) >= until)
-        return;
-      waitForEvent(std::min(realTime(until), nextWake()));
-    }
+    uint64_t target = handset_ + ms;
+    keepPaceTo(target);
+    advanceTo(target);
+    service();
+    deliverHeld();
   }
 
   void idle() override {
-    if (pump_.due(Clock::now()) ? service() : deliverDue())
-      return;
-    // Rest until the tick count moves on, so that a program polling for its
-    // next move keeps its pace to the millisecond without burning a core.
-    Clock::time_point t = Clock::now();
-    std::this_thread::sleep_until(realTime(elapsedAt(t) + 1));
+    uint64_t target = handset_ + 1;
+    // Rest until the real clock reaches the new millisecond, so that a
+    // program polling for its next move keeps its pace to the millisecond
+    // without burning a core. SDL is asked for the desktop's input only
+    // every few milliseconds (see SdlPumpPace).
+    Clock::time_point due = realTime(target);
+    if (Clock::now() < due)
+      std::this_thread::sleep_until(due);
+    forgiveLag(target);
+    advanceTo(target);
+    if (pump_.due(Clock::now()))
+      service();
+    deliverHeld();
   }
 
   void wait() override {
     Clock::time_point limit = Clock::now() + WAIT_LIMIT;
+    bool scripted = false;
     for (;;) {
-      if (service())
-        return;
-      if (Clock::now() >= limit)
-        return;
-      if (waitForEvent(std::min(limit, nextWake()))) {
-        service();
-        return;
+      service();
+      if (!held_.empty())
+        break;
+      Clock::time_point wake = std::min(limit, nextWake());
+      if (Clock::now() >= wake) {
+        scripted = wake < limit;
+        break;
       }
+      waitForEvent(wake);
     }
+    // The clock jumps to the real time at which the input came; a scripted
+    // event or the bound is met at its own time, as headless.
+    uint64_t target = std::max(handset_, elapsedAt(Clock::now()));
+    if (scripted && held_.empty()) {
+      uint64_t next = bound_ ? uint64_t(*bound_) + 1 : target;
+      if (!schedule_.empty())
+        next = std::min<uint64_t>(next, schedule_.nextTime());
+      target = std::max(handset_, std::min(target, next));
+    }
+    advanceTo(target);
+    deliverHeld();
   }
 
   void show(const Surface &screen, const RECT &changed) override {
@@ -172,16 +199,55 @@ private:
     window_->setIcon(image->image, &image->mask);
   }
 
-  // The handset's time leaves out the time it stood paused.
+  // The real time since the start that the handset's clock follows: it
+  // leaves out the time the handset stood paused (and lag let go).
   uint64_t elapsedAt(Clock::time_point t) const {
     return uint64_t(
         std::chrono::duration_cast<milliseconds>(t - start_ - pausedFor_)
             .count());
   }
 
-  // When the handset's clock reads this many milliseconds since the start.
+  // When the handset's clock is due to read this many milliseconds since
+  // the start.
   Clock::time_point realTime(uint64_t handsetMs) const {
     return start_ + pausedFor_ + milliseconds(handsetMs);
+  }
+
+  // A poll point that moves the clock to `target` waits for the real time
+  // of it, serving the desktop meanwhile (its input is held for the end of
+  // the poll point). A program behind the real clock waits for nothing:
+  // each poll point still moves the clock by its own amount, so the clock
+  // never runs ahead of the program, and catches up as the program does.
+  void keepPaceTo(uint64_t target) {
+    // A sleep past the bound ends the run at the bound's time.
+    uint64_t until = bound_ ? std::min<uint64_t>(target, *bound_ + 1) : target;
+    for (;;) {
+      Clock::time_point due = realTime(until);
+      if (Clock::now() >= due)
+        break;
+      waitForEvent(due);
+      clearNote();
+    }
+    forgiveLag(until);
+  }
+
+  // Lag past CATCH_UP_LIMIT is not caught up but let go.
+  void forgiveLag(uint64_t target) {
+    Clock::duration lag = Clock::now() - realTime(target);
+    if (lag > CATCH_UP_LIMIT)
+      pausedFor_ += lag - CATCH_UP_LIMIT;
+  }
+
+  // The handset's clock moves to `target`, delivering each scripted event
+  // that falls due on the way at its own time, as headless.
+  void advanceTo(uint64_t target) {
+    if (bound_ && target > *bound_) {
+      deliverThrough(*bound_);
+      handset_ = std::max<uint64_t>(handset_, *bound_);
+      reachBound();
+    }
+    deliverThrough(target);
+    handset_ = target;
   }
 
   bool paused() const {
@@ -190,21 +256,28 @@ private:
 
   // While paused the program is held here: no time passes for it and no
   // input reaches it, and the process sleeps in SDL's wait until the
-  // window is active again (or is closed, which ends the pause).
-  bool holdWhilePaused() {
+  // window is active again (or is closed, which ends the pause). SDL cannot
+  // wait on the registry's socket too, so the wait looks at it every
+  // PAUSED_LOOK: another start's request brings the window forward at
+  // once (which ends a pause for being away), and the program serves the
+  // request itself when it runs again.
+  void holdWhilePaused() {
     if (!paused() || !window_)
-      return false;
+      return;
     Clock::time_point began = Clock::now();
     window_->setNote("PAUSED", true);
     SDL_Event e;
-    while (paused() && SDL_WaitEvent(&e)) {
-      handle(e);
-      noticeDestroyedWindow();
+    while (paused()) {
+      if (SDL_WaitEventTimeout(&e, int(PAUSED_LOOK.count()))) {
+        handle(e);
+        noticeDestroyedWindow();
+      }
+      if (Device::running() && Device::get().windows().remoteRequestsCame())
+        window_->raise();
     }
     window_->setNote("", false);
     noteUntil_.reset();
     pausedFor_ += Clock::now() - began;
-    return closed_; // the close is the program's to take now
   }
 
   // F12, the window's own key: the handset's screen, pixel for pixel, as a
@@ -297,64 +370,88 @@ private:
     }
   }
 
-  // Delivers the desktop's pending input and the scripted events that fell
-  // due; true when the program got something.
-  bool service() {
-    bool delivered = false;
+  // Takes the desktop's pending events; the program's input among them is
+  // held for the poll point's end.
+  void service() {
     SDL_Event e;
     while (SDL_PollEvent(&e))
-      delivered = handle(e) || delivered;
-    delivered = noticeDestroyedWindow() || delivered;
-    delivered = holdWhilePaused() || delivered;
+      handle(e);
+    noticeDestroyedWindow();
+    holdWhilePaused();
     clearNote();
-    return deliverDue() || delivered;
+  }
+
+  // The program's input of this poll point, stamped with the handset's
+  // time now.
+  void deliverHeld() {
+    std::vector<HeldInput> input;
+    input.swap(held_);
+    for (const HeldInput &in : input)
+      switch (in.kind) {
+      case HeldInput::Kind::Key:
+        sink_.key(in.vk, in.down);
+        break;
+      case HeldInput::Kind::Tap:
+        sink_.tap(in.x, in.y);
+        break;
+      case HeldInput::Kind::Close:
+        sink_.close();
+        break;
+      }
   }
 
   // When the next scripted event or the bound falls due.
   Clock::time_point nextWake() const {
     Clock::time_point wake = Clock::time_point::max();
     if (!schedule_.empty())
-      wake = realTime(schedule_.nextTime());
+      wake = realTime(std::max<uint64_t>(handset_, schedule_.nextTime()));
     if (bound_)
       wake = std::min(wake, realTime(uint64_t(*bound_) + 1));
     return wake;
   }
 
-  // Sleeps until `until` or the next desktop event, which it handles; true
-  // when that gave the program input.
-  bool waitForEvent(Clock::time_point until) {
+  // Sleeps until `until` or the next desktop event, which it takes.
+  void waitForEvent(Clock::time_point until) {
     Clock::time_point t = Clock::now();
     if (until <= t)
-      return false;
+      return;
     auto left = std::chrono::duration_cast<milliseconds>(until - t).count();
     if (left < 1) {
       // SDL waits in whole milliseconds: the rest is a plain sleep.
       std::this_thread::sleep_until(until);
-      return false;
+      return;
     }
     SDL_Event e;
     int timeout = int(std::min<long long>(left, WAIT_LIMIT.count()));
-    bool delivered = SDL_WaitEventTimeout(&e, timeout) && handle(e);
-    delivered = noticeDestroyedWindow() || delivered;
-    return holdWhilePaused() || delivered;
+    if (SDL_WaitEventTimeout(&e, timeout))
+      handle(e);
+    noticeDestroyedWindow();
+    holdWhilePaused();
   }
 
   // A window that the X server destroyed under the program (a forced close,
   // another client's) is closed as its close button would close it. An
   // error about it may come with any call, so this looks at the mark.
-  bool noticeDestroyedWindow() { return x11WindowDestroyed() && closeOnce(); }
+  void noticeDestroyedWindow() {
+    if (x11WindowDestroyed())
+      closeOnce();
+  }
 
-  bool handle(const SDL_Event &e) {
+  void handle(const SDL_Event &e) {
     switch (e.type) {
     case SDL_QUIT:
-      return closeOnce();
+      closeOnce();
+      return;
     case SDL_SYSWMEVENT:
-      return x11WindowDestroyed(e) && closeOnce();
+      if (x11WindowDestroyed(e))
+        closeOnce();
+      return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-        return closeOnce();
-      windowEvent(e.window);
-      return false;
+        closeOnce();
+      else
+        windowEvent(e.window);
+      return;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       // The desktop's auto-repeat arrives as further key-downs, as the
@@ -362,52 +459,42 @@ private:
       UINT vk = virtualKeyFor(e.key.keysym.sym);
       if (pauseKey(e.key) || screenshotKey(e.key) || zoomKey(e.key) || !vk ||
           paused())
-        return false;
-      sink_.key(vk, e.type == SDL_KEYDOWN);
-      return true;
+        return;
+      held_.push_back({HeldInput::Kind::Key, vk, e.type == SDL_KEYDOWN});
+      return;
     }
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && !paused())
         pressed_ = window_->toScreen(e.button.x, e.button.y, pressX_, pressY_);
-      return false;
+      return;
     case SDL_MOUSEBUTTONUP:
       // A stylus taps where it touched down.
       if (e.button.button != SDL_BUTTON_LEFT || !pressed_)
-        return false;
+        return;
       pressed_ = false;
-      sink_.tap(pressX_, pressY_);
-      return true;
+      held_.push_back({HeldInput::Kind::Tap, 0, false, pressX_, pressY_});
+      return;
     default:
-      return false;
+      return;
     }
   }
 
   // The window manager sends SDL_QUIT after the window's own close: the
   // program hears of it once.
-  bool closeOnce() {
+  void closeOnce() {
     if (closed_)
-      return false;
+      return;
     closed_ = true;
-    sink_.close();
-    return true;
+    held_.push_back({HeldInput::Kind::Close});
   }
 
-  bool deliverDue() {
-    uint64_t t = elapsedAt(Clock::now());
-    if (bound_ && t > *bound_) {
-      deliverThrough(*bound_);
-      reachBound();
-    }
-    return deliverThrough(t);
-  }
-
-  bool deliverThrough(uint64_t through) {
-    bool delivered = false;
+  // Each event is delivered with the clock at its own time, as headless.
+  void deliverThrough(uint64_t through) {
     while (schedule_.due(through)) {
-      deliverEvent(sink_, schedule_.takeNext());
-      delivered = true;
+      ScriptEvent e = schedule_.takeNext();
+      handset_ = std::max<uint64_t>(handset_, e.at);
+      deliverEvent(sink_, e);
     }
-    return delivered;
   }
 
   [[noreturn]] void reachBound() {
@@ -437,11 +524,21 @@ private:
   std::unique_ptr<SdlWindow> window_;
   SdlPumpPace pump_;
   Clock::time_point start_; // when the window was up
+  uint64_t handset_ = 0;    // the handset's ms since the start
   Schedule schedule_;
+  // The desktop's input, held until the poll point ends.
+  struct HeldInput {
+    enum class Kind { Key, Tap, Close } kind;
+    UINT vk = 0;
+    bool down = false;
+    int x = 0, y = 0;
+  };
+  std::vector<HeldInput> held_;
   bool closed_ = false;
-  bool away_ = false;       // the window is not the active one
-  bool heldByHand_ = false; // paused with the Pause key
-  Clock::duration pausedFor_{0};
+  bool away_ = false;            // the window is not the active one
+  bool heldByHand_ = false;      // paused with the Pause key
+  Clock::duration pausedFor_{0}; // paused, or lag let go
+
   std::optional<Clock::time_point> noteUntil_; // when the note goes
   HICON iconShown_ = nullptr; // the icon the desktop window carries
   bool pressed_ = false;      // the left button went down on the screen

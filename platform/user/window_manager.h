@@ -88,6 +88,11 @@ public:
   }
   void popModal() { modal_.pop_back(); }
 
+  // Whether another start asked this program to come forward since the
+  // last look; the request itself is served at the program's next
+  // retrieval. For a backend whose program cannot run now (paused).
+  bool remoteRequestsCame();
+
   // ---- InputSink
   void key(UINT vk, bool down) override;
   void tap(int x, int y) override;

@@ -99,6 +99,10 @@ bool WindowManager::findPaint(Window &w, MSG &out, HWND filter, UINT min,
   return false;
 }
 
+bool WindowManager::remoteRequestsCame() {
+  return registry_ && registry_->receive();
+}
+
 void WindowManager::serveRemoteRequests() {
   if (!registry_)
     return;

@@ -133,6 +133,31 @@ TEST_F(InstanceRegistryTest, AnotherProcessFindsWhatWasPublishedAndRaisesIt) {
   EXPECT_EQ(raised.size(), 1u) << "each request is served once";
 }
 
+// A paused program takes a request without serving it: it learns that it
+// was asked, and its next poll serves the request once.
+TEST_F(InstanceRegistryTest, ARequestTakenWhilePausedIsServedByTheNextPoll) {
+  InstanceRegistry mine(name_);
+  ASSERT_TRUE(mine.enabled());
+  mine.publish({{GAME, GAME, 0x1230}});
+  // The poll looks at the socket at most every few milliseconds: this one
+  // has just looked, so what follows is served from what receive() took.
+  mine.poll([](uintptr_t, bool) {});
+  EXPECT_FALSE(mine.receive()) << "nobody asked yet";
+  int status = inChild([&] {
+    InstanceRegistry theirs(name_);
+    InstanceRegistry::Remote r;
+    return theirs.find(&GAME, nullptr, r) && theirs.raise(r, false) ? 0 : 1;
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_TRUE(mine.receive());
+  EXPECT_FALSE(mine.receive()) << "the same request told twice";
+  std::vector<uintptr_t> raised;
+  mine.poll([&](uintptr_t h, bool) { raised.push_back(h); });
+  EXPECT_EQ(raised, std::vector<uintptr_t>{0x1230});
+  mine.poll([&](uintptr_t h, bool) { raised.push_back(h); });
+  EXPECT_EQ(raised.size(), 1u) << "each request is served once";
+}
+
 TEST_F(InstanceRegistryTest, APublishedListReplacesTheOneBefore) {
   InstanceRegistry mine(name_);
   mine.publish({{GAME, L"First", 1}});

@@ -36,7 +36,7 @@ constexpr uint32_t VEIL_BAND = 0x202020;
 // How long the test looks at a program that should stand still.
 constexpr milliseconds LOOK{1000};
 
-class DesktopPause : public ::testing::TestWithParam<PauseCase> {
+class PausedDesktop : public ::testing::Test {
 protected:
   void SetUp() override {
     const std::string missing = XvfbDesktop::missingTool(
@@ -88,11 +88,40 @@ protected:
         .exitedWith(0);
   }
 
+  // Another window, which takes the focus from the program's.
+  std::string openOtherWindow() {
+    Child::Setup other;
+    other.program = "xmessage";
+    other.searchPath = true;
+    other.args = {"-name", "orvalis-other", "another window"};
+    other.workDir = dir_.path();
+    other.outputName = "xmessage";
+    other.env = desktop_.environment(dir_.file("runtime"));
+    if (!other_.start(other))
+      return {};
+    std::string window = desktop_.findWindow("^orvalis-other$");
+    return !window.empty() && activate(window) ? window : std::string();
+  }
+
+  // The X window the window manager has made the active one, in decimal
+  // as xdotool names windows; empty when it cannot say.
+  std::string activeWindow() {
+    if (!desktop_.tool("xdotool", {"getactivewindow"}, "active").exitedWith(0))
+      return {};
+    std::string out = desktop_.output("active");
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+      out.pop_back();
+    return out;
+  }
+
   TempDir dir_;
   XvfbDesktop desktop_{dir_.path()};
   Child program_;
   Child other_;
 };
+
+class DesktopPause : public PausedDesktop,
+                     public ::testing::WithParamInterface<PauseCase> {};
 
 TEST_P(DesktopPause, TheHandsetStandsStillWhileAwayAndGoesOnAtItsPace) {
   const PauseCase &c = GetParam();
@@ -115,17 +144,7 @@ TEST_P(DesktopPause, TheHandsetStandsStillWhileAwayAndGoesOnAtItsPace) {
 
   // Away.
   if (c.away == Away::AnotherWindowFocused) {
-    Child::Setup other;
-    other.program = "xmessage";
-    other.searchPath = true;
-    other.args = {"-name", "orvalis-other", "another window"};
-    other.workDir = dir_.path();
-    other.outputName = "xmessage";
-    other.env = desktop_.environment(dir_.file("runtime"));
-    ASSERT_TRUE(other_.start(other));
-    const std::string otherWindow = desktop_.findWindow("^orvalis-other$");
-    ASSERT_FALSE(otherWindow.empty());
-    ASSERT_TRUE(activate(otherWindow));
+    ASSERT_FALSE(openOtherWindow().empty());
   } else {
     desktop_.tool("xdotool", {"key", "--window", window, "Pause"}, "pause");
   }
@@ -182,6 +201,49 @@ INSTANTIATE_TEST_SUITE_P(
                   Away::AnotherWindowFocused,
                   false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A copy paused because its window is away still hears another start of
+// the program: its window comes forward, the pause ends, and the program
+// then serves the request as it does when running.
+TEST_F(PausedDesktop, ASecondStartBringsForwardACopyPausedForBeingAway) {
+  const std::string device = "pause-" + std::to_string(getpid());
+  Child::Setup setup;
+  setup.program = menuEdition().program;
+  setup.args = {"--trace", "run.trace", "--device", device};
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = desktop_.environment(dir_.file("runtime"));
+  ASSERT_TRUE(program_.start(setup));
+  const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
+  ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
+  ASSERT_TRUE(activate(window));
+  ASSERT_FALSE(openOtherWindow().empty());
+  ASSERT_TRUE(waitFor([&] { return veilPixels(window) > 1000; }, X_PATIENCE))
+      << "the program did not pause";
+
+  Child::Setup again = setup;
+  again.args = {"--device", device};
+  again.outputName = "second";
+  Child second(again);
+  const ExitStatus ended = second.wait(X_PATIENCE);
+  ASSERT_TRUE(ended.exitedWith(0))
+      << describe(ended) << ": " << readFile(dir_.file("second.err"));
+  EXPECT_NE(readFile(dir_.file("second.err")).find("brought it to the front"),
+            std::string::npos)
+      << readFile(dir_.file("second.err"));
+
+  EXPECT_TRUE(waitFor([&] { return activeWindow() == window; }, X_PATIENCE))
+      << "the paused copy's window did not come forward";
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return countCalls(readTrace(dir_.file("run.trace")),
+                          "SetForegroundWindow") > 0;
+      },
+      X_PATIENCE))
+      << "the program did not serve the request";
+  EXPECT_TRUE(waitFor([&] { return veilPixels(window) == 0; }, X_PATIENCE))
+      << "the pause did not end";
+}
 
 } // namespace
 } // namespace progtest

@@ -26,6 +26,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -337,6 +338,86 @@ TEST_F(SdlBackendTest, ScriptedInputComesAtItsTimeOnTheRealClock) {
   EXPECT_GE(postedAt[0], 150u) << "the key came early";
 }
 
+// The window's tick count moves by the headless rules: only at the
+// program's poll points, by each one's own amount, whatever the real clock
+// did meanwhile.
+struct ClockCase {
+  const char *name;
+  void (*step)();
+  uint32_t moves; // ms the tick count moves by
+};
+void PrintTo(const ClockCase &c, std::ostream *out) { *out << c.name; }
+
+void emptyPeeks(int count) {
+  for (int i = 0; i < count; ++i) {
+    MSG m;
+    if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+      ADD_FAILURE() << "the queue was not empty: " << m.message;
+  }
+}
+
+const ClockCase CLOCK_CASES[] = {
+    {"NoPollPoint",
+     [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }, 0},
+    {"AnEmptyPeek", [] { emptyPeeks(1); }, 1},
+    {"TwentyEmptyPeeks", [] { emptyPeeks(20); }, 20},
+    {"SleepZero", [] { Sleep(0); }, 0},
+    {"SleepThirty", [] { Sleep(30); }, 30},
+    // Work that took the real clock past the poll point's due time: the
+    // tick count does not run ahead of the program.
+    {"SlowWorkThenAnEmptyPeek",
+     [] {
+       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+       emptyPeeks(1);
+     },
+     1},
+    {"SlowWorkThenSleepFive",
+     [] {
+       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+       Sleep(5);
+     },
+     5},
+    {"SleepThenPeek",
+     [] {
+       Sleep(5);
+       emptyPeeks(2);
+     },
+     7},
+};
+
+class SdlClockTest : public SdlBackendTest,
+                     public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(SdlClockTest, TheTickCountMovesOnlyAtPollPointsByTheirOwnAmount) {
+  startProgram();
+  const DWORD before = GetTickCount();
+  GetParam().step();
+  EXPECT_EQ(GetTickCount() - before, GetParam().moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(InTheWindow, SdlClockTest,
+                         ::testing::ValuesIn(CLOCK_CASES),
+                         [](const auto &info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(SdlBackendTest, ABlockingWaitEndsAtTheScriptedEventsOwnTime) {
+  device::Options o = windowed();
+  device::ScriptEvent e;
+  e.at = 400;
+  e.type = device::ScriptEvent::Type::Key;
+  e.key = VK_DOWN;
+  o.script.push_back(e);
+  startProgram(o);
+  // Busy past the event's time, as a slow frame would be: the wait still
+  // ends at the event's own time, as headless.
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  MSG m;
+  ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, UINT(WM_KEYDOWN));
+  EXPECT_EQ(device::elapsed(), 400u);
+}
+
 void fill(HDC dc, RECT r, COLORREF colour) {
   HBRUSH b = CreateSolidBrush(colour);
   FillRect(dc, &r, b);
@@ -463,6 +544,16 @@ TEST_F(SdlBackendDeathTest, TheBoundSavesTheScreenAndEndsTheRunWith3) {
           if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&m);
         }
+      },
+      testing::ExitedWithCode(3), "reached its bound of 200 ms");
+  // A sleep that would pass the bound ends the run at the bound, as
+  // headless (the watchdog ends the test should it not).
+  EXPECT_EXIT(
+      {
+        device::Options o = windowed();
+        o.until = 200;
+        startProgram(o);
+        Sleep(0xFFFFFFFF); // INFINITE
       },
       testing::ExitedWithCode(3), "reached its bound of 200 ms");
   testsupport::Picture saved = testsupport::readPng(shot);

@@ -27,6 +27,8 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds PATIENCE = X_PATIENCE;
 constexpr int ZOOM = 2;
+// The status of a run that reached its --until bound.
+constexpr int AT_BOUND = 3;
 
 // The box around the pixels of a picture that pass the test.
 template <class Test> Box boundsOf(const Picture &picture, Test test) {
@@ -590,6 +592,81 @@ TEST_F(DesktopWindow, AGamePlayedInTheWindowIsRecordedAndReplays) {
   EXPECT_TRUE(gif.exitedWith(0)) << readFile(dir_.file("identify.err"));
   const std::string frames = readFile(dir_.file("identify.out"));
   EXPECT_GE(std::count(frames.begin(), frames.end(), '\n'), 2) << frames;
+}
+
+// The window's clock moves by the headless rules, paced by the real one: a
+// game played there with keys from the X server replays headless to the
+// same trace and the same screens at the same handset times.
+TEST_F(DesktopWindow, AGamePlayedInTheWindowReplaysHeadlessToTheSameRun) {
+  const std::vector<uint32_t> shotTimes = {1500, 3000, 4500};
+  const std::string bound = "5000";
+  auto shotArgs = [&](const std::string &prefix) {
+    std::vector<std::string> args;
+    for (uint32_t t : shotTimes)
+      args.insert(args.end(),
+                  {"--screenshot-at", std::to_string(t) + ":" + prefix + "-" +
+                                          std::to_string(t) + ".png"});
+    return args;
+  };
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = {"--device", deviceName(),   "--record", "window.rec",
+                "--trace",  "window.trace", "--until",  bound};
+  for (const std::string &a : shotArgs("window"))
+    setup.args.push_back(a);
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  ASSERT_TRUE(program_.start(setup));
+  ASSERT_TRUE(tool("xdotool",
+                   {"search", "--sync", "--classname", PROGRAM_WINDOW},
+                   "search")
+                  .exitedWith(0))
+      << "the window never came: " << readFile(dir_.file("quarnel.err"));
+  for (const char *key : {"Return", "Down", "Left", "Up"})
+    sendKey(key);
+  const ExitStatus end = program_.wait(PATIENCE);
+  ASSERT_TRUE(end.exitedWith(AT_BOUND))
+      << describe(end) << ": " << readFile(dir_.file("quarnel.err"));
+  std::vector<device::ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(
+      device::parseScript(readFile(dir_.file("window.rec")), events, error))
+      << error;
+  ASSERT_FALSE(events.empty()) << "no key reached the game";
+
+  Child::Setup replay;
+  replay.program = quarnelPath();
+  replay.args = {"--headless",   "--script", "window.rec", "--trace",
+                 "replay.trace", "--until",  bound};
+  for (const std::string &a : shotArgs("replay"))
+    replay.args.push_back(a);
+  replay.workDir = dir_.path();
+  replay.outputName = "replay";
+  const ExitStatus replayed = runToEnd(replay);
+  ASSERT_TRUE(replayed.exitedWith(AT_BOUND))
+      << describe(replayed) << ": " << readFile(dir_.file("replay.err"));
+
+  for (uint32_t t : shotTimes) {
+    const std::string when = std::to_string(t);
+    const Picture window = readPng(dir_.file("window-" + when + ".png"));
+    const Picture headless = readPng(dir_.file("replay-" + when + ".png"));
+    ASSERT_FALSE(window.empty()) << when;
+    EXPECT_EQ(window.width, headless.width) << when;
+    EXPECT_EQ(window.height, headless.height) << when;
+    EXPECT_TRUE(window.pixels == headless.pixels)
+        << "the screens differ at " << when << " ms";
+  }
+  const std::vector<TraceCall> played = readTrace(dir_.file("window.trace"));
+  const std::vector<TraceCall> again = readTrace(dir_.file("replay.trace"));
+  ASSERT_FALSE(played.empty());
+  for (size_t i = 0; i < std::max(played.size(), again.size()); ++i) {
+    const std::string a = i < played.size() ? played[i].text : "(end)";
+    const std::string b = i < again.size() ? again[i].text : "(end)";
+    ASSERT_EQ(a, b) << "the traces part at line " << i + 1;
+  }
+  // The game ran: the keys moved the snake, so the run shows play.
+  EXPECT_GE(moves(presents(played)).size(), 2u);
 }
 
 } // namespace
