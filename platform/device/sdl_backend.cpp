@@ -2,6 +2,7 @@
 
 #include "platform/device/device.h"
 #include "platform/device/picture_folder.h"
+#include "platform/device/quote.h"
 #include "platform/device/schedule.h"
 #include "platform/device/sdl_keys.h"
 #include "platform/device/sdl_pump_pace.h"
@@ -295,7 +296,7 @@ private:
           std::string(program_invocation_short_name) + "-" + when, error);
       if (path.empty()) {
         std::fprintf(stderr, "device: cannot save a screenshot in %s: %s\n",
-                     folder.c_str(), error.c_str());
+                     quoted(folder).c_str(), error.c_str());
         return true;
       }
       std::fprintf(stderr, "device: screenshot saved to %s\n", path.c_str());
@@ -563,8 +564,8 @@ std::unique_ptr<Backend> makeSdlBackend(const Options &options,
     return nullptr;
   }
   if (showsNothing(SDL_GetCurrentVideoDriver())) {
-    std::fprintf(stderr, "device: no desktop display (SDL found only '%s')\n",
-                 SDL_GetCurrentVideoDriver());
+    std::fprintf(stderr, "device: no desktop display (SDL found only %s)\n",
+                 quoted(SDL_GetCurrentVideoDriver()).c_str());
     SDL_Quit();
     return nullptr;
   }

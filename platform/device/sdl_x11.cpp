@@ -1,5 +1,7 @@
 #include "platform/device/sdl_x11.h"
 
+#include "platform/device/quote.h"
+
 #include <SDL_syswm.h>
 
 #include <cstdio>
@@ -27,7 +29,7 @@ int onError(Display *d, XErrorEvent *e) {
 int onIoError(Display *d) {
   const char *name = d ? DisplayString(d) : nullptr;
   std::fprintf(stderr, "device: lost the connection to the display %s\n",
-               name ? name : "");
+               quoted(name ? name : "").c_str());
   // Xlib ends the process itself if this returns; exit runs the exit
   // handlers, which take this process off the device's registry.
   std::exit(2);

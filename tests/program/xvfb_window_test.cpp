@@ -241,7 +241,7 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheRunWithOneLineAndStatus2) {
   const ExitStatus end = program_.wait(PATIENCE);
   const std::string errors = readFile(dir_.file("quarnel.err"));
   EXPECT_TRUE(end.exitedWith(2)) << describe(end) << ": " << errors;
-  EXPECT_EQ(errors.find("device: lost the connection to the display :"), 0u)
+  EXPECT_EQ(errors.find("device: lost the connection to the display ':"), 0u)
       << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_EQ(registryEntries(runtimeDir(), program_.pid()), 0);
