@@ -170,11 +170,13 @@ def shares(folder):
         trace = os.path.join(folder, f"play{r}.trace")
         procs = {
             "play": subprocess.Popen(
-                [QUARNEL, "--zoom", ZOOM, "--device", f"bench-play-{os.getpid()}",
+                [QUARNEL, "--zoom", ZOOM, "--no-pause",
+                 "--device", f"bench-play-{os.getpid()}",
                  "--script", script, "--until", until, "--trace", trace],
                 stderr=null),
             "menu": subprocess.Popen(
-                [QUARNEL, "--zoom", ZOOM, "--device", f"bench-menu-{os.getpid()}",
+                [QUARNEL, "--zoom", ZOOM, "--no-pause",
+                 "--device", f"bench-menu-{os.getpid()}",
                  "--until", until], stderr=null),
             "loop": subprocess.Popen(
                 [SLEEP_LOOP, str(settle + SHARE_SECONDS + 1.0)], stderr=null),
@@ -249,7 +251,7 @@ def main():
                                START_RUNS)
     row("Start-up to the first menu frame, headless", spread(headless),
         spread(bare), "ms", 5, note="libraries loaded: " + libraries_note())
-    windowed = [QUARNEL, "--zoom", ZOOM, "--until", "0"]
+    windowed = [QUARNEL, "--zoom", ZOOM, "--no-pause", "--until", "0"]
     window, bare_sdl = alternate(windowed, [BARE_SDL] + WINDOW_SIZE,
                                  WINDOW_RUNS)
     row("Start-up to the first menu frame in a window", spread(window),
