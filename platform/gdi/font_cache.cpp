@@ -1,5 +1,6 @@
 #include "platform/gdi/font_cache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,20 +35,26 @@ std::string line(bool bold, const FontFile &f) {
          (f.bold ? "1" : "0") + " " + f.path;
 }
 
-// The file is small: read whole with stdio (the C++ streams would load
-// locale machinery that costs the start more than the lookup saves).
+// The file is small: read whole, at most 64 KiB, without stdio's or the
+// C++ streams' machinery (which costs the start more than the lookup
+// saves). Only a regular file counts: something else put at the path (a
+// FIFO, a device, a link) is no answer and must not hold the start.
 bool readLines(const std::string &file, std::string &key, std::string &regular,
                std::string &bold) {
-  FILE *in = std::fopen(file.c_str(), "r");
-  if (!in)
+  int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
     return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
   std::string text;
   char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0 &&
-         text.size() < 65536)
-    text.append(buffer, n);
-  std::fclose(in);
+  ssize_t n;
+  while (text.size() < 65536 && (n = read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, size_t(n));
+  close(fd);
   size_t at = 0;
   bool first = true;
   while (at < text.size()) {

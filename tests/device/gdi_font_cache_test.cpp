@@ -70,6 +70,21 @@ TEST_F(FontCacheTest, AnotherKeyOrAMissingFontGivesNothing) {
   EXPECT_FALSE(device::cachedFont(cache_, "k2", false));
 }
 
+// Only a regular file at the cache's path is read: a FIFO there must not
+// hold the start (it would block an open for reading), nor a link count.
+TEST_F(FontCacheTest, SomethingElseAtThePathGivesNothingAtOnce) {
+  device::keepFont(cache_, "k1", false, regular_);
+  const std::string kept = folder_ + "/kept";
+  ASSERT_EQ(std::rename(cache_.c_str(), kept.c_str()), 0);
+  ASSERT_EQ(symlink(kept.c_str(), cache_.c_str()), 0);
+  EXPECT_FALSE(device::cachedFont(cache_, "k1", false)) << "a link";
+  std::remove(cache_.c_str());
+  ASSERT_EQ(mkfifo(cache_.c_str(), 0600), 0);
+  EXPECT_FALSE(device::cachedFont(cache_, "k1", false)) << "a FIFO";
+  std::remove(cache_.c_str());
+  std::remove(kept.c_str());
+}
+
 TEST_F(FontCacheTest, TheKeyChangesWithFontconfigsConfiguration) {
   const char *saved = std::getenv("XDG_CONFIG_HOME");
   std::string savedValue = saved ? saved : "";
