@@ -2,6 +2,7 @@
 // library does for the same pixels: one snake cell, the keyed menu pointer
 // and the status band. scripts/bench reads these by name.
 #include "bench/allocation_count.h"
+#include "bench/game_window.h"
 #include "core/geometry.h"
 #include "draw/canvas.h"
 #include "draw/status_band.h"
@@ -15,51 +16,15 @@
 #include <cstring>
 #include <vector>
 
-extern const unsigned char orvalis_program_resources[];
-extern const std::size_t orvalis_program_resources_size;
-
 namespace {
 
-constexpr int WIDTH = 240;
-constexpr int HEIGHT = 268;
+constexpr int WIDTH = GameWindow::WIDTH;
+constexpr int HEIGHT = GameWindow::HEIGHT;
 constexpr int CELL = 16;
 // Cells laid over the field one after another, so that every position of
 // the field is drawn (and the caches see what the game's moves give them).
 constexpr int CELLS_ACROSS = WIDTH / CELL;
 constexpr int CELLS_DOWN = 192 / CELL;
-
-LRESULT CALLBACK plainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return DefWindowProcW(h, m, w, l);
-}
-
-// The headless device with the program's pictures and a game-sized window.
-class GameWindow {
-public:
-  GameWindow() {
-    device::start(device::Options{});
-    instance = device::addModule(orvalis_program_resources,
-                                 orvalis_program_resources_size, true);
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = plainProc;
-    wc.lpszClassName = L"Figures";
-    RegisterClassW(&wc);
-    window =
-        CreateWindowExW(0, L"Figures", L"Figures", WS_VISIBLE, 0, 26, WIDTH,
-                        HEIGHT, nullptr, nullptr, instance, nullptr);
-    canvas.attach(window);
-  }
-  ~GameWindow() {
-    canvas.release();
-    DestroyWindow(window);
-    device::stop();
-  }
-  GameWindow(const GameWindow &) = delete;
-  GameWindow &operator=(const GameWindow &) = delete;
-
-  HINSTANCE instance = nullptr;
-  HWND window = nullptr;
-  Canvas canvas;
-};
 
 // A 24-bit SDL surface with the pixels of a 24-bit bitmap of the device, so
 // both sides copy the same picture.

@@ -2,6 +2,7 @@
 // menu drawn, the pointer by the keyed blit, presented), and the drawing of
 // one move with a long snake. Each is judged against its frame's time
 // budget: 30 ms a menu frame, 1/15 s a move at the fastest pace.
+#include "bench/game_window.h"
 #include "core/difficulty_menu.h"
 #include "core/snake.h"
 #include "draw/canvas.h"
@@ -11,42 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-extern const unsigned char orvalis_program_resources[];
-extern const std::size_t orvalis_program_resources_size;
-
 namespace {
-
-LRESULT CALLBACK plainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return DefWindowProcW(h, m, w, l);
-}
-
-// A device with the program's pictures and a 240 x 268 game window.
-class GameWindow {
-public:
-  GameWindow() {
-    device::start(device::Options{});
-    instance = device::addModule(orvalis_program_resources,
-                                 orvalis_program_resources_size, true);
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = plainProc;
-    wc.lpszClassName = L"Bench";
-    RegisterClassW(&wc);
-    window = CreateWindowExW(0, L"Bench", L"Bench", WS_VISIBLE, 0, 26, 240, 268,
-                             nullptr, nullptr, instance, nullptr);
-    canvas.attach(window);
-  }
-  ~GameWindow() {
-    canvas.release();
-    DestroyWindow(window);
-    device::stop();
-  }
-  GameWindow(const GameWindow &) = delete;
-  GameWindow &operator=(const GameWindow &) = delete;
-
-  HINSTANCE instance = nullptr;
-  HWND window = nullptr;
-  Canvas canvas;
-};
 
 void MenuFrame(benchmark::State &state) {
   GameWindow g;
