@@ -25,6 +25,7 @@
 
 namespace {
 
+using testsupport::FullDisk;
 using testsupport::namesIn;
 using testsupport::PathState;
 using testsupport::readWhole;
@@ -62,29 +63,6 @@ struct BoundSocket {
       ADD_FAILURE() << "cannot bind " << path;
   }
   ~BoundSocket() { close(fd); }
-};
-
-// The file size limit stands in for a full disk under a regular file: the
-// write past it fails (EFBIG) as one on a full disk does (ENOSPC).
-class FullDisk {
-public:
-  explicit FullDisk(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-  FullDisk(const FullDisk &) = delete;
-  FullDisk &operator=(const FullDisk &) = delete;
-
-private:
-  rlimit saved_{};
-  void (*oldHandler_)(int) = nullptr;
 };
 
 struct Failure {

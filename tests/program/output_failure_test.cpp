@@ -25,31 +25,9 @@
 namespace progtest {
 namespace {
 
+using testsupport::FullDisk;
 using testsupport::PathState;
 using testsupport::stateOf;
-
-// The file size limit and an ignored SIGXFSZ, both inherited by the
-// program: its writes past the limit fail as on a full disk.
-class FullDiskForChildren {
-public:
-  explicit FullDiskForChildren(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FullDiskForChildren() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-  FullDiskForChildren(const FullDiskForChildren &) = delete;
-  FullDiskForChildren &operator=(const FullDiskForChildren &) = delete;
-
-private:
-  rlimit saved_{};
-  void (*oldHandler_)(int) = nullptr;
-};
 
 // What a run asks for. Its script closes the program at 500 ms (status 0);
 // `until` ends it at the bound first (status 3).
@@ -94,9 +72,9 @@ ExitStatus runAsking(const TempDir &dir, const Ask &ask,
   const char *lsan = std::getenv("LSAN_OPTIONS");
   setup.env = {"LSAN_OPTIONS=" + std::string(lsan ? lsan : "") +
                (lsan && *lsan ? ":" : "") + "print_suppressions=0"};
-  std::unique_ptr<FullDiskForChildren> full;
+  std::unique_ptr<FullDisk> full;
   if (fullDisk)
-    full = std::make_unique<FullDiskForChildren>(4096);
+    full = std::make_unique<FullDisk>(4096);
   return runToEnd(setup);
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/path_state.h"
 
+#include <csignal>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -161,6 +163,19 @@ int runUnprivileged(const std::function<int(std::string &report)> &work,
   if (!WIFEXITED(status) || WEXITSTATUS(status) == 255)
     return -1;
   return WEXITSTATUS(status);
+}
+
+FullDisk::FullDisk(rlim_t bytes) {
+  getrlimit(RLIMIT_FSIZE, &saved_);
+  oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved_;
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FullDisk::~FullDisk() {
+  setrlimit(RLIMIT_FSIZE, &saved_);
+  signal(SIGXFSZ, oldHandler_);
 }
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 // content, and nothing new beside it.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -57,6 +58,21 @@ private:
 // fault that removes what stands at the path cannot take the system's own;
 // else /dev/full itself, which an ordinary user cannot remove.
 std::string fullDeviceIn(const std::string &folder);
+
+// A full disk under a regular file, while it stands: the file size limit,
+// with SIGXFSZ ignored, makes a write past `bytes` fail (EFBIG) as one on a
+// full disk does (ENOSPC). Programs started meanwhile inherit both.
+class FullDisk {
+public:
+  explicit FullDisk(rlim_t bytes);
+  ~FullDisk();
+  FullDisk(const FullDisk &) = delete;
+  FullDisk &operator=(const FullDisk &) = delete;
+
+private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
 
 // A reader of a FIFO that takes one byte and goes, so that the writer finds
 // the pipe without a reader in the middle of its writes (it must be there
