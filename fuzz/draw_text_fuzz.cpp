@@ -80,12 +80,7 @@ void drawOn(HDC dc, const Head &h, const std::vector<wchar_t> &text) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   device::start(fuzz::fuzzOptions());
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.lpszClassName = L"FuzzText";
-  RegisterClassW(&wc);
-  window = CreateWindowExW(0, L"FuzzText", L"fuzz", WS_VISIBLE, 0, 0, 240, 320,
-                           nullptr, nullptr, nullptr, nullptr);
+  window = fuzz::plainWindow(L"FuzzText", DefWindowProcW);
   return 0;
 }
 

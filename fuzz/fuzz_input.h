@@ -28,6 +28,19 @@ inline device::Options fuzzOptions() {
   return options;
 }
 
+// A visible screen-sized window of a class of its own with this procedure:
+// the owner or the surface a target works on.
+inline HWND plainWindow(const wchar_t *className, WNDPROC procedure,
+                        HINSTANCE module = nullptr) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = module;
+  wc.lpszClassName = className;
+  RegisterClassW(&wc);
+  return CreateWindowExW(0, className, L"fuzz", WS_VISIBLE, 0, 0, 240, 320,
+                         nullptr, nullptr, module, nullptr);
+}
+
 // The prefix: one byte n (at most MAX_EVENTS are kept), then n events of
 // three bytes each: a kind and two coordinates.
 struct Input {

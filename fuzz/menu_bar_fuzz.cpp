@@ -31,13 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       barId = e.name.ordinal;
       break;
     }
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ownerProc;
-  wc.hInstance = module;
-  wc.lpszClassName = L"FuzzBarOwner";
-  RegisterClassW(&wc);
-  HWND owner = CreateWindowExW(0, L"FuzzBarOwner", L"fuzz", WS_VISIBLE, 0, 0,
-                               240, 320, nullptr, nullptr, module, nullptr);
+  HWND owner = fuzz::plainWindow(L"FuzzBarOwner", ownerProc, module);
   SHMENUBARINFO info{};
   info.cbSize = sizeof info;
   info.hwndParent = owner;

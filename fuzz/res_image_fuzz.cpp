@@ -142,12 +142,7 @@ void loadEntry(HINSTANCE module, const device::ResEntry &entry) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   device::start(fuzz::fuzzOptions());
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.lpszClassName = L"FuzzOwner";
-  RegisterClassW(&wc);
-  owner = CreateWindowExW(0, L"FuzzOwner", L"fuzz", WS_VISIBLE, 0, 0, 240, 320,
-                          nullptr, nullptr, nullptr, nullptr);
+  owner = fuzz::plainWindow(L"FuzzOwner", DefWindowProcW);
   return 0;
 }
 
