@@ -62,19 +62,9 @@ Window *frontWindow() {
 }
 
 // The desktop names the program and the screen: "Orvalis — 240×320".
-std::string programTitle(const Options &o) {
-  Window *w = frontWindow();
-  if (!w || w->title.empty())
-    return {};
-  return toUtf8(w->title) + " \u2014 " + std::to_string(o.screenWidth) +
-         "\u00D7" + std::to_string(o.screenHeight);
-}
-
-// The icon of the front program's window class, as the handset's taskbar
-// would show it.
-HICON programIcon() {
-  Window *w = frontWindow();
-  return w && w->windowClass ? w->windowClass->icon : nullptr;
+std::string programTitle(const std::wstring &title, const Options &o) {
+  return toUtf8(title) + " \u2014 " + std::to_string(o.screenWidth) + "\u00D7" +
+         std::to_string(o.screenHeight);
 }
 
 // The largest image of an icon: the desktop scales it down for its own
@@ -172,10 +162,7 @@ public:
   void show(const Surface &screen, const RECT &changed) override {
     if (!window_ || x11WindowDestroyed())
       return;
-    std::string title = programTitle(options_);
-    if (!title.empty())
-      window_->setTitle(title);
-    showProgramIcon();
+    showProgram(frontWindow());
     window_->present(screen, changed);
     pump_.frameSent();
   }
@@ -188,8 +175,17 @@ public:
   }
 
 private:
-  void showProgramIcon() {
-    HICON handle = programIcon();
+  // The desktop window carries the front program's title and the icon of
+  // its window class, as the handset's taskbar would show them; a frame
+  // that changes neither costs a comparison.
+  void showProgram(const Window *front) {
+    if (!front)
+      return;
+    if (!front->title.empty() && front->title != titleShown_) {
+      titleShown_ = front->title;
+      window_->setTitle(programTitle(titleShown_, options_));
+    }
+    HICON handle = front->windowClass ? front->windowClass->icon : nullptr;
     if (!handle || handle == iconShown_)
       return;
     const Icon *icon = Device::get().handles().get<Icon>(handle);
@@ -541,6 +537,7 @@ private:
   Clock::duration pausedFor_{0}; // paused, or lag let go
 
   std::optional<Clock::time_point> noteUntil_; // when the note goes
+  std::wstring titleShown_;   // the program title the desktop window shows
   HICON iconShown_ = nullptr; // the icon the desktop window carries
   bool pressed_ = false;      // the left button went down on the screen
   int pressX_ = 0, pressY_ = 0;
