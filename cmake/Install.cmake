@@ -1,11 +1,15 @@
 # Installing the programs for the desktop: each program, its desktop entry,
-# its icon in the hicolor theme at the sizes menus and docks use, and its
-# manual page; and the Debian package of all of it (scripts/package).
+# its AppStream metadata, its icon in the hicolor theme at the sizes menus
+# and docks use, and its manual page; the package's changelog; and the
+# Debian package of all of it (scripts/package).
 include(GNUInstallDirs)
 
 set(PACKAGING_SOURCE ${PROJECT_SOURCE_DIR}/packaging)
 set(PACKAGING_BUILD ${PROJECT_BINARY_DIR}/packaging)
 set(ORVALIS_ICON_SIZES 16 32 48)
+# Games have a folder of their own on Debian (/usr/games, /usr/local/games),
+# on a user's PATH there.
+set(ORVALIS_GAMES_DIR games)
 
 # The icon group of the program's window class, as the resources number it.
 file(STRINGS ${PROJECT_SOURCE_DIR}/resources/resource.h icon_line
@@ -17,16 +21,39 @@ endif()
 
 add_custom_target(orvalis_desktop_files ALL)
 
-# orvalis_install_program(<program> <its resource library>)
-function(orvalis_install_program program resources)
-  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# orvalis_gzip(<file> <destination>): installs <file>.gz, made as Debian
+# wants its manual pages and changelogs: the best compression, and no name
+# or time stamp inside, so that two builds make the same bytes.
+function(orvalis_gzip file destination)
+  get_filename_component(name ${file} NAME)
+  set(copy ${PACKAGING_BUILD}/compressed/${name})
+  set(gz ${copy}.gz)
+  add_custom_command(
+    OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${copy}
+    COMMAND gzip -9 -n -f ${copy}
+    DEPENDS ${file}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  string(MAKE_C_IDENTIFIER ${name} id)
+  add_custom_target(orvalis_gzip_${id} DEPENDS ${gz})
+  add_dependencies(orvalis_desktop_files orvalis_gzip_${id})
+  install(FILES ${gz} DESTINATION ${destination})
+endfunction()
+
+# orvalis_install_program(<program> <its AppStream identifier>
+#                         <its resource library>)
+function(orvalis_install_program program appstream_id resources)
+  install(TARGETS ${program} RUNTIME DESTINATION ${ORVALIS_GAMES_DIR})
   install(FILES ${PACKAGING_SOURCE}/${program}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # What a software centre shows of it, named by its AppStream identifier.
+  install(FILES ${PACKAGING_SOURCE}/${appstream_id}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
   configure_file(${PACKAGING_SOURCE}/${program}.6.in
     ${PACKAGING_BUILD}/${program}.6 @ONLY)
-  install(FILES ${PACKAGING_BUILD}/${program}.6
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  orvalis_gzip(${PACKAGING_BUILD}/${program}.6 ${CMAKE_INSTALL_MANDIR}/man6)
 
   # The icons are drawn from the compiled resources, so the theme shows
   # what the handset shows.
@@ -53,13 +80,22 @@ function(orvalis_install_program program resources)
   add_dependencies(orvalis_desktop_files ${program}_desktop_icons)
 endfunction()
 
-orvalis_install_program(quarnel quarnel_resources)
-orvalis_install_program(quarnel-fixedpace fixedpace_resources)
+orvalis_install_program(quarnel invalid.orvalis.quarnel quarnel_resources)
+orvalis_install_program(quarnel-fixedpace
+  invalid.orvalis.quarnel_fixedpace fixedpace_resources)
+
+# The package's own changelog, in Debian's format: the one history of
+# both programs.
+orvalis_gzip(${PACKAGING_SOURCE}/changelog ${CMAKE_INSTALL_DOCDIR})
 
 # The device and its desktop window are libraries of the programs' own, in
 # a folder of their own; the programs find them there from wherever they
 # are installed, and the device finds its window module beside itself.
-set(ORVALIS_LIBRARY_DIR lib/orvalis)
+# Under /usr on Debian it is in the architecture's library folder
+# (lib/x86_64-linux-gnu/orvalis), where Debian keeps private libraries;
+# there CPack also leaves out the ldconfig calls it adds for anything in
+# lib/*, which a folder the dynamic linker never searches does not need.
+set(ORVALIS_LIBRARY_DIR ${CMAKE_INSTALL_LIBDIR}/orvalis)
 install(TARGETS orvalis_device LIBRARY DESTINATION ${ORVALIS_LIBRARY_DIR})
 if(TARGET orvalis_sdl)
   install(TARGETS orvalis_sdl LIBRARY DESTINATION ${ORVALIS_LIBRARY_DIR})
@@ -72,7 +108,14 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvalis)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Orvalis")
-set(CPACK_PACKAGE_CONTACT "Orvalis maintainers <orvalis@example.org>")
+# Whoever builds the package for a distribution puts their own name and
+# address here; the project's own default is an address under the
+# reserved "invalid" name, since the project has no mail of its own yet and
+# a made-up address in a real domain would reach a stranger.
+set(ORVALIS_PACKAGE_MAINTAINER
+  "Orvalis developers <developers@orvalis.invalid>"
+  CACHE STRING "The Maintainer of the Debian package: Name <address>")
+set(CPACK_PACKAGE_CONTACT "${ORVALIS_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "snake game for a handset, on the desktop")
 set(CPACK_PACKAGE_DESCRIPTION
   "Orvalis is a snake game written for a handset and played here in a

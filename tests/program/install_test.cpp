@@ -1,8 +1,10 @@
 // Installing the programs as a user does, with `cmake --install` into a
 // prefix of the test's own: every file in its place and nothing else, the
 // desktop entries valid and pointing at the installed program and icon,
-// the icons PNGs of their sizes, the manual pages formatting cleanly with
-// every option of --help, and the installed programs starting.
+// the AppStream metadata naming them and valid, the icons PNGs of their
+// sizes, the manual pages and the changelog compressed as Debian wants and
+// the pages formatting cleanly with every option of --help, and the
+// installed programs starting.
 #include "tests/program/program_run.h"
 #include "tests/support/find_program.h"
 
@@ -22,6 +24,28 @@ namespace {
 
 const char *const PROGRAMS[] = {"quarnel", "quarnel-fixedpace"};
 const int ICON_SIZES[] = {16, 32, 48};
+
+// Each program's AppStream identifier, which names its metainfo file.
+const struct {
+  const char *program;
+  const char *id;
+} APPSTREAM[] = {{"quarnel", "invalid.orvalis.quarnel"},
+                 {"quarnel-fixedpace", "invalid.orvalis.quarnel_fixedpace"}};
+
+const char *const CHANGELOG = "share/doc/orvalis/changelog.gz";
+
+// Games have their own folder, as on Debian.
+std::string programPath(const std::string &program) {
+  return "games/" + program;
+}
+
+std::string manPage(const std::string &program) {
+  return "share/man/man6/" + program + ".6.gz";
+}
+
+std::string metainfoPath(const std::string &id) {
+  return "share/metainfo/" + id + ".metainfo.xml";
+}
 
 std::string iconPath(const std::string &program, int size) {
   const std::string s = std::to_string(size);
@@ -70,15 +94,19 @@ protected:
 TEST_F(Install, PutsEveryFileInItsPlaceAndNothingElse) {
   std::set<std::string> expected;
   for (const std::string program : PROGRAMS) {
-    expected.insert("bin/" + program);
+    expected.insert(programPath(program));
     expected.insert("share/applications/" + program + ".desktop");
-    expected.insert("share/man/man6/" + program + ".6");
+    expected.insert(manPage(program));
     for (int size : ICON_SIZES)
       expected.insert(iconPath(program, size));
   }
+  for (const auto &listing : APPSTREAM)
+    expected.insert(metainfoPath(listing.id));
+  expected.insert(CHANGELOG);
   // The device and its window module, private to the programs.
-  expected.insert("lib/orvalis/liborvalis_device.so");
-  expected.insert("lib/orvalis/liborvalis_sdl.so");
+  const std::string libraries = ORVALIS_LIBRARY_DIR;
+  expected.insert(libraries + "/liborvalis_device.so");
+  expected.insert(libraries + "/liborvalis_sdl.so");
   std::set<std::string> found;
   for (const auto &entry :
        std::filesystem::recursive_directory_iterator(prefix))
@@ -87,7 +115,7 @@ TEST_F(Install, PutsEveryFileInItsPlaceAndNothingElse) {
   EXPECT_EQ(found, expected);
   for (const std::string program : PROGRAMS) {
     struct stat st {};
-    ASSERT_EQ(stat(installed("bin/" + program).c_str(), &st), 0) << program;
+    ASSERT_EQ(stat(installed(programPath(program)).c_str(), &st), 0) << program;
     EXPECT_TRUE(st.st_mode & S_IXOTH) << program << " is not executable";
   }
 }
@@ -120,7 +148,7 @@ TEST_F(Install, DesktopEntriesAreValidAndStartTheInstalledProgram) {
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
     EXPECT_EQ(desktopValue(entry, "Type"), "Application");
     EXPECT_EQ(desktopValue(entry, "Exec"), program);
-    EXPECT_TRUE(fileExists(installed("bin/" + program)));
+    EXPECT_TRUE(fileExists(installed(programPath(program))));
     const std::string icon = desktopValue(entry, "Icon");
     EXPECT_EQ(icon, program);
     for (int size : ICON_SIZES)
@@ -183,6 +211,132 @@ TEST_F(Install, IconsArePngsOfTheirSizesAndEachEditionHasItsOwn) {
   }
 }
 
+// Debian's rules for a compressed manual page or changelog: gzip at its
+// best compression, without the file's name or time inside, so that two
+// builds of the same sources give the same package.
+TEST_F(Install, ManPagesAndChangelogAreCompressedAsDebianWants) {
+  const std::string gzip = tool("gzip");
+  ASSERT_FALSE(gzip.empty());
+  std::vector<std::string> files = {CHANGELOG};
+  for (const std::string program : PROGRAMS)
+    files.push_back(manPage(program));
+  for (const std::string &file : files) {
+    SCOPED_TRACE(file);
+    const std::string bytes = readFile(installed(file));
+    ASSERT_GE(bytes.size(), 18u) << "not a gzip file";
+    EXPECT_EQ(bytes.substr(0, 3), std::string("\x1f\x8b\x08", 3));
+    EXPECT_EQ(bytes[3], 0) << "flags: a name or comment is stored";
+    EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0')) << "a time stamp";
+    EXPECT_EQ(bytes[8], 2) << "not the best compression";
+    const ExitStatus status = run(dir, "test", gzip, {"-t", installed(file)});
+    EXPECT_TRUE(status.exitedWith(0))
+        << describe(status) << ": " << readFile(dir.file("test.err"));
+  }
+}
+
+// The changelog is Debian's, of this package and its version, so that a new
+// version cannot be installed without its entry.
+TEST_F(Install, ChangelogIsThePackagesOfThisVersion) {
+  const std::string gzip = tool("gzip");
+  const std::string parse = tool("dpkg-parsechangelog");
+  ASSERT_FALSE(gzip.empty());
+  ASSERT_FALSE(parse.empty());
+  ExitStatus status =
+      run(dir, "changelog", gzip, {"-dc", installed(CHANGELOG)});
+  ASSERT_TRUE(status.exitedWith(0)) << describe(status);
+  const std::string changelog = dir.file("changelog.out");
+  const std::pair<const char *, std::string> fields[] = {
+      {"Source", "orvalis"}, {"Version", ORVALIS_VERSION_EXPECTED}};
+  for (const auto &[field, value] : fields) {
+    SCOPED_TRACE(field);
+    status = run(dir, "field", parse, {"-l", changelog, "-S", field});
+    ASSERT_TRUE(status.exitedWith(0))
+        << describe(status) << ": " << readFile(dir.file("field.err"));
+    EXPECT_EQ(readFile(dir.file("field.out")), value + "\n");
+    EXPECT_EQ(readFile(dir.file("field.err")), "");
+  }
+}
+
+// The text of the first element `<tag ...>text</tag>` in `xml`, or of its
+// attribute `attribute` when one is named; empty when missing.
+std::string xmlValue(const std::string &xml, const std::string &tag,
+                     const std::string &attribute = {}) {
+  size_t open = xml.find("<" + tag);
+  // Not the start of a longer name: <release> is not <releases>.
+  while (open != std::string::npos &&
+         std::string(" \n>/").find(xml[open + tag.size() + 1]) ==
+             std::string::npos)
+    open = xml.find("<" + tag, open + 1);
+  if (open == std::string::npos)
+    return {};
+  const size_t close = xml.find('>', open);
+  if (close == std::string::npos)
+    return {};
+  if (!attribute.empty()) {
+    const std::string head = xml.substr(open, close - open);
+    const size_t at = head.find(" " + attribute + "=\"");
+    if (at == std::string::npos)
+      return {};
+    const size_t start = at + attribute.size() + 3;
+    return head.substr(start, head.find('"', start) - start);
+  }
+  const size_t end = xml.find("</" + tag + ">", close);
+  if (end == std::string::npos)
+    return {};
+  return xml.substr(close + 1, end - close - 1);
+}
+
+// A software centre finds each program by its metainfo: the identifier of
+// its file name, the installed desktop entry and program, this version.
+TEST_F(Install, MetainfoNamesEachInstalledProgramAndThisVersion) {
+  std::set<std::string> names;
+  for (const auto &listing : APPSTREAM) {
+    SCOPED_TRACE(listing.id);
+    const std::string program = listing.program;
+    const std::string xml = readFile(installed(metainfoPath(listing.id)));
+    ASSERT_FALSE(xml.empty());
+    EXPECT_EQ(xmlValue(xml, "component", "type"), "desktop-application");
+    EXPECT_EQ(xmlValue(xml, "id"), listing.id);
+    EXPECT_EQ(xmlValue(xml, "launchable", "type"), "desktop-id");
+    const std::string desktopId = xmlValue(xml, "launchable");
+    EXPECT_EQ(desktopId, program + ".desktop");
+    EXPECT_TRUE(fileExists(installed("share/applications/" + desktopId)));
+    EXPECT_EQ(xmlValue(xml, "binary"), program);
+    EXPECT_TRUE(fileExists(installed(programPath(program))));
+    // The newest release comes first.
+    EXPECT_EQ(xmlValue(xml, "release", "version"), ORVALIS_VERSION_EXPECTED);
+    // A software centre shows the same name as the menu.
+    const std::string entry =
+        readFile(installed("share/applications/" + program + ".desktop"));
+    EXPECT_EQ(xmlValue(xml, "name"), desktopValue(entry, "Name"));
+    names.insert(xmlValue(xml, "name"));
+  }
+  EXPECT_EQ(names.size(), std::size(APPSTREAM)) << "two listings of one name";
+}
+
+// appstreamcli checks the metadata as a distribution's tools read it, with
+// the desktop entries it refers to; it reports infos as well, and
+// fails on a warning or an error.
+TEST_F(Install, MetainfoValidatesWithTheDesktopEntries) {
+  const std::string appstreamcli = testsupport::findProgram("appstreamcli");
+  if (appstreamcli.empty())
+    GTEST_SKIP() << "appstreamcli is not installed (scripts/install-deps)";
+  // The YAML report names every file it read, with or without issues.
+  const ExitStatus status =
+      run(dir, "appstream", appstreamcli,
+          {"validate-tree", "--no-net", "--format", "yaml", prefix});
+  const std::string report = readFile(dir.file("appstream.out"));
+  EXPECT_TRUE(status.exitedWith(0))
+      << describe(status) << ":\n"
+      << report << readFile(dir.file("appstream.err"));
+  for (const auto &listing : APPSTREAM)
+    EXPECT_NE(
+        report.find("File: " + std::string(listing.id) + ".metainfo.xml\n"),
+        std::string::npos)
+        << listing.id << " was not validated:\n"
+        << report;
+}
+
 // The options a program's --help lists: "  --name" at the start of a line.
 std::vector<std::string> helpOptions(const std::string &help) {
   std::vector<std::string> out;
@@ -211,13 +365,17 @@ bool hasOption(const std::string &text, const std::string &word) {
 
 TEST_F(Install, ManPagesFormatCleanlyAndListEveryOption) {
   const std::string groff = tool("groff");
+  const std::string gzip = tool("gzip");
   ASSERT_FALSE(groff.empty());
+  ASSERT_FALSE(gzip.empty());
   for (const std::string program : PROGRAMS) {
     SCOPED_TRACE(program);
-    const std::string page = installed("share/man/man6/" + program + ".6");
-    // -ww: every warning; a clean page prints nothing.
     ExitStatus status =
-        run(dir, "check", groff, {"-man", "-Tutf8", "-ww", "-z", page});
+        run(dir, "page", gzip, {"-dc", installed(manPage(program))});
+    ASSERT_TRUE(status.exitedWith(0)) << describe(status);
+    const std::string page = dir.file("page.out");
+    // -ww: every warning; a clean page prints nothing.
+    status = run(dir, "check", groff, {"-man", "-Tutf8", "-ww", "-z", page});
     EXPECT_TRUE(status.exitedWith(0)) << describe(status);
     EXPECT_EQ(readFile(dir.file("check.err")), "");
 
@@ -237,7 +395,7 @@ TEST_F(Install, ManPagesFormatCleanlyAndListEveryOption) {
                 std::string::npos)
           << section;
 
-    status = run(dir, "help", installed("bin/" + program), {"--help"});
+    status = run(dir, "help", installed(programPath(program)), {"--help"});
     ASSERT_TRUE(status.exitedWith(0)) << describe(status);
     const std::vector<std::string> options =
         helpOptions(readFile(dir.file("help.out")));
@@ -250,7 +408,7 @@ TEST_F(Install, ManPagesFormatCleanlyAndListEveryOption) {
 TEST_F(Install, InstalledProgramsStartAndTellTheirVersion) {
   for (const std::string program : PROGRAMS) {
     SCOPED_TRACE(program);
-    const std::string path = installed("bin/" + program);
+    const std::string path = installed(programPath(program));
     ExitStatus status = run(dir, "version", path, {"--version"});
     EXPECT_TRUE(status.exitedWith(0)) << describe(status);
     EXPECT_EQ(readFile(dir.file("version.out")),
