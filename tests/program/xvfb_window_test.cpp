@@ -382,14 +382,14 @@ TEST_F(DesktopWindow, F12SavesTheScreenInThePicturesFolderNeverReplacing) {
   const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
   ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
 
-  // The paths the program names on stderr, one a line.
+  // The paths the program names on stderr, quoted, one a line.
   auto saved = [&] {
     std::vector<std::string> paths;
     const std::string errors = readFile(dir_.file("quarnel.err"));
-    const std::string said = "device: screenshot saved to ";
+    const std::string said = "device: screenshot saved to '";
     for (size_t at = errors.find(said); at != std::string::npos;
          at = errors.find(said, at + 1)) {
-      const size_t end = errors.find('\n', at);
+      const size_t end = errors.find("'\n", at);
       if (end != std::string::npos)
         paths.push_back(
             errors.substr(at + said.size(), end - at - said.size()));
