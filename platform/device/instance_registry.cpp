@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -141,27 +140,10 @@ bool InstanceRegistry::validName(std::string_view name) {
 
 std::string InstanceRegistry::handOverLine(const std::wstring &title,
                                            bool broughtUp) {
-  // The title comes from another process's list: what is not printable is
-  // escaped, and a long one is cut, so that the line stays one plain line.
-  constexpr size_t MOST = 64;
-  std::wstring shown;
-  for (size_t i = 0; i < title.size() && i < MOST; ++i) {
-    wchar_t c = title[i];
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 ||
-        c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
-        (c >= 0x2066 && c <= 0x2069)) {
-      wchar_t code[12];
-      std::swprintf(code, 12, L"\\u%04X", unsigned(c));
-      shown += code;
-    } else {
-      shown += c;
-    }
-  }
-  if (title.size() > MOST)
-    shown += L"...";
-  if (shown.empty())
-    shown = L"The program";
-  return toUtf8(shown) + " is already running on this display; " +
+  // The title comes from another process's list: escaped as every message
+  // escapes outside text, so that the line stays one plain line.
+  std::string shown = title.empty() ? "The program" : escaped(toUtf8(title));
+  return shown + " is already running on this display; " +
          (broughtUp ? "brought it to the front"
                     : "it could not be brought to the front");
 }

@@ -130,7 +130,7 @@ public:
     if (!header_)
       return {};
     const RecordingHeader &h = *header_;
-    std::string in = scriptPath_ + ": ";
+    std::string in = escaped(scriptPath_) + ": ";
     if (h.program != o_.program)
       return in + "a recording of " + quoted(h.program) + ", not of " +
              quoted(o_.program);

@@ -51,14 +51,12 @@ void hexByte(std::string &out, uint8_t b) {
 }
 
 // The shown part of the text into `out`; false when the text was cut.
-bool escapeInto(std::string &out, std::string_view text) {
-  size_t shown = 0;
+bool escapeInto(std::string &out, std::string_view text, bool inQuotes) {
   size_t i = 0;
-  while (i < text.size() && shown < QUOTE_LIMIT) {
+  while (i < text.size() && i < QUOTE_LIMIT) {
     uint8_t b = uint8_t(text[i]);
-    ++shown;
     if (b >= 0x20 && b < 0x7F) {
-      if (b == '\\' || b == '\'')
+      if (b == '\\' || (b == '\'' && inQuotes))
         out += '\\';
       out += char(b);
       ++i;
@@ -71,6 +69,9 @@ bool escapeInto(std::string &out, std::string_view text) {
     }
     uint32_t c = 0;
     size_t length = b >= 0x80 ? utf8Sequence(text.substr(i), c) : 0;
+    // A character that would run past the limit is left for the cut.
+    if (length > 0 && i + length > QUOTE_LIMIT)
+      break;
     if (length > 0 && !invisible(c)) {
       out.append(text.substr(i, length));
       i += length;
@@ -93,14 +94,14 @@ std::string lengthNote(std::string_view text) {
 
 std::string escaped(std::string_view text) {
   std::string out;
-  if (!escapeInto(out, text))
+  if (!escapeInto(out, text, false))
     out += "..." + lengthNote(text);
   return out;
 }
 
 std::string quoted(std::string_view text) {
   std::string out = "'";
-  bool whole = escapeInto(out, text);
+  bool whole = escapeInto(out, text, true);
   return whole ? out + "'" : out + "...'" + lengthNote(text);
 }
 

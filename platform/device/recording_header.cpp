@@ -1,5 +1,6 @@
 #include "platform/device/recording_header.h"
 
+#include "platform/device/quote.h"
 #include "platform/device/script.h"
 
 #include <vector>
@@ -44,11 +45,11 @@ std::string parseField(std::string_view line, RecordingHeader &h) {
     h.program = std::string(value);
   } else if (key == "screen") {
     if (!parseSize(value, h.screenWidth, h.screenHeight))
-      return "the screen '" + std::string(value) + "' is not WxH";
+      return "the screen " + quoted(value) + " is not WxH";
   } else if (key == "uptime" || key == "until" || key == "device scale") {
     if (!parseUint32(value, number))
-      return "the " + std::string(key) + " '" + std::string(value) +
-             "' is not a number";
+      return "the " + std::string(key) + " " + quoted(value) +
+             " is not a number";
     if (key == "uptime")
       h.uptime = number;
     else if (key == "until")

@@ -295,7 +295,8 @@ private:
                      quoted(folder).c_str(), error.c_str());
         return true;
       }
-      std::fprintf(stderr, "device: screenshot saved to %s\n", path.c_str());
+      std::fprintf(stderr, "device: screenshot saved to %s\n",
+                   quoted(path).c_str());
       window_->setNote("SCREENSHOT SAVED", false);
       noteUntil_ = Clock::now() + NOTE_TIME;
     }
@@ -556,8 +557,10 @@ std::unique_ptr<Backend> makeSdlBackend(const Options &options,
   // user's locale.
   std::setlocale(LC_CTYPE, "");
   catchX11Errors();
+  // SDL's error text echoes what it was given (a video driver's name, a
+  // display's): it is outside text like any other.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "device: %s\n", SDL_GetError());
+    std::fprintf(stderr, "device: %s\n", escaped(SDL_GetError()).c_str());
     return nullptr;
   }
   if (showsNothing(SDL_GetCurrentVideoDriver())) {
@@ -571,7 +574,7 @@ std::unique_ptr<Backend> makeSdlBackend(const Options &options,
   auto window = std::make_unique<SdlWindow>(options.screenWidth,
                                             options.screenHeight, options.zoom);
   if (!window->ok()) {
-    std::fprintf(stderr, "device: %s\n", window->error().c_str());
+    std::fprintf(stderr, "device: %s\n", escaped(window->error()).c_str());
     window.reset();
     SDL_Quit();
     return nullptr;

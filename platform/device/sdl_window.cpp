@@ -25,12 +25,17 @@ bool sameLayout(Uint32 format) {
 
 } // namespace
 
-int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight,
-            int maxZoom) {
+bool fitsArea(int screenWidth, int screenHeight, int areaWidth, int areaHeight,
+              int zoom) {
   int w = screenWidth + 2 * BEZEL_PIXELS;
   int h = screenHeight + 2 * BEZEL_PIXELS;
+  return w * zoom <= areaWidth && h * zoom + TITLE_BAR_ROOM <= areaHeight;
+}
+
+int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight,
+            int maxZoom) {
   for (int zoom = maxZoom; zoom > 1; --zoom)
-    if (w * zoom <= areaWidth && h * zoom + TITLE_BAR_ROOM <= areaHeight)
+    if (fitsArea(screenWidth, screenHeight, areaWidth, areaHeight, zoom))
       return zoom;
   return 1;
 }
@@ -46,7 +51,15 @@ SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
     : width_(screenWidth), height_(screenHeight), zoom_(zoom) {
   SDL_Rect area{0, 0, 0, 0};
   bool haveArea = SDL_GetDisplayUsableBounds(0, &area) == 0;
-  if (zoom_ <= 0) {
+  if (haveArea && !fitsArea(width_, height_, area.w, area.h, 1)) {
+    // The window then runs past the desktop's right or bottom edge; its
+    // top left (and with it the title bar) is placed on the desktop.
+    std::fprintf(stderr,
+                 "device: the %dx%d screen does not fit the desktop's %dx%d "
+                 "even at zoom 1; the window runs past its edge\n",
+                 width_, height_, area.w, area.h);
+    zoom_ = 1;
+  } else if (zoom_ <= 0) {
     zoom_ = haveArea ? fitZoom(width_, height_, area.w, area.h) : 1;
   } else if (haveArea) {
     int fits = fitZoom(width_, height_, area.w, area.h, zoom_);
@@ -68,12 +81,18 @@ SdlWindow::SdlWindow(int screenWidth, int screenHeight, int zoom)
   SDL_Point at{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
   if (haveArea)
     at = placeWindow(area, w, h);
-  window_ = SDL_CreateWindow("Orvalis", at.x, at.y, w, h,
+  title_ = "Orvalis";
+  window_ = SDL_CreateWindow(title_.c_str(), at.x, at.y, w, h,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
     error_ = SDL_GetError();
     return;
   }
+  setX11WindowName(window_, title_.c_str());
+  // Never smaller than the screen at zoom 1, and in steps of it, so that
+  // every size the desktop gives shows the whole screen at a whole zoom.
+  SDL_SetWindowMinimumSize(window_, stepWidth(), stepHeight());
+  setX11SizeSteps(window_, stepWidth(), stepHeight());
   if (!SDL_GetWindowSurface(window_)) {
     error_ = SDL_GetError();
     SDL_DestroyWindow(window_);
@@ -211,11 +230,13 @@ SDL_Point SdlWindow::screenOrigin() const {
   return SDL_Point{left_ + BEZEL_PIXELS * zoom_, top_ + BEZEL_PIXELS * zoom_};
 }
 
-int SdlWindow::boxWidth() const { return (width_ + 2 * BEZEL_PIXELS) * zoom_; }
+int SdlWindow::stepWidth() const { return width_ + 2 * BEZEL_PIXELS; }
 
-int SdlWindow::boxHeight() const {
-  return (height_ + 2 * BEZEL_PIXELS) * zoom_;
-}
+int SdlWindow::stepHeight() const { return height_ + 2 * BEZEL_PIXELS; }
+
+int SdlWindow::boxWidth() const { return stepWidth() * zoom_; }
+
+int SdlWindow::boxHeight() const { return stepHeight() * zoom_; }
 
 bool SdlWindow::usableArea(SDL_Rect &area) const {
   int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
@@ -254,8 +275,19 @@ int SdlWindow::fittingZoom() const {
 void SdlWindow::fitToWindow() {
   int w, h;
   SDL_GetWindowSize(window_, &w, &h);
-  int zoom = std::max(1, std::min(w / (width_ + 2 * BEZEL_PIXELS),
-                                  h / (height_ + 2 * BEZEL_PIXELS)));
+  // Without a window manager, or with one that ignores the minimum, the
+  // window can still be made too small to show the screen: it asks for the
+  // minimum again, once for each such size, so that a manager that insists
+  // is not fought over and over.
+  if ((w < stepWidth() || h < stepHeight()) &&
+      (w != refusedWidth_ || h != refusedHeight_)) {
+    refusedWidth_ = w;
+    refusedHeight_ = h;
+    SDL_SetWindowSize(window_, std::max(w, stepWidth()),
+                      std::max(h, stepHeight()));
+    SDL_GetWindowSize(window_, &w, &h);
+  }
+  int zoom = std::max(1, std::min(w / stepWidth(), h / stepHeight()));
   zoom_ = std::min(zoom, MAX_ZOOM);
   // The screen sits in the middle of what the window has beyond it.
   left_ = std::max(0, (w - boxWidth()) / 2);
@@ -272,6 +304,7 @@ void SdlWindow::setTitle(const std::string &utf8) {
   if (window_ && utf8 != title_) {
     title_ = utf8;
     SDL_SetWindowTitle(window_, title_.c_str());
+    setX11WindowName(window_, title_.c_str());
   }
 }
 

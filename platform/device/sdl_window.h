@@ -23,6 +23,9 @@ constexpr int MAX_FIT_ZOOM = 3;
 constexpr int MAX_ZOOM = 8;
 int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight,
             int maxZoom = MAX_FIT_ZOOM);
+// Whether the screen and its bezel at this zoom fit such an area.
+bool fitsArea(int screenWidth, int screenHeight, int areaWidth, int areaHeight,
+              int zoom);
 
 // Where a window of this size goes on the desktop's usable area: centred,
 // and where it is larger, at the area's left or top, so that its title bar
@@ -34,6 +37,7 @@ public:
   // SDL's video must be initialised. zoom 0 picks fitZoom for the desktop;
   // a zoom too large for it gives way to the largest that fits, with one
   // line on stderr.
+  // A screen that does not fit the desktop even at zoom 1 is said once.
   SdlWindow(int screenWidth, int screenHeight, int zoom);
   ~SdlWindow();
   SdlWindow(const SdlWindow &) = delete;
@@ -68,7 +72,8 @@ public:
   // The largest zoom that fits the usable desktop.
   int fittingZoom() const;
   // The window took a new size (the user resized it): the largest zoom
-  // that fits it, the screen centred on the bezel's grey.
+  // that fits it, the screen centred on the bezel's grey. A size too small
+  // for zoom 1 is refused by asking for the minimum again.
   void fitToWindow();
   // The screen pixel under a point of the window; false off the screen.
   bool toScreen(int windowX, int windowY, int &x, int &y) const;
@@ -76,7 +81,11 @@ public:
 private:
   SDL_Surface *target();          // the window's pixels; null when SDL has none
   SDL_Point screenOrigin() const; // the screen's top left in the window
-  int boxWidth() const;           // the screen and its bezel, zoomed
+  // The screen and its bezel at zoom 1: the window's minimum size and
+  // the step of the sizes it takes.
+  int stepWidth() const;
+  int stepHeight() const;
+  int boxWidth() const; // the screen and its bezel, zoomed
   int boxHeight() const;
   bool usableArea(SDL_Rect &area) const;
   void drawBezel(SDL_Surface *s);
@@ -89,6 +98,7 @@ private:
   int height_;
   int zoom_ = 1;
   int left_ = 0, top_ = 0; // the bezel's top left: centred in a larger window
+  int refusedWidth_ = 0, refusedHeight_ = 0; // the last size too small
   std::string title_;
   std::string note_;
   bool dim_ = false;

@@ -4,6 +4,11 @@
 
 #include <SDL_syswm.h>
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +40,18 @@ int onIoError(Display *d) {
   std::exit(2);
 }
 
+// The window's X display and id; false off X.
+bool x11Window(SDL_Window *window, Display *&display, ::Window &id) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) ||
+      info.subsystem != SDL_SYSWM_X11)
+    return false;
+  display = info.info.x11.display;
+  id = info.info.x11.window;
+  return true;
+}
+
 } // namespace
 
 void catchX11Errors() {
@@ -45,14 +62,46 @@ void catchX11Errors() {
 }
 
 void watchX11Window(SDL_Window *window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) ||
-      info.subsystem != SDL_SYSWM_X11)
+  Display *display;
+  ::Window id;
+  if (!x11Window(window, display, id))
     return;
-  watched = info.info.x11.window;
+  watched = id;
   destroyed = false;
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void setX11WindowName(SDL_Window *window, const char *utf8) {
+  Display *display;
+  ::Window id;
+  if (!utf8 || !x11Window(window, display, id))
+    return;
+  Atom type = XInternAtom(display, "UTF8_STRING", False);
+  XChangeProperty(display, id, XA_WM_NAME, type, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(utf8),
+                  int(SDL_strlen(utf8)));
+  XFlush(display);
+}
+
+void setX11SizeSteps(SDL_Window *window, int width, int height) {
+  Display *display;
+  ::Window id;
+  if (width <= 0 || height <= 0 || !x11Window(window, display, id))
+    return;
+  XSizeHints *hints = XAllocSizeHints();
+  if (!hints)
+    return;
+  long given = 0;
+  if (!XGetWMNormalHints(display, id, hints, &given))
+    hints->flags = 0;
+  hints->flags |= PResizeInc | PBaseSize;
+  hints->width_inc = width;
+  hints->height_inc = height;
+  hints->base_width = 0;
+  hints->base_height = 0;
+  XSetWMNormalHints(display, id, hints);
+  XFree(hints);
+  XFlush(display);
 }
 
 bool x11WindowDestroyed(const SDL_Event &event) {
@@ -72,6 +121,8 @@ bool x11WindowDestroyed() { return destroyed; }
 
 void catchX11Errors() {}
 void watchX11Window(SDL_Window *) {}
+void setX11WindowName(SDL_Window *, const char *) {}
+void setX11SizeSteps(SDL_Window *, int, int) {}
 bool x11WindowDestroyed(const SDL_Event &) { return false; }
 bool x11WindowDestroyed() { return false; }
 

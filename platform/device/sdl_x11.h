@@ -1,7 +1,8 @@
-// What the X server does to the desktop window behind SDL's back. Xlib's
-// own handlers end the process with status 1 on any error: a window that
-// the window manager or another client destroyed (a forced close) would
-// end the program as a failure, and a lost display without a word of ours.
+// What the X server does to the desktop window behind SDL's back, and the
+// window's properties that SDL leaves wrong or has no call for. Xlib's own
+// handlers end the process with status 1 on any error: a window that the
+// window manager or another client destroyed (a forced close) would end
+// the program as a failure, and a lost display without a word of ours.
 #pragma once
 
 #include <SDL.h>
@@ -19,6 +20,18 @@ void catchX11Errors();
 // Watches this window when SDL runs on X (on another video driver it does
 // nothing): an error about it from now on marks it destroyed.
 void watchX11Window(SDL_Window *window);
+
+// Names the window in WM_NAME as UTF8_STRING, a type every ICCCM client
+// reads: SDL leaves WM_NAME typed with the locale's codeset name ("UTF-8"),
+// which tools that find windows by name cannot read. Call after each
+// SDL_SetWindowTitle, which writes it again. _NET_WM_NAME is SDL's, right.
+void setX11WindowName(SDL_Window *window, const char *utf8);
+
+// Asks the window manager to size the window in steps of this size only,
+// from a base of nothing: with the minimum at one step, every size it
+// allows is a whole number of steps. SDL has no call for it; it keeps the
+// hints it does not set itself.
+void setX11SizeSteps(SDL_Window *window, int width, int height);
 
 // True once the X server has told that the watched window is destroyed:
 // its DestroyNotify (SDL passes it on as a window-manager event) or an

@@ -1,5 +1,7 @@
 #include "platform/device/window_module.h"
 
+#include "platform/device/quote.h"
+
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -30,14 +32,15 @@ std::unique_ptr<Backend> loadWindowBackend(const char *moduleName,
   // Never unloaded: SDL leaves handlers of its own behind at exit.
   void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) {
+    // The loader's text names the module's path, which is the install's.
     std::fprintf(stderr, "device: cannot load the desktop window: %s\n",
-                 dlerror());
+                 escaped(dlerror()).c_str());
     return nullptr;
   }
   auto entry =
       reinterpret_cast<WindowBackendEntry>(dlsym(module, WINDOW_BACKEND_ENTRY));
   if (!entry) {
-    std::fprintf(stderr, "device: %s has no %s\n", path.c_str(),
+    std::fprintf(stderr, "device: %s has no %s\n", quoted(path).c_str(),
                  WINDOW_BACKEND_ENTRY);
     return nullptr;
   }

@@ -1,4 +1,5 @@
 #include "platform/device/control.h"
+#include "platform/device/quote.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +215,8 @@ TEST(OptionsTest, BadCommandLinesNameTheOption) {
       // Values are quoted as they came, escaped and cut.
       {{"--zoom", "\x1b[2J"}, "--zoom: '\\x1b[2J' is not a zoom"},
       {{"--screen", std::string(5000, '1')},
-       "--screen: '" + std::string(64, '1') + "...' (5000 bytes) is not"},
+       "--screen: '" + std::string(device::QUOTE_LIMIT, '1') +
+           "...' (5000 bytes) is not"},
       {{"--bogus\n--x"}, "unknown option '--bogus\\n--x'"},
   };
   for (const BadCase &c : cases) {

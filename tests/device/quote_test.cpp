@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -18,7 +19,6 @@ TEST(QuoteTest, PrintableTextStaysAndEverythingElseIsEscaped) {
       {"shot.png", "shot.png"},
       {"", ""},
       {"a b ~ # :", "a b ~ # :"},
-      {"it's", "it\\'s"},
       {"back\\slash", "back\\\\slash"},
       {"two\nlines\r\tend", "two\\nlines\\r\\tend"},
       {"nul\0cut"s, "nul\\x00cut"},
@@ -45,30 +45,51 @@ TEST(QuoteTest, PrintableTextStaysAndEverythingElseIsEscaped) {
   }
 }
 
-TEST(QuoteTest, ALongFieldIsCutWithItsLength) {
+TEST(QuoteTest, OnlyInsideQuotesIsAQuoteEscaped) {
+  // Outside quotes an apostrophe ends nothing: a library's text such as
+  // "can't open 'x'" reads as it was written.
+  EXPECT_EQ(device::escaped("can't open 'x'\x1b"), "can't open 'x'\\x1b");
+  EXPECT_EQ(device::escaped("it's"), "it's");
+  EXPECT_EQ(device::quoted("it's"), "'it\\'s'");
+}
+
+TEST(QuoteTest, AnyPathIsShownWholeAndOnlyAnAbsurdFieldIsCut) {
+  // The longest path the system takes, in folders of the longest names.
+  std::string path;
+  while (path.size() + 256 < PATH_MAX)
+    path += "/" + std::string(255, 'd');
+  path += "/" + std::string(PATH_MAX - path.size() - 1, 'f');
+  ASSERT_EQ(path.size(), size_t(PATH_MAX));
+  EXPECT_EQ(device::quoted(path), "'" + path + "'");
+  EXPECT_EQ(device::escaped(path), path);
+
   const std::string limit(device::QUOTE_LIMIT, 'd');
-  EXPECT_EQ(device::quoted(limit), "'" + limit + "'");
-  EXPECT_EQ(device::quoted(limit + "e"), "'" + limit + "...' (65 bytes)");
+  EXPECT_EQ(device::quoted(limit + "e"),
+            "'" + limit + "...' (" + std::to_string(PATH_MAX + 1) + " bytes)");
   const std::string huge(10 << 20, 'z');
-  const std::string shown = device::quoted(huge);
-  EXPECT_EQ(shown, "'" + std::string(device::QUOTE_LIMIT, 'z') +
-                       "...' (10485760 bytes)");
+  EXPECT_EQ(device::quoted(huge), "'" + std::string(device::QUOTE_LIMIT, 'z') +
+                                      "...' (10485760 bytes)");
   EXPECT_EQ(device::escaped(huge),
             std::string(device::QUOTE_LIMIT, 'z') + "... (10485760 bytes)");
-  // Escapes count as one character each: the line stays bounded.
-  const std::string controls(1000, '\x01');
+  // Escapes show each byte of the field: the line stays bounded by it.
+  const std::string controls(10000, '\x01');
   std::string expected;
   for (size_t i = 0; i < device::QUOTE_LIMIT; ++i)
     expected += "\\x01";
-  EXPECT_EQ(device::quoted(controls), "'" + expected + "...' (1000 bytes)");
-  // A character is never cut in the middle.
-  std::string accents;
-  for (size_t i = 0; i < 100; ++i)
-    accents += "\xc3\xa9";
-  std::string kept;
-  for (size_t i = 0; i < device::QUOTE_LIMIT; ++i)
+  EXPECT_EQ(device::quoted(controls), "'" + expected + "...' (10000 bytes)");
+  // A character is never cut in the middle: one that would end past the
+  // limit is left out whole.
+  const std::string accents = "a" + [] {
+    std::string s;
+    for (size_t i = 0; i < device::QUOTE_LIMIT; ++i)
+      s += "\xc3\xa9";
+    return s;
+  }();
+  std::string kept = "a";
+  for (size_t i = 0; i < (device::QUOTE_LIMIT - 1) / 2; ++i)
     kept += "\xc3\xa9";
-  EXPECT_EQ(device::quoted(accents), "'" + kept + "...' (200 bytes)");
+  EXPECT_EQ(device::quoted(accents),
+            "'" + kept + "...' (" + std::to_string(accents.size()) + " bytes)");
 }
 
 } // namespace

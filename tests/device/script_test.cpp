@@ -1,4 +1,5 @@
 #include "platform/device/control.h"
+#include "platform/device/quote.h"
 #include "platform/device/script.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +159,7 @@ TEST(ScriptTest, BadLinesSayWhatIsWrong) {
       {std::string("500 close \0now", 14),
        "line 1: close takes nothing, not '\\x00now'"},
       {std::string(100000, '7') + " key UP",
-       "line 1: '" + std::string(64, '7') +
+       "line 1: '" + std::string(device::QUOTE_LIMIT, '7') +
            "...' (100000 bytes) is not a time in milliseconds"},
       // No file can be named so: the name would end at the NUL.
       {std::string("500 screenshot a\0b.png", 22),

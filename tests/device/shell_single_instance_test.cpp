@@ -4,6 +4,7 @@
 // cleared; entries and directories that others could have made or read are
 // refused. Every test has its own runtime directory and device name.
 #include "platform/device/instance_registry.h"
+#include "platform/device/quote.h"
 
 #include <gtest/gtest.h>
 
@@ -555,15 +556,26 @@ const LineCase LINE_CASES[] = {
      "Orvalis is already running on this display; it could not be brought "
      "to the front"},
     {"ControlsEscaped", L"A\x1b[2J\nB", true,
-     "A\\u001B[2J\\u000AB is already running on this display; brought it to "
+     "A\\x1b[2J\\nB is already running on this display; brought it to "
      "the front"},
+    // Every character that prints as nothing or turns the line around, as
+    // every other message escapes it: the zero-width space, the
+    // right-to-left mark, the word joiner, the byte order mark.
+    {"InvisiblesEscaped", L"A\u200B\u200F\u2060\uFEFF\u202EB", true,
+     "A\\xe2\\x80\\x8b\\xe2\\x80\\x8f\\xe2\\x81\\xa0\\xef\\xbb\\xbf"
+     "\\xe2\\x80\\xaeB is already running on this display; brought it to "
+     "the front"},
+    {"QuoteKept", L"Bob's", true,
+     "Bob's is already running on this display; brought it to the front"},
     {"NonAsciiKept", L"Stra\u00DFe", true,
      "Stra\xC3\x9F"
      "e is already running on this display; brought it to the "
      "front"},
-    {"LongCut", std::wstring(100, L'z'), true,
-     (std::string(64, 'z') +
-      "... is already running on this display; brought it to the front")},
+    {"LongCut", std::wstring(device::QUOTE_LIMIT + 1, L'z'), true,
+     (std::string(device::QUOTE_LIMIT, 'z') + "... (" +
+      std::to_string(device::QUOTE_LIMIT + 1) +
+      " bytes) is already running on this display; brought it to the "
+      "front")},
     {"Untitled", L"", true,
      "The program is already running on this display; brought it to the "
      "front"},

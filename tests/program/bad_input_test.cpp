@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -53,6 +55,14 @@ std::string scriptWith(const std::string &dir, const std::string &name,
   writeFile(dir + "/" + name, text);
   return name;
 }
+
+// A path near the longest the system takes, in a folder that is not there.
+const std::string LONG_PATH = [] {
+  std::string path = "missing";
+  while (path.size() + 201 < PATH_MAX - 100)
+    path += "/" + std::string(200, 'd');
+  return path + "/game.script";
+}();
 
 const std::string KEYS = "(LEFT UP RIGHT DOWN RETURN ESCAPE F1 F2, or a code "
                          "from 0x01 to 0xFE)";
@@ -99,15 +109,19 @@ std::vector<BadInput> badInputs() {
        "--screenshot-at: '600001:late.png' is later than the run's bound of "
        "600000 ms (the default of a headless run; --until sets another), so "
        "it would never be taken"},
-      // Values are quoted: no escape reaches the terminal, a long one is cut.
+      // Values are quoted: no escape reaches the terminal; any path is
+      // named whole, and only a field longer than any path is cut.
       {"a value with a terminal's escapes",
        {"--zoom", "\x1b]0;owned\x07\x1b[2J"},
        "--zoom: '\\x1b]0;owned\\x07\\x1b[2J' is not a zoom from 1 to 8"},
       {"a huge value",
        {"--screen", std::string(100000, 'x')},
-       "--screen: '" + std::string(64, 'x') +
+       "--screen: '" + std::string(PATH_MAX, 'x') +
            "...' (100000 bytes) is not a screen size WxH with each side from "
            "96 to 4096"},
+      {"a long path",
+       {"--script", LONG_PATH},
+       "--script: cannot read '" + LONG_PATH + "': No such file or directory"},
       // Script files that are no script: refused before anything is read
       // from them, never waited on.
       {"a script that is not there",
@@ -151,7 +165,7 @@ std::vector<BadInput> badInputs() {
        }},
       {"a time that is a huge field",
        {"--script", "long.script"},
-       "long.script: line 1: '" + std::string(64, '9') +
+       "long.script: line 1: '" + std::string(PATH_MAX, '9') +
            "...' (200000 bytes) is not a time in milliseconds",
        [](const std::string &dir) {
          scriptWith(dir, "long.script", std::string(200000, '9') + " key UP\n");

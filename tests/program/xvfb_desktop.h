@@ -18,8 +18,8 @@ namespace progtest {
 constexpr std::chrono::milliseconds X_PATIENCE{20000};
 
 // The programs' desktop window for xdotool's search, by its class (SDL
-// names it after the program): xdotool cannot read a title with non-ASCII
-// characters such as "Orvalis — 240×320".
+// names it after the program), which stays while the title follows the
+// front program.
 constexpr const char *PROGRAM_WINDOW = "^quarnel";
 
 class XvfbDesktop {

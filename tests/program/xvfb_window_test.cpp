@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -248,13 +249,14 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheRunWithOneLineAndStatus2) {
 }
 
 // A zoom asked for that the desktop cannot show gives way to the largest
-// that fits, once said on stderr; the window's top left is on the screen.
+// that fits, once said on stderr, as is a screen that does not fit even at
+// zoom 1; the window's top left is on the screen.
 struct ZoomCase {
   const char *name;
   std::vector<std::string> args;
-  int zoom;  // the zoom the window takes
-  bool told; // whether the program says it took another
-  int width; // the screen's size
+  int zoom;         // the zoom the window takes
+  std::string said; // all the program says on stderr
+  int width;        // the screen's size
   int height;
 };
 void PrintTo(const ZoomCase &c, std::ostream *out) { *out << c.name; }
@@ -292,36 +294,49 @@ TEST_P(DesktopZoom, TakesTheLargestZoomThatFitsTheDesktop) {
   EXPECT_GE(field("Y"), 0) << geometry;
   tool("xdotool", {"key", "--window", window, "F1"}, "key");
   program_.wait(PATIENCE);
-  const std::string errors = readFile(dir_.file("quarnel.err"));
-  const std::string told = "does not fit the desktop's 1024x768; using zoom " +
-                           std::to_string(c.zoom) + "\n";
-  if (c.told) {
-    EXPECT_EQ(errors.find("device: zoom "), 0u) << errors;
-    EXPECT_NE(errors.find(told), std::string::npos) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-  } else {
-    EXPECT_EQ(errors, "");
-  }
+  EXPECT_EQ(readFile(dir_.file("quarnel.err")), c.said);
 }
+
+std::string usingZoom(int asked, int taken) {
+  return "device: zoom " + std::to_string(asked) +
+         " does not fit the desktop's 1024x768; using zoom " +
+         std::to_string(taken) + "\n";
+}
+
+const std::string TOO_LARGE_SCREEN =
+    "device: the 1024x1024 screen does not fit the desktop's 1024x768 even "
+    "at zoom 1; the window runs past its edge\n";
 
 INSTANTIATE_TEST_SUITE_P(
     OnA1024x768Desktop, DesktopZoom,
-    ::testing::Values(ZoomCase{"TooLarge", {"--zoom", "8"}, 2, true, 240, 320},
-                      ZoomCase{
-                          "OneTooLarge", {"--zoom", "3"}, 2, true, 240, 320},
-                      ZoomCase{"Fits", {"--zoom", "2"}, 2, false, 240, 320},
-                      ZoomCase{"VgaTooLarge",
-                               {"--screen", "480x640", "--zoom", "2"},
-                               1,
-                               true,
-                               480,
-                               640},
-                      ZoomCase{"LargerThanTheDesktopAtOne",
-                               {"--screen", "1024x1024", "--zoom", "1"},
-                               1,
-                               false,
-                               1024,
-                               1024}),
+    ::testing::Values(
+        ZoomCase{"TooLarge", {"--zoom", "8"}, 2, usingZoom(8, 2), 240, 320},
+        ZoomCase{"OneTooLarge", {"--zoom", "3"}, 2, usingZoom(3, 2), 240, 320},
+        ZoomCase{"Fits", {"--zoom", "2"}, 2, "", 240, 320},
+        ZoomCase{"VgaTooLarge",
+                 {"--screen", "480x640", "--zoom", "2"},
+                 1,
+                 usingZoom(2, 1),
+                 480,
+                 640},
+        ZoomCase{"LargerThanTheDesktopAtOne",
+                 {"--screen", "1024x1024", "--zoom", "1"},
+                 1,
+                 TOO_LARGE_SCREEN,
+                 1024,
+                 1024},
+        ZoomCase{"LargerThanTheDesktopSaidOnce",
+                 {"--screen", "1024x1024", "--zoom", "2"},
+                 1,
+                 TOO_LARGE_SCREEN,
+                 1024,
+                 1024},
+        ZoomCase{"LargerThanTheDesktopByDefault",
+                 {"--screen", "1024x1024"},
+                 1,
+                 TOO_LARGE_SCREEN,
+                 1024,
+                 1024}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Each edition's window carries its own class icon and names the program
@@ -356,6 +371,15 @@ TEST_F(DesktopWindow, EachEditionsWindowCarriesItsIconAndTitle) {
         tool("xprop", {"-id", window, "_NET_WM_NAME"}, "name").exitedWith(0));
     EXPECT_EQ(desktop_.output("name"),
               "_NET_WM_NAME(UTF8_STRING) = \"Orvalis \u2014 240\u00D7320\"\n");
+    // WM_NAME too, of a type that ICCCM clients read: a tool that finds
+    // windows by name finds this one.
+    ASSERT_TRUE(
+        tool("xprop", {"-id", window, "WM_NAME"}, "wmname").exitedWith(0));
+    EXPECT_EQ(desktop_.output("wmname"),
+              "WM_NAME(UTF8_STRING) = \"Orvalis \u2014 240\u00D7320\"\n");
+    tool("xdotool", {"search", "--name", "^Orvalis \u2014 240\u00D7320$"},
+         "byname");
+    EXPECT_EQ(desktop_.output("byname"), window + "\n");
     tool("xdotool", {"key", "--window", window, "F1"}, "key");
     EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
   }
@@ -382,14 +406,14 @@ TEST_F(DesktopWindow, F12SavesTheScreenInThePicturesFolderNeverReplacing) {
   const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
   ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
 
-  // The paths the program names on stderr, one a line.
+  // The paths the program names on stderr, quoted, one a line.
   auto saved = [&] {
     std::vector<std::string> paths;
     const std::string errors = readFile(dir_.file("quarnel.err"));
-    const std::string said = "device: screenshot saved to ";
+    const std::string said = "device: screenshot saved to '";
     for (size_t at = errors.find(said); at != std::string::npos;
          at = errors.find(said, at + 1)) {
-      const size_t end = errors.find('\n', at);
+      const size_t end = errors.find("'\n", at);
       if (end != std::string::npos)
         paths.push_back(
             errors.substr(at + said.size(), end - at - said.size()));
@@ -534,6 +558,178 @@ TEST_F(DesktopWindow, AResizedWindowTakesTheLargestZoomThatFitsCentred) {
   EXPECT_EQ(shot.at(0, 0), shot.at(left - 4 * zoom - 1, 360));
   tool("xdotool", {"key", "--window", window, "F1"}, "key");
   EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+}
+
+// A window resized below the screen at zoom 1 (by a window manager that
+// keeps the size hints, or by none) comes back to that size and goes on
+// showing the screen as the game runs: it never shrinks to a picture that
+// shows nothing. A window manager also keeps it to whole zooms.
+struct ShrinkCase {
+  const char *name;
+  bool windowManager;
+};
+void PrintTo(const ShrinkCase &c, std::ostream *out) { *out << c.name; }
+
+class DesktopShrink : public DesktopWindow,
+                      public ::testing::WithParamInterface<ShrinkCase> {};
+
+TEST_P(DesktopShrink, NeverGoesBelowTheScreenAtZoomOneAndKeepsShowingIt) {
+  if (GetParam().windowManager) {
+    if (!XvfbDesktop::missingTool({"openbox", "xprop"}).empty())
+      GTEST_SKIP() << "openbox and xprop are needed for a window manager";
+    std::string error;
+    ASSERT_TRUE(desktop_.startWindowManager(error)) << error;
+  }
+  HeadlessRun headless;
+  headless.program = quarnelPath();
+  headless.script.screenshot(200, "menu.png");
+  headless.until = 300;
+  const Picture menu =
+      runHeadless(dir_.path(), headless, "headless").screenshot("menu.png");
+  ASSERT_FALSE(menu.empty());
+
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = {"--zoom", "2", "--device", deviceName()};
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  ASSERT_TRUE(program_.start(setup));
+  const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
+  ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
+  // The menu at zoom 2 first, so that the window has shown the program.
+  ASSERT_TRUE(waitFor(
+      [&] {
+        const Picture shot = desktop_.capture(window);
+        return shot.width == 496 && shot.at(8, 8) == menu.at(0, 0);
+      },
+      PATIENCE));
+
+  auto geometry = [&] {
+    tool("xdotool", {"getwindowgeometry", "--shell", window}, "geometry");
+    return desktop_.output("geometry");
+  };
+  ASSERT_TRUE(tool("xdotool", {"windowsize", window, "100", "100"}, "shrink")
+                  .exitedWith(0));
+  // The screen and its bezel at zoom 1, and not a pixel less.
+  std::string size;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        size = geometry();
+        return size.find("WIDTH=248\nHEIGHT=328\n") != std::string::npos;
+      },
+      PATIENCE))
+      << size;
+  auto shows = [&](const Picture &shot, const Picture &screen) {
+    if (shot.width != 248 || shot.height != 328)
+      return false;
+    for (int y = 0; y < 320; ++y)
+      for (int x = 0; x < 240; ++x)
+        if (shot.at(4 + x, 4 + y) != screen.at(x, y))
+          return false;
+    return true;
+  };
+  Picture shot;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        shot = desktop_.capture(window);
+        return shows(shot, menu);
+      },
+      PATIENCE))
+      << "the window (" << shot.width << "x" << shot.height
+      << ") does not show the menu at zoom 1";
+  // The picture goes on: Enter starts the game, and the snake moves.
+  ASSERT_TRUE(sendKey("Return").exitedWith(0));
+  const auto screenOf = [](const Picture &shot) {
+    Picture screen;
+    screen.width = 240;
+    screen.height = 320;
+    for (int y = 0; y < 320; ++y)
+      for (int x = 0; x < 240; ++x)
+        screen.pixels.push_back(shot.at(4 + x, 4 + y));
+    return screen;
+  };
+  Picture before = menu;
+  for (const char *frame : {"the game", "the snake's next move"}) {
+    EXPECT_TRUE(waitFor(
+        [&] {
+          shot = desktop_.capture(window);
+          if (shot.width != 248 || shot.height != 328 ||
+              screenOf(shot).pixels == before.pixels)
+            return false;
+          before = screenOf(shot);
+          return true;
+        },
+        PATIENCE))
+        << "the window stopped showing the screen before " << frame;
+  }
+
+  if (GetParam().windowManager) {
+    // A size between two zooms is taken as the smaller whole one.
+    tool("xdotool", {"windowsize", window, "600", "700"}, "grow");
+    EXPECT_TRUE(waitFor(
+        [&] {
+          size = geometry();
+          return size.find("WIDTH=496\nHEIGHT=656\n") != std::string::npos;
+        },
+        PATIENCE))
+        << size;
+  }
+  tool("xdotool", {"key", "--window", window, "F1"}, "key");
+  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ResizedTo100x100, DesktopShrink,
+    ::testing::Values(ShrinkCase{"WithoutAWindowManager", false},
+                      ShrinkCase{"UnderAWindowManager", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A screen larger than the desktop opens with its title bar on the
+// desktop, where a window manager can move it.
+TEST_F(DesktopWindow, AScreenLargerThanTheDesktopKeepsItsTitleBarOnIt) {
+  if (!XvfbDesktop::missingTool({"openbox", "xprop", "xwininfo"}).empty())
+    GTEST_SKIP() << "openbox, xprop and xwininfo are needed";
+  std::string error;
+  ASSERT_TRUE(desktop_.startWindowManager(error)) << error;
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = {"--screen", "1024x1024", "--device", deviceName()};
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  ASSERT_TRUE(program_.start(setup));
+  const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
+  ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
+  // The frame's extents come once the window manager has framed it.
+  std::string extents;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        tool("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}, "extents");
+        extents = desktop_.output("extents");
+        return extents.find(" = ") != std::string::npos;
+      },
+      PATIENCE))
+      << extents;
+  int left = -1, right = -1, top = -1, bottom = -1;
+  ASSERT_EQ(std::sscanf(extents.c_str() + extents.find(" = ") + 3,
+                        "%d, %d, %d, %d", &left, &right, &top, &bottom),
+            4)
+      << extents;
+  ASSERT_TRUE(tool("xwininfo", {"-id", window}, "info").exitedWith(0));
+  const std::string info = desktop_.output("info");
+  auto field = [&](const std::string &name) {
+    const size_t at = info.find(name + ":");
+    return at == std::string::npos
+               ? -1000
+               : std::atoi(info.c_str() + at + name.size() + 1);
+  };
+  EXPECT_GT(top, 0) << "no title bar: " << extents;
+  EXPECT_GE(field("Absolute upper-left X") - left, 0) << info;
+  EXPECT_GE(field("Absolute upper-left Y") - top, 0) << info;
+  tool("xdotool", {"key", "--window", window, "F1"}, "key");
+  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+  EXPECT_EQ(readFile(dir_.file("quarnel.err")), TOO_LARGE_SCREEN);
 }
 
 // A game played in the window is recorded as the keys arrive, with the
