@@ -66,7 +66,8 @@ int openRegularFile(const std::string &path, const ReadRules &rules,
     }
     return -1;
   }
-  struct stat st;
+  struct stat st {};
+  int status = 0;
   if (fstat(fd, &st) != 0) {
     outcome = failed(ReadFault::Open, std::strerror(errno));
   } else if (!S_ISREG(st.st_mode)) {
@@ -78,7 +79,8 @@ int openRegularFile(const std::string &path, const ReadRules &rules,
     outcome =
         failed(ReadFault::Size,
                "it is larger than " + std::to_string(rules.most) + " bytes");
-  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  } else if ((status = fcntl(fd, F_GETFL)) < 0 ||
+             fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
     outcome = failed(ReadFault::Open, std::strerror(errno));
   } else {
     outcome = ReadOutcome();
