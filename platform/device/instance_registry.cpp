@@ -1,6 +1,8 @@
 #include "platform/device/instance_registry.h"
 
+#include "platform/device/pending_file.h"
 #include "platform/device/quote.h"
+#include "platform/device/regular_file.h"
 #include "platform/device/utf8.h"
 #include "platform/user/class_name.h"
 
@@ -53,34 +55,15 @@ bool privateDirectory(const std::string &path) {
   return true;
 }
 
-// Reads at most `limit` bytes of an open file; false on a read error.
-bool readAtMost(int fd, size_t limit, std::string &text) {
-  text.clear();
-  char buffer[4096];
-  while (text.size() < limit) {
-    ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return false;
-    if (n == 0)
-      break;
-    text.append(buffer, size_t(n));
-  }
-  return true;
-}
-
 // Field 22 of /proc/<pid>/stat: when the process started, so that a new
 // process that got an old pid is not taken for the old one.
 uint64_t processStartTime(int pid) {
   std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return 0;
   // The line is a few hundred bytes; the name in it at most 64.
+  ReadRules rules;
+  rules.most = 4096;
   std::string line;
-  bool ok = readAtMost(fd, 4096, line);
-  close(fd);
+  bool ok = readRegularFile(path, rules, line).ok();
   size_t nameEnd = line.rfind(')');
   if (!ok || nameEnd == std::string::npos || nameEnd + 2 > line.size())
     return 0;
@@ -303,16 +286,11 @@ void InstanceRegistry::publish(const std::vector<Entry> &windows) {
     if (text.size() + line.size() <= MAX_ENTRY_BYTES)
       text += line;
   }
-  // Written aside and renamed, so a reader never sees half a list.
-  std::string name = entryName(pid_), tmp = name + ".tmp";
-  int fd = openat(dirFd_, tmp.c_str(),
-                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
-    written = close(fd) == 0 && written;
-    if (!written || renameat(dirFd_, tmp.c_str(), dirFd_, name.c_str()) != 0)
-      unlinkat(dirFd_, tmp.c_str(), 0);
-  }
+  // Written aside and put in place, so a reader never sees half a list.
+  std::string name = entryName(pid_);
+  PendingFile file(dirFd_, name, 0600);
+  if (file.write(text, PendingFile::Durability::Volatile))
+    file.placeOver(name);
   // This process has become a running copy: the next start may look.
   if (!windows.empty())
     endClaim();
@@ -328,17 +306,12 @@ bool InstanceRegistry::alive(const Remote &remote) {
 // for what is no regular file of this user, or is larger.
 bool InstanceRegistry::readEntry(const std::string &name,
                                  std::string &text) const {
-  int fd = openat(dirFd_, name.c_str(),
-                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == getuid() && size_t(st.st_size) <= MAX_ENTRY_BYTES &&
-            readAtMost(fd, MAX_ENTRY_BYTES + 1, text) &&
-            text.size() <= MAX_ENTRY_BYTES;
-  close(fd);
-  return ok;
+  ReadRules rules;
+  rules.most = MAX_ENTRY_BYTES;
+  rules.followLinks = false;
+  rules.ownOnly = true;
+  rules.folder = dirFd_;
+  return readRegularFile(name, rules, text).ok();
 }
 
 bool InstanceRegistry::find(const std::wstring *windowClass,

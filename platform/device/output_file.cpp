@@ -1,5 +1,6 @@
 #include "platform/device/output_file.h"
 
+#include "platform/device/pending_file.h"
 #include "platform/device/quiet_pipe.h"
 #include "platform/device/quote.h"
 
@@ -18,22 +19,6 @@ namespace {
 
 std::string cannotWrite(const std::string &path, const std::string &reason) {
   return "cannot write " + quoted(path) + ": " + reason;
-}
-
-// Every byte, through short writes and interrupted ones.
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      if (n == 0)
-        errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(size_t(n));
-  }
-  return true;
 }
 
 // A device or a FIFO: written in place. The open does not wait (a FIFO
@@ -73,37 +58,8 @@ bool writeInPlace(const std::string &path, const struct stat &expected,
   return written;
 }
 
-std::string folderOf(const std::string &path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string &path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A new file beside `target`, made by us alone (O_EXCL), with the mode a
-// new file gets under the umask; -1 with errno on failure.
-int makeTemporary(const std::string &target, std::string &name) {
-  static unsigned counter = 0;
-  std::string stem = folderOf(target) + "/." + nameOf(target).substr(0, 64) +
-                     "." + std::to_string(getpid()) + ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = stem + std::to_string(counter++) + ".tmp";
-    int fd = ::open(name.c_str(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST)
-      return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-// A new path, or a regular file (`existing`), replaced whole by a rename.
-// `shown` is the path the user gave, for the message.
+// A new path, or a regular file (`existing`), replaced whole. `shown` is
+// the path the user gave, for the message.
 bool replaceWhole(const std::string &shown, const std::string &target,
                   const struct stat *existing, std::string_view bytes,
                   std::string &error) {
@@ -113,39 +69,25 @@ bool replaceWhole(const std::string &shown, const std::string &target,
     error = cannotWrite(shown, std::strerror(errno));
     return false;
   }
-  std::string temporary;
-  int fd = makeTemporary(target, temporary);
-  if (fd < 0) {
-    bool noFolder = errno == ENOENT || errno == ENOTDIR;
+  PendingFile file(AT_FDCWD, target, 0666);
+  if (!file.ready()) {
+    bool noFolder = file.error() == ENOENT || file.error() == ENOTDIR;
     error = cannotWrite(shown, std::string(noFolder ? ""
                                                     : "cannot create a file "
                                                       "in its folder: ") +
-                                   std::strerror(errno));
+                                   std::strerror(file.error()));
     return false;
   }
-  bool ok = true;
-  if (existing) {
-    ok = fchmod(fd, existing->st_mode & 0777) == 0;
-    // Root replacing another user's file gives it back to that user; for
-    // anyone else the file is their own already, or this fails harmlessly.
-    if (ok && geteuid() == 0 &&
-        fchown(fd, existing->st_uid, existing->st_gid) != 0)
-      ok = false;
-  }
-  ok = ok && writeAll(fd, bytes);
-  int failure = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    failure = errno;
-  }
-  if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
-    ok = false;
-    failure = errno;
-  }
-  if (!ok) {
-    unlink(temporary.c_str());
-    error = cannotWrite(shown, std::strerror(failure));
-  }
+  // A new path stays new: a file that appeared there since it was looked
+  // at is someone else's, and is left alone.
+  bool ok = (!existing || file.keepAttributesOf(*existing)) &&
+            file.write(bytes, PendingFile::Durability::Durable) &&
+            (existing ? file.placeOver(target) : file.placeAsNew(target));
+  if (!ok)
+    error = cannotWrite(shown, !existing && file.error() == EEXIST
+                                   ? "a file appeared there while it was "
+                                     "being written"
+                                   : std::strerror(file.error()));
   return ok;
 }
 

@@ -1,22 +1,21 @@
 #include "platform/device/picture_folder.h"
 
+#include "platform/device/pending_file.h"
 #include "platform/device/png.h"
+#include "platform/device/regular_file.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace device {
 
 namespace {
 
 // The dirs file is small; anything larger is not one.
-constexpr std::streamsize MAX_USER_DIRS = 64 * 1024;
+constexpr size_t MAX_USER_DIRS = 64 * 1024;
 // Names tried before giving up on a folder full of shots of one second.
 constexpr int MAX_TRIES = 1000;
 
@@ -30,11 +29,13 @@ std::string environment(const char *name) {
   return value ? value : "";
 }
 
-std::string readSmallFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text(size_t(MAX_USER_DIRS), '\0');
-  in.read(text.data(), MAX_USER_DIRS);
-  text.resize(size_t(in.gcount()));
+// The dirs file is the user's to put anything at: only a small regular
+// file counts, and nothing there may hold the window (a FIFO would).
+std::string readUserDirs(const std::string &path) {
+  ReadRules rules;
+  rules.most = MAX_USER_DIRS;
+  std::string text;
+  readRegularFile(path, rules, text);
   return text;
 }
 
@@ -77,7 +78,7 @@ std::string picturesFolder() {
     config = home + "/.config";
   if (!config.empty()) {
     std::string dir =
-        picturesDirIn(readSmallFile(config + "/user-dirs.dirs"), home);
+        picturesDirIn(readUserDirs(config + "/user-dirs.dirs"), home);
     if (isFolder(dir))
       return dir;
   }
@@ -86,68 +87,29 @@ std::string picturesFolder() {
   return ".";
 }
 
-namespace {
-
-// Writes bytes to a file made here and now (never one that was there, nor
-// through a link); on failure that file is gone again.
-bool writeNewFile(const std::string &path, const std::string &bytes,
-                  std::string &error) {
-  int fd = open(path.c_str(),
-                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      error = std::strerror(n < 0 ? errno : EIO);
-      close(fd);
-      unlink(path.c_str());
-      return false;
-    }
-    done += size_t(n);
-  }
-  if (close(fd) != 0) {
-    error = std::strerror(errno);
-    unlink(path.c_str());
-    return false;
-  }
-  return true;
-}
-
-} // namespace
-
 std::string saveNewPng(const Surface &surface, const std::string &folder,
                        const std::string &stem, std::string &error) {
-  std::string aside =
-      folder + "/." + stem + "." + std::to_string(getpid()) + ".partial.png";
   std::string bytes;
   if (!encodePng(surface, bytes)) {
     error = "cannot make the picture";
     return {};
   }
-  if (!writeNewFile(aside, bytes, error))
+  PendingFile file(AT_FDCWD, folder + "/" + stem + ".png", 0666);
+  if (!file.write(bytes, PendingFile::Durability::Durable)) {
+    error = std::strerror(file.error());
     return {};
+  }
   for (int n = 1; n <= MAX_TRIES; ++n) {
     std::string path =
         folder + "/" + stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
-    // link() never replaces: it fails when the name is taken.
-    if (link(aside.c_str(), path.c_str()) == 0) {
-      unlink(aside.c_str());
+    if (file.placeAsNew(path))
       return path;
-    }
-    if (errno != EEXIST) {
-      error = std::strerror(errno);
-      break;
+    if (file.error() != EEXIST) {
+      error = std::strerror(file.error());
+      return {};
     }
   }
-  if (error.empty())
-    error = "every name is taken";
-  unlink(aside.c_str());
+  error = "every name is taken";
   return {};
 }
 

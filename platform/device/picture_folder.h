@@ -20,7 +20,7 @@ std::string picturesDirIn(std::string_view userDirs, const std::string &home);
 std::string picturesFolder();
 
 // "<stem>.png" in the folder, or "<stem>-2.png" and so on when that exists:
-// the picture is written whole aside and linked in under a name that no
+// the picture is written whole aside and put in place under a name that no
 // file has, so nothing that stands in the folder is ever replaced. The
 // path written, or empty with the reason in error.
 std::string saveNewPng(const Surface &surface, const std::string &folder,

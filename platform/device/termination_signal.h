@@ -13,4 +13,8 @@ void catchTerminationSignals();
 // True once for each signal caught since the last call.
 bool takeTerminationSignal();
 
+// Whether a signal asked the program to end and the run has not taken it
+// yet: a call that the signal interrupted gives up rather than waits on.
+bool terminationPending();
+
 } // namespace device

@@ -1,10 +1,12 @@
 #include "platform/gdi/font_cache.h"
 
+#include "platform/device/pending_file.h"
+#include "platform/device/regular_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace device {
@@ -41,20 +43,12 @@ std::string line(bool bold, const FontFile &f) {
 // FIFO, a device, a link) is no answer and must not hold the start.
 bool readLines(const std::string &file, std::string &key, std::string &regular,
                std::string &bold) {
-  int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return false;
-  }
+  ReadRules rules;
+  rules.most = 65536;
+  rules.followLinks = false;
   std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while (text.size() < 65536 && (n = read(fd, buffer, sizeof buffer)) > 0)
-    text.append(buffer, size_t(n));
-  close(fd);
+  if (!readRegularFile(file, rules, text).ok())
+    return false;
   size_t at = 0;
   bool first = true;
   while (at < text.size()) {
@@ -144,18 +138,13 @@ void keepFont(const std::string &cacheFile, const std::string &key, bool bold,
   std::string parent = folder.substr(0, folder.rfind('/'));
   mkdir(parent.c_str(), 0700);
   mkdir(folder.c_str(), 0700);
-  std::string temp = cacheFile + "." + std::to_string(getpid()) + ".new";
-  FILE *out = std::fopen(temp.c_str(), "wx");
-  if (!out)
-    return;
   std::string text = key + "\n";
   for (const std::string &l : {regularLine, boldLine})
     if (!l.empty())
       text += l + "\n";
-  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  written = std::fclose(out) == 0 && written;
-  if (!written || std::rename(temp.c_str(), cacheFile.c_str()) != 0)
-    std::remove(temp.c_str());
+  PendingFile file(AT_FDCWD, cacheFile, 0666);
+  if (file.write(text, PendingFile::Durability::Volatile))
+    file.placeOver(cacheFile);
 }
 
 } // namespace device

@@ -1,6 +1,7 @@
 #include "platform/gdi/font_face.h"
 
 #include "platform/gdi/font_finder.h"
+#include "platform/gdi/font_open.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -35,8 +36,8 @@ FontFace::FontFace(int pixelSize, bool bold)
     library_ = nullptr;
     return;
   }
-  if (FT_New_Face(library_, file->path.c_str(), file->index, &face_) != 0 ||
-      FT_Set_Pixel_Sizes(face_, 0, FT_UInt(pixelSize_)) != 0) {
+  face_ = openFontFace(library_, *file);
+  if (!face_ || FT_Set_Pixel_Sizes(face_, 0, FT_UInt(pixelSize_)) != 0) {
     if (face_)
       FT_Done_Face(face_);
     face_ = nullptr;

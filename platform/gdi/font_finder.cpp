@@ -1,6 +1,7 @@
 #include "platform/gdi/font_finder.h"
 
 #include "platform/gdi/font_cache.h"
+#include "platform/gdi/font_open.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -89,26 +90,29 @@ std::optional<FontFile> askFontconfig(bool bold) {
   return anyScalable(bold);
 }
 
-// Fontconfig's answer, from the kept one while its configuration stands.
-std::optional<FontFile> find(bool bold) {
-  const std::string file = fontCachePath();
-  const std::string key = fontConfigKey();
-  if (std::optional<FontFile> kept = cachedFont(file, key, bold))
+} // namespace
+
+std::optional<FontFile> lookUpSansFont(const std::string &cacheFile,
+                                       const std::string &key, bool bold) {
+  // The kept answer is a hint: whatever now stands at its path (a FIFO, a
+  // folder, another file) counts only if it opens as a font.
+  if (std::optional<FontFile> kept = cachedFont(cacheFile, key, bold);
+      kept && fontOpens(*kept))
     return kept;
   std::optional<FontFile> found = askFontconfig(bold);
-  if (found)
-    keepFont(file, key, bold, *found);
+  if (found && fontOpens(*found))
+    keepFont(cacheFile, key, bold, *found);
   return found;
 }
 
-} // namespace
-
 std::optional<FontFile> findSansFont(bool bold) {
   if (bold) {
-    static const std::optional<FontFile> heavy = find(true);
+    static const std::optional<FontFile> heavy =
+        lookUpSansFont(fontCachePath(), fontConfigKey(), true);
     return heavy;
   }
-  static const std::optional<FontFile> regular = find(false);
+  static const std::optional<FontFile> regular =
+      lookUpSansFont(fontCachePath(), fontConfigKey(), false);
   return regular;
 }
 

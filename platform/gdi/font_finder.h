@@ -17,4 +17,9 @@ struct FontFile {
 // while the program runs. Empty when the system has no scalable face.
 std::optional<FontFile> findSansFont(bool bold);
 
+// The lookup itself: the answer kept in the cache file under the key, if it
+// names a font that opens, else fontconfig's, kept there for the next start.
+std::optional<FontFile> lookUpSansFont(const std::string &cacheFile,
+                                       const std::string &key, bool bold);
+
 } // namespace device

@@ -1,11 +1,16 @@
 // The kept fontconfig answer: given back only under the key it was kept
-// with, for the weight it was kept for, while its font file is there.
+// with, for the weight it was kept for, while its font file is there; and
+// used only while that file opens as a font.
 #include "platform/gdi/font_cache.h"
+#include "platform/gdi/font_finder.h"
+#include "tests/support/path_state.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +88,52 @@ TEST_F(FontCacheTest, SomethingElseAtThePathGivesNothingAtOnce) {
   EXPECT_FALSE(device::cachedFont(cache_, "k1", false)) << "a FIFO";
   std::remove(cache_.c_str());
   std::remove(kept.c_str());
+}
+
+// A kept answer is a hint: what now stands at its path counts only if it
+// opens as a font. Else fontconfig is asked again and the entry rewritten,
+// so that one bad line neither holds every start (a FIFO) nor leaves every
+// start without text (a folder, a file that is no font).
+TEST_F(FontCacheTest, AKeptAnswerThatDoesNotOpenIsAskedAgainAndRewritten) {
+  const std::optional<FontFile> system =
+      device::lookUpSansFont("", "k1", false);
+  ASSERT_TRUE(system.has_value()) << "no scalable font on this machine";
+  testsupport::ScratchFolder scratch;
+  // A font that opens is taken from the cache as it stands.
+  FontFile copy = *system;
+  copy.path = scratch / "copy of the font";
+  std::filesystem::copy_file(system->path, copy.path);
+  device::keepFont(cache_, "k1", false, copy);
+  expectSame(device::lookUpSansFont(cache_, "k1", false), copy);
+
+  const struct {
+    const char *name;
+    std::function<void(const std::string &)> make;
+  } cases[] = {
+      {"a FIFO", [](const std::string &p) { mkfifo(p.c_str(), 0600); }},
+      {"a link to a FIFO",
+       [&](const std::string &p) {
+         mkfifo((scratch / "fifo").c_str(), 0600);
+         symlink((scratch / "fifo").c_str(), p.c_str());
+       }},
+      {"a folder", [](const std::string &p) { mkdir(p.c_str(), 0700); }},
+      {"an empty file",
+       [](const std::string &p) { testsupport::writeWhole(p, ""); }},
+      {"a file that is no font",
+       [](const std::string &p) { testsupport::writeWhole(p, "not a font"); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(scratch / "bad");
+    std::filesystem::remove(scratch / "fifo");
+    c.make(scratch / "bad");
+    FontFile bad;
+    bad.path = scratch / "bad";
+    device::keepFont(cache_, "k1", false, bad);
+    ASSERT_TRUE(device::cachedFont(cache_, "k1", false)) << "not kept";
+    expectSame(device::lookUpSansFont(cache_, "k1", false), *system);
+    expectSame(device::cachedFont(cache_, "k1", false), *system);
+  }
 }
 
 TEST_F(FontCacheTest, TheKeyChangesWithFontconfigsConfiguration) {

@@ -2,13 +2,21 @@
 // user's dirs file, and a new file each time, never one that stood there.
 #include "platform/device/picture_folder.h"
 
+#include "tests/support/path_state.h"
 #include "tests/support/picture.h"
+#include "tests/support/scoped_env.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 
@@ -47,6 +55,42 @@ INSTANTIATE_TEST_SUITE_P(
                  "/home/ann/Two"},
         DirsCase{"NoFile", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The dirs file is the user's to put anything at. The screenshot key reads
+// it in the window's loop: a FIFO there (or a device) is no dirs file and
+// must not hold the window, so the folder falls back to ~/Pictures at once.
+TEST(PicturesFolder, WhatIsNoRegularDirsFileIsPassedOverAtOnce) {
+  for (const char *kind : {"a FIFO", "a device", "a regular file"}) {
+    SCOPED_TRACE(kind);
+    testsupport::ScratchFolder home;
+    std::filesystem::create_directories(home / ".config");
+    std::filesystem::create_directories(home / "Pictures");
+    std::filesystem::create_directories(home / "Shots");
+    const std::string dirs = home / ".config/user-dirs.dirs";
+    std::string expected = home / "Pictures";
+    if (std::string(kind) == "a FIFO") {
+      ASSERT_EQ(mkfifo(dirs.c_str(), 0600), 0);
+    } else if (std::string(kind) == "a device") {
+      std::filesystem::create_symlink("/dev/zero", dirs);
+    } else {
+      testsupport::writeWhole(dirs, "XDG_PICTURES_DIR=\"$HOME/Shots\"\n");
+      expected = home / "Shots";
+    }
+    testsupport::ScopedEnv homeVar("HOME", home.path().c_str());
+    testsupport::ScopedEnv config("XDG_CONFIG_HOME",
+                                  (home / ".config").c_str());
+    std::future<std::string> folder =
+        std::async(std::launch::async, [] { return device::picturesFolder(); });
+    // A guard, not a pace: it lets a reader that waits on the FIFO go (a
+    // writer that comes and goes) so that the failure is reported.
+    if (folder.wait_for(std::chrono::seconds(60)) !=
+        std::future_status::ready) {
+      ADD_FAILURE() << "the dirs file held the reader";
+      close(open(dirs.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    EXPECT_EQ(folder.get(), expected);
+  }
+}
 
 std::string contents(const std::string &path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,0 +1,97 @@
+// A start whose font-match cache names something that is no font: the
+// cached answer is only a hint, so the start neither waits on it (a FIFO)
+// nor draws without text (a folder); it asks fontconfig again, draws what a
+// start with a good cache draws, and puts the right answer back.
+#include "tests/program/program_run.h"
+#include "tests/support/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+namespace progtest {
+namespace {
+
+class FontCacheStart : public testing::Test {
+protected:
+  std::string cacheFile() const {
+    return dir_.file("cache/orvalis/font-match");
+  }
+
+  // A headless start that draws the menu and ends at its bound (status 3),
+  // in a home of its own.
+  ExitStatus start(const std::string &shot) {
+    Child::Setup setup;
+    setup.program = quarnelPath();
+    setup.args = {"--headless", "--until", "500", "--screenshot", shot};
+    setup.workDir = dir_.path();
+    setup.outputName = shot;
+    setup.env = {"HOME=" + dir_.file("home"),
+                 "XDG_CACHE_HOME=" + dir_.file("cache"),
+                 "XDG_CONFIG_HOME=" + dir_.file("home/.config")};
+    return runToEnd(setup);
+  }
+
+  TempDir dir_;
+};
+
+// Every font path in the cache's lines ("<weight> <index> <bold> <path>")
+// replaced by `path`.
+std::string withPath(const std::string &cache, const std::string &path) {
+  std::string out;
+  size_t at = 0;
+  while (at < cache.size()) {
+    size_t end = cache.find('\n', at);
+    std::string line = cache.substr(at, end - at);
+    at = end == std::string::npos ? cache.size() : end + 1;
+    size_t third = std::string::npos;
+    if (line.rfind("regular ", 0) == 0 || line.rfind("bold ", 0) == 0)
+      third = line.find(' ', line.find(' ', line.find(' ') + 1) + 1);
+    out +=
+        (third == std::string::npos ? line : line.substr(0, third + 1) + path) +
+        "\n";
+  }
+  return out;
+}
+
+TEST_F(FontCacheStart, ACachedPathThatIsNoFontIsAskedAgain) {
+  mkdir(dir_.file("home").c_str(), 0700);
+  // The first start fills the cache (and fontconfig may fill its own, which
+  // the key follows); the second finds it as every later start does.
+  ASSERT_TRUE(start("first.png").exitedWith(3));
+  ASSERT_TRUE(start("good.png").exitedWith(3));
+  const std::string good = readFile(cacheFile());
+  ASSERT_NE(good.find("\nregular "), std::string::npos) << good;
+  const testsupport::Picture expected =
+      testsupport::readPng(dir_.file("good.png"));
+  ASSERT_FALSE(expected.empty());
+
+  const struct {
+    const char *name;
+    std::function<void(const std::string &)> make;
+  } cases[] = {
+      {"a FIFO", [](const std::string &p) { mkfifo(p.c_str(), 0600); }},
+      {"a folder", [](const std::string &p) { mkdir(p.c_str(), 0700); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bad = dir_.file(std::string("not a font, ") + c.name);
+    c.make(bad);
+    ASSERT_TRUE(writeFile(cacheFile(), withPath(good, bad)));
+    const std::string shot = std::string("with ") + c.name + ".png";
+    const ExitStatus status = start(shot);
+    EXPECT_TRUE(status.exitedWith(3)) << describe(status);
+    const testsupport::Picture drawn = testsupport::readPng(dir_.file(shot));
+    EXPECT_TRUE(drawn.width == expected.width &&
+                drawn.height == expected.height &&
+                drawn.pixels == expected.pixels)
+        << "the screen is not the one a good cache gives";
+    EXPECT_EQ(readFile(cacheFile()), good) << "the entry was not put right";
+  }
+}
+
+} // namespace
+} // namespace progtest
