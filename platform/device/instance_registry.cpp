@@ -42,16 +42,29 @@ void removeLiveFiles() {
     unlink(liveSocket.c_str());
 }
 
-// A directory that exists (made if missing), is no link, belongs to this
-// user and lets nobody else in.
-bool privateDirectory(const std::string &path) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    return false;
+// A directory that is no link, belongs to this user and lets nobody else in.
+bool ownPrivate(const std::string &path) {
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-      st.st_uid != getuid() || (st.st_mode & 077) != 0)
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
+
+// The same, made if missing; `made` tells whether it was made now.
+bool privateDirectory(const std::string &path, bool &made) {
+  made = mkdir(path.c_str(), 0700) == 0;
+  if (!made && errno != EEXIST)
     return false;
-  return true;
+  return ownPrivate(path);
+}
+
+bool privateDirectory(const std::string &path) {
+  bool made;
+  return privateDirectory(path, made);
+}
+
+std::string sessionFolder() { return "/run/user/" + std::to_string(getuid()); }
+std::string fallbackFolder() {
+  return "/tmp/orvalis-" + std::to_string(getuid());
 }
 
 // Reads at most `limit` bytes of an open file; false on a read error.
@@ -130,6 +143,20 @@ void splitTabs(const std::string &line, std::vector<std::string> &out) {
 
 } // namespace
 
+// Every start of a user on a display must find the same folder, and the
+// environment cannot give that: XDG_RUNTIME_DIR is unset in a start from
+// sudo, cron or `env -i`, and whatever a script or a test chose in others.
+// What every start can work out alike is the user's id. The login manager
+// makes the session's runtime folder at /run/user/UID (the folder
+// XDG_RUNTIME_DIR names in a usual session); when it is there and is this
+// user's own, the devices live in it, and are gone at logout. Otherwise they
+// live in a folder of the user's own in /tmp. The runtime folder itself is
+// never made: that is the session's to do.
+std::string InstanceRegistry::userFolder() {
+  const std::string session = sessionFolder();
+  return ownPrivate(session) ? session + "/orvalis" : fallbackFolder();
+}
+
 bool InstanceRegistry::validName(std::string_view name) {
   if (name.empty() || name.size() > 64 || name[0] == '.')
     return false;
@@ -166,7 +193,8 @@ std::string InstanceRegistry::handOverLine(const std::wstring &title,
                     : "it could not be brought to the front");
 }
 
-InstanceRegistry::InstanceRegistry(const std::string &deviceName) {
+InstanceRegistry::InstanceRegistry(const std::string &deviceName,
+                                   const std::string &folder) {
   if (deviceName.empty())
     return;
   if (!validName(deviceName)) {
@@ -174,14 +202,9 @@ InstanceRegistry::InstanceRegistry(const std::string &deviceName) {
                  quoted(deviceName).c_str());
     return;
   }
-  std::string base;
-  if (const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-      runtime && runtime[0] == '/' && privateDirectory(runtime))
-    base = std::string(runtime) + "/orvalis";
-  else
-    base = "/tmp/orvalis-" + std::to_string(getuid());
-  std::string dir = base + "/" + deviceName;
-  if (!privateDirectory(base) || !privateDirectory(dir) ||
+  const std::string dir = folder + "/" + deviceName;
+  bool made = false;
+  if (!privateDirectory(folder, made) || !privateDirectory(dir) ||
       !openDirectory(dir)) {
     std::fprintf(stderr,
                  "device: %s is not a private directory of this user; "
@@ -189,6 +212,12 @@ InstanceRegistry::InstanceRegistry(const std::string &deviceName) {
                  quoted(dir).c_str());
     return;
   }
+  // Said by the start that makes it, not by every start after.
+  if (made && folder == fallbackFolder())
+    std::fprintf(stderr,
+                 "device: this session has no runtime folder of its own "
+                 "(%s); the running copies of this user are listed in %s\n",
+                 quoted(sessionFolder()).c_str(), quoted(folder).c_str());
   pid_ = int(getpid());
   startTime_ = processStartTime(pid_);
   static bool cleanupRegistered = false;

@@ -6,6 +6,8 @@
 // listing its top-level windows and a socket on which it takes requests to
 // come forward. Entries of processes that have ended are ignored, and a
 // request is served only when it comes from a process of the same user.
+// Every start of one user finds the same directory for a device, whatever
+// its environment (see userFolder).
 //
 // "Find the running copy, or become it" is one step across the processes of
 // a device: a process's first lookup of other processes' windows takes the
@@ -55,8 +57,14 @@ public:
   // window has this title: one line, the title quoted safely.
   static std::string handOverLine(const std::wstring &title, bool broughtUp);
 
+  // The folder that holds this user's devices, one directory each: the
+  // same for every start of the user, since it is found from the user's id
+  // alone. Made when missing, but never the session's runtime folder.
+  static std::string userFolder();
+
+  // The registry of a device in `folder` (userFolder(), or a test's own).
   // An empty name gives a registry that finds nothing and lists nothing.
-  explicit InstanceRegistry(const std::string &deviceName);
+  InstanceRegistry(const std::string &deviceName, const std::string &folder);
   ~InstanceRegistry();
   InstanceRegistry(const InstanceRegistry &) = delete;
   InstanceRegistry &operator=(const InstanceRegistry &) = delete;
