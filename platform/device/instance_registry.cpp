@@ -14,7 +14,6 @@
 #include <cwchar>
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -232,8 +231,6 @@ InstanceRegistry::InstanceRegistry(const std::string &deviceName,
 InstanceRegistry::~InstanceRegistry() {
   if (!enabled())
     return;
-  if (listener_ >= 0)
-    close(listener_);
   close(dirFd_); // and with it the lock, if this process still holds it
   removeLiveFiles();
   liveEntry.clear();
@@ -260,31 +257,22 @@ bool InstanceRegistry::openDirectory(const std::string &dir) {
 // holds) but cannot bring them forward; that is said, once.
 void InstanceRegistry::listen() {
   sockaddr_un addr;
-  const char *failed = nullptr;
-  int fd = -1;
+  std::string failed;
   if (!socketAddress(pid_, addr)) {
     failed = "its socket has no name that fits";
-  } else if ((fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                          0)) < 0) {
-    failed = std::strerror(errno);
   } else {
     // Left by a process of ours with this pid that died.
     unlinkat(dirFd_, socketName(pid_).c_str(), 0);
-    if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-        ::listen(fd, 16) != 0) {
-      failed = std::strerror(errno);
-      close(fd);
-    }
+    inbox_.open(addr, failed);
   }
-  if (failed) {
+  if (!inbox_.isOpen()) {
     std::fprintf(stderr,
                  "device: this program cannot take requests to come forward "
                  "(%s); a second start finds it but cannot bring it to the "
                  "front\n",
-                 failed);
+                 failed.c_str());
     return;
   }
-  listener_ = fd;
   liveSocket = dir_ + "/" + socketName(pid_);
 }
 
@@ -462,8 +450,7 @@ bool InstanceRegistry::raise(const Remote &remote, bool withOwned) const {
   // A running copy that is stuck must not hold this start for ever.
   timeval patience{2, 0};
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
-  std::string request = "raise " + std::to_string(remote.handle) + " " +
-                        (withOwned ? "1" : "0") + "\n";
+  const std::string request = RequestInbox::line({remote.handle, withOwned});
   bool sent =
       connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
       write(fd, request.data(), request.size()) == ssize_t(request.size());
@@ -489,46 +476,14 @@ void InstanceRegistry::poll(const std::function<void(uintptr_t, bool)> &raise) {
   }
   if (received_.empty())
     return;
-  std::vector<Request> requests;
+  std::vector<RequestInbox::Request> requests;
   requests.swap(received_);
-  for (const Request &r : requests)
+  for (const RequestInbox::Request &r : requests)
     raise(r.handle, r.withOwned);
 }
 
 bool InstanceRegistry::receive() {
-  if (listener_ < 0)
-    return false;
-  pollfd waiting{listener_, POLLIN, 0};
-  if (::poll(&waiting, 1, 0) != 1)
-    return false;
-  bool any = false;
-  // A bounded number each time, so that a flood of requests cannot hold
-  // the program here.
-  for (int served = 0; served < 32; ++served) {
-    int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
-      break;
-    // Only a process of this same user may ask.
-    ucred peer{};
-    socklen_t len = sizeof peer;
-    bool trusted = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0 &&
-                   peer.uid == getuid();
-    timeval timeout{0, 200000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    char buffer[64] = {};
-    ssize_t n = trusted ? read(fd, buffer, sizeof buffer - 1) : -1;
-    close(fd);
-    if (n <= 0)
-      continue;
-    unsigned long long handle = 0;
-    int withOwned = 0;
-    if (std::sscanf(buffer, "raise %llu %d", &handle, &withOwned) == 2 &&
-        received_.size() < MAX_HELD_REQUESTS) {
-      received_.push_back({uintptr_t(handle), withOwned != 0});
-      any = true;
-    }
-  }
-  return any;
+  return inbox_.take(received_, MAX_HELD_REQUESTS);
 }
 
 } // namespace device

@@ -16,6 +16,8 @@
 // run one after another through that step.
 #pragma once
 
+#include "platform/device/request_inbox.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -71,7 +73,7 @@ public:
 
   bool enabled() const { return dirFd_ >= 0; }
   // Whether others' requests to come forward reach this process.
-  bool takesRequests() const { return listener_ >= 0; }
+  bool takesRequests() const { return inbox_.isOpen(); }
 
   // Replaces this process's list of windows.
   void publish(const std::vector<Entry> &windows);
@@ -104,15 +106,10 @@ private:
   std::string entryName(int pid) const;
   std::string socketName(int pid) const;
 
-  struct Request {
-    uintptr_t handle = 0;
-    bool withOwned = false;
-  };
-
   std::string dir_;
-  std::vector<Request> received_; // taken, not yet served
+  RequestInbox inbox_;
+  std::vector<RequestInbox::Request> received_; // taken, not yet served
   int dirFd_ = -1; // the directory as checked; also what the lock is on
-  int listener_ = -1;
   Claim claim_ = Claim::Open;
   int64_t lastLook_ = 0; // when poll last looked, steady ns; 0: never
   int pid_ = 0;
