@@ -1,5 +1,6 @@
 #include "platform/device/instance_registry.h"
 
+#include "platform/device/decimal.h"
 #include "platform/device/quote.h"
 #include "platform/device/utf8.h"
 #include "platform/user/class_name.h"
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <dirent.h>
@@ -27,19 +27,6 @@ namespace device {
 namespace {
 
 constexpr const char *MAGIC = "orvalis-windows 1";
-
-// The files of the registry that is open, removed also when the process
-// ends by exit() (a run that reaches its bound) rather than by stopping its
-// device. A process killed outright leaves them: later starts skip them.
-std::string liveEntry;
-std::string liveSocket;
-
-void removeLiveFiles() {
-  if (!liveEntry.empty())
-    unlink(liveEntry.c_str());
-  if (!liveSocket.empty())
-    unlink(liveSocket.c_str());
-}
 
 // A directory that is no link, belongs to this user and lets nobody else in.
 bool ownPrivate(const std::string &path) {
@@ -100,9 +87,10 @@ uint64_t processStartTime(int pid) {
   std::istringstream fields(line.substr(nameEnd + 2));
   std::string field;
   // Fields after the name start at 3 (the state); the start time is 22.
+  uint64_t start = 0;
   for (int i = 3; i <= 22 && fields >> field; ++i)
-    if (i == 22)
-      return std::strtoull(field.c_str(), nullptr, 10);
+    if (i == 22 && parseDecimal(field, start))
+      return start;
   return 0;
 }
 
@@ -140,7 +128,18 @@ void splitTabs(const std::string &line, std::vector<std::string> &out) {
   out.push_back(line.substr(start));
 }
 
+// The first line of a list: whose it is, "MAGIC\tPID\tSTART".
+bool parseHead(const std::string &text, int &pid, uint64_t &startTime) {
+  std::vector<std::string> fields;
+  splitTabs(text.substr(0, text.find('\n')), fields);
+  return fields.size() == 3 && fields[0] == MAGIC &&
+         parseDecimal(fields[1], pid) && pid > 0 &&
+         parseDecimal(fields[2], startTime);
+}
+
 } // namespace
+
+InstanceRegistry *InstanceRegistry::firstOpen_ = nullptr;
 
 // Every start of a user on a display must find the same folder, and the
 // environment cannot give that: XDG_RUNTIME_DIR is unset in a start from
@@ -219,22 +218,52 @@ InstanceRegistry::InstanceRegistry(const std::string &deviceName,
                  quoted(sessionFolder()).c_str(), quoted(folder).c_str());
   pid_ = int(getpid());
   startTime_ = processStartTime(pid_);
-  static bool cleanupRegistered = false;
-  if (!cleanupRegistered) {
-    cleanupRegistered = true;
-    std::atexit(removeLiveFiles);
+  if (static bool atExit = false; !atExit) {
+    atExit = true;
+    std::atexit(removeFilesOfAllOpen);
   }
-  liveEntry = dir_ + "/" + entryName(pid_);
+  nextOpen_ = firstOpen_;
+  firstOpen_ = this;
+  // What a process that had this pid left goes, and the socket is made,
+  // under the device's lock: a start that clears a dead process's files
+  // holds it too, and so never takes this process's socket for the dead
+  // one's.
+  const bool locked = lock();
+  unlinkat(dirFd_, entryName(pid_).c_str(), 0);
+  unlinkat(dirFd_, socketName(pid_).c_str(), 0);
   listen();
+  if (locked)
+    flock(dirFd_, LOCK_UN);
 }
 
 InstanceRegistry::~InstanceRegistry() {
   if (!enabled())
     return;
+  for (InstanceRegistry **r = &firstOpen_; *r; r = &(*r)->nextOpen_)
+    if (*r == this) {
+      *r = nextOpen_;
+      break;
+    }
+  removeOwnFiles();
   close(dirFd_); // and with it the lock, if this process still holds it
-  removeLiveFiles();
-  liveEntry.clear();
-  liveSocket.clear();
+}
+
+// Only this registry's own: another registry of the process keeps its
+// files, and a forked copy of the process leaves its parent's alone.
+void InstanceRegistry::removeOwnFiles() const {
+  if (int(getpid()) != pid_)
+    return;
+  unlinkat(dirFd_, entryName(pid_).c_str(), 0);
+  if (takesRequests())
+    unlinkat(dirFd_, socketName(pid_).c_str(), 0);
+}
+
+// At exit() (a run that reaches its bound) rather than by stopping its
+// device. A process killed outright leaves its files: later starts skip
+// them and clear them away.
+void InstanceRegistry::removeFilesOfAllOpen() {
+  for (const InstanceRegistry *r = firstOpen_; r; r = r->nextOpen_)
+    r->removeOwnFiles();
 }
 
 // The directory is kept open as it was checked, so that every later file
@@ -258,22 +287,16 @@ bool InstanceRegistry::openDirectory(const std::string &dir) {
 void InstanceRegistry::listen() {
   sockaddr_un addr;
   std::string failed;
-  if (!socketAddress(pid_, addr)) {
+  if (!socketAddress(pid_, addr))
     failed = "its socket has no name that fits";
-  } else {
-    // Left by a process of ours with this pid that died.
-    unlinkat(dirFd_, socketName(pid_).c_str(), 0);
+  else
     inbox_.open(addr, failed);
-  }
-  if (!inbox_.isOpen()) {
+  if (!inbox_.isOpen())
     std::fprintf(stderr,
                  "device: this program cannot take requests to come forward "
                  "(%s); a second start finds it but cannot bring it to the "
                  "front\n",
                  failed.c_str());
-    return;
-  }
-  liveSocket = dir_ + "/" + socketName(pid_);
 }
 
 // A socket's name holds at most 107 bytes. A directory whose path is longer
@@ -290,26 +313,34 @@ bool InstanceRegistry::socketAddress(int pid, sockaddr_un &addr) const {
   return true;
 }
 
-void InstanceRegistry::takeClaim() {
-  if (claim_ != Claim::Open)
-    return;
-  claim_ = Claim::Done;
+// Waits for the device's lock; false when there is none to be had here,
+// or another start held it past patience. Patience runs out once: a later
+// wait of this registry takes the lock only if it is free.
+bool InstanceRegistry::lock() {
   for (int waited = 0;; ++waited) {
-    if (flock(dirFd_, LOCK_EX | LOCK_NB) == 0) {
-      claim_ = Claim::Held;
-      return;
-    }
+    if (flock(dirFd_, LOCK_EX | LOCK_NB) == 0)
+      return true;
     if (errno != EWOULDBLOCK && errno != EINTR)
-      return; // no lock to be had here: the lookup goes on unordered
+      return false;
+    if (patienceSpent_)
+      return false;
     if (waited >= LOCK_PATIENCE_MS) {
+      patienceSpent_ = true;
       std::fprintf(stderr,
                    "device: another start on this device has not finished "
                    "its own; going on without waiting for it\n");
-      return;
+      return false;
     }
     timespec pause{0, 1000000};
     nanosleep(&pause, nullptr);
   }
+}
+
+void InstanceRegistry::takeClaim() {
+  if (claim_ != Claim::Open)
+    return;
+  // Without the lock the lookup goes on unordered.
+  claim_ = lock() ? Claim::Held : Claim::Done;
 }
 
 void InstanceRegistry::endClaim() {
@@ -351,6 +382,27 @@ void InstanceRegistry::publish(const std::vector<Entry> &windows) {
   // This process has become a running copy: the next start may look.
   if (!windows.empty())
     endClaim();
+}
+
+// What a process that ended left is cleared away under the device's lock,
+// as the entry stands then: a new process that got the pid clears the pid's
+// files and makes its socket under the same lock, so an entry still there is
+// the dead process's, and so is the socket beside it. A lookup that cannot
+// have the lock at once (a running copy's, while another start is at its
+// own) leaves them to a later one rather than wait.
+void InstanceRegistry::clearDead(const std::string &name) {
+  const bool held = claim_ == Claim::Held;
+  if (!held && flock(dirFd_, LOCK_EX | LOCK_NB) != 0)
+    return;
+  std::string text;
+  Remote dead;
+  if (readEntry(name, text) && parseHead(text, dead.pid, dead.startTime) &&
+      entryName(dead.pid) == name && dead.pid != pid_ && !alive(dead)) {
+    unlinkat(dirFd_, name.c_str(), 0);
+    unlinkat(dirFd_, socketName(dead.pid).c_str(), 0);
+  }
+  if (!held)
+    flock(dirFd_, LOCK_UN);
 }
 
 bool InstanceRegistry::alive(const Remote &remote) {
@@ -401,33 +453,25 @@ bool InstanceRegistry::find(const std::wstring *windowClass,
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
         !readEntry(name, text))
       continue;
-    std::istringstream in(text);
-    std::string line;
-    if (!std::getline(in, line))
-      continue;
-    splitTabs(line, fields);
-    if (fields.size() != 3 || fields[0] != MAGIC)
-      continue;
     Remote remote;
-    remote.pid = std::atoi(fields[1].c_str());
-    remote.startTime = std::strtoull(fields[2].c_str(), nullptr, 10);
-    if (remote.pid == pid_ || entryName(remote.pid) != name)
+    if (!parseHead(text, remote.pid, remote.startTime) || remote.pid == pid_ ||
+        entryName(remote.pid) != name)
       continue;
     if (!alive(remote)) {
-      // What a program that ended left behind is cleared away.
-      unlinkat(dirFd_, name.c_str(), 0);
-      unlinkat(dirFd_, socketName(remote.pid).c_str(), 0);
+      clearDead(name);
       continue;
     }
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line); // the head, read above
     while (!found && std::getline(in, line)) {
       splitTabs(line, fields);
-      if (fields.size() != 3)
+      if (fields.size() != 3 || !parseDecimal(fields[2], remote.handle))
         continue;
       std::wstring foundTitle = decode(fields[1]);
       if ((windowClass && !sameClassName(decode(fields[0]), *windowClass)) ||
           (title && foundTitle != *title))
         continue;
-      remote.handle = uintptr_t(std::strtoull(fields[2].c_str(), nullptr, 10));
       remote.title = foundTitle;
       out = remote;
       found = true;

@@ -99,19 +99,29 @@ private:
 
   bool openDirectory(const std::string &dir);
   void listen();
+  bool lock();
   void takeClaim();
   void endClaim();
+  void clearDead(const std::string &name);
+  void removeOwnFiles() const;
+  static void removeFilesOfAllOpen();
   bool readEntry(const std::string &name, std::string &text) const;
   bool socketAddress(int pid, sockaddr_un &addr) const;
   std::string entryName(int pid) const;
   std::string socketName(int pid) const;
+
+  // The registries of this process that are open, newest first: their files
+  // go also when the process ends by exit().
+  static InstanceRegistry *firstOpen_;
+  InstanceRegistry *nextOpen_ = nullptr;
 
   std::string dir_;
   RequestInbox inbox_;
   std::vector<RequestInbox::Request> received_; // taken, not yet served
   int dirFd_ = -1; // the directory as checked; also what the lock is on
   Claim claim_ = Claim::Open;
-  int64_t lastLook_ = 0; // when poll last looked, steady ns; 0: never
+  bool patienceSpent_ = false; // a wait for the lock once ran out
+  int64_t lastLook_ = 0;       // when poll last looked, steady ns; 0: never
   int pid_ = 0;
   uint64_t startTime_ = 0;
 };
