@@ -108,22 +108,33 @@ bool RequestInbox::finished(Waiting &w, std::vector<Request> &into, size_t most,
 bool RequestInbox::take(std::vector<Request> &into, size_t most) {
   if (listener_ < 0)
     return false;
+  // One look at the socket and at every connection kept: it costs far less
+  // than an accept or a read that finds nothing.
+  pollfd looks[MAX_WAITING + 1];
+  looks[0] = {listener_, POLLIN, 0};
+  for (size_t i = 0; i < waiting_.size(); ++i)
+    looks[i + 1] = {waiting_[i].fd, POLLIN, 0};
+  if (::poll(looks, nfds_t(waiting_.size() + 1), 0) <= 0)
+    for (pollfd &look : looks)
+      look.revents = 0;
   bool added = false;
   const int64_t now = steadyMs();
-  // Those kept from earlier looks first: the rest of a request may have
-  // come, or its time has run out.
-  for (size_t i = 0; i < waiting_.size();) {
-    if (finished(waiting_[i], into, most, added) ||
-        now - waiting_[i].since >= WAIT_MS) {
-      close(waiting_[i].fd);
-      waiting_.erase(waiting_.begin() + long(i));
-    } else {
-      ++i;
+  // Those kept from earlier looks first, in the order they came: the rest
+  // of a request may have come, or their time has run out.
+  size_t kept = 0;
+  for (size_t i = 0; i < waiting_.size(); ++i) {
+    Waiting &w = waiting_[i];
+    if ((looks[i + 1].revents != 0 && finished(w, into, most, added)) ||
+        now - w.since >= WAIT_MS) {
+      close(w.fd);
+      continue;
     }
+    if (kept != i)
+      waiting_[kept] = std::move(w);
+    ++kept;
   }
-  // A look at the socket costs far less than an accept that finds nothing.
-  pollfd listening{listener_, POLLIN, 0};
-  if (::poll(&listening, 1, 0) != 1)
+  waiting_.resize(kept);
+  if ((looks[0].revents & POLLIN) == 0)
     return added;
   for (int taken = 0; taken < MOST_ACCEPTED; ++taken) {
     const int fd =
