@@ -1,5 +1,6 @@
 #include "platform/device/instance_registry.h"
 
+#include "platform/device/decimal.h"
 #include "platform/device/pending_file.h"
 #include "platform/device/quote.h"
 #include "platform/device/regular_file.h"
@@ -11,11 +12,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -30,29 +29,29 @@ namespace {
 
 constexpr const char *MAGIC = "orvalis-windows 1";
 
-// The files of the registry that is open, removed also when the process
-// ends by exit() (a run that reaches its bound) rather than by stopping its
-// device. A process killed outright leaves them: later starts skip them.
-std::string liveEntry;
-std::string liveSocket;
-
-void removeLiveFiles() {
-  if (!liveEntry.empty())
-    unlink(liveEntry.c_str());
-  if (!liveSocket.empty())
-    unlink(liveSocket.c_str());
+// A directory that is no link, belongs to this user and lets nobody else in.
+bool ownPrivate(const std::string &path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
 
-// A directory that exists (made if missing), is no link, belongs to this
-// user and lets nobody else in.
+// The same, made if missing; `made` tells whether it was made now.
+bool privateDirectory(const std::string &path, bool &made) {
+  made = mkdir(path.c_str(), 0700) == 0;
+  if (!made && errno != EEXIST)
+    return false;
+  return ownPrivate(path);
+}
+
 bool privateDirectory(const std::string &path) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    return false;
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-      st.st_uid != getuid() || (st.st_mode & 077) != 0)
-    return false;
-  return true;
+  bool made;
+  return privateDirectory(path, made);
+}
+
+std::string sessionFolder() { return "/run/user/" + std::to_string(getuid()); }
+std::string fallbackFolder() {
+  return "/tmp/orvalis-" + std::to_string(getuid());
 }
 
 // Field 22 of /proc/<pid>/stat: when the process started, so that a new
@@ -70,9 +69,10 @@ uint64_t processStartTime(int pid) {
   std::istringstream fields(line.substr(nameEnd + 2));
   std::string field;
   // Fields after the name start at 3 (the state); the start time is 22.
+  uint64_t start = 0;
   for (int i = 3; i <= 22 && fields >> field; ++i)
-    if (i == 22)
-      return std::strtoull(field.c_str(), nullptr, 10);
+    if (i == 22 && parseDecimal(field, start))
+      return start;
   return 0;
 }
 
@@ -110,7 +110,32 @@ void splitTabs(const std::string &line, std::vector<std::string> &out) {
   out.push_back(line.substr(start));
 }
 
+// The first line of a list: whose it is, "MAGIC\tPID\tSTART".
+bool parseHead(const std::string &text, int &pid, uint64_t &startTime) {
+  std::vector<std::string> fields;
+  splitTabs(text.substr(0, text.find('\n')), fields);
+  return fields.size() == 3 && fields[0] == MAGIC &&
+         parseDecimal(fields[1], pid) && pid > 0 &&
+         parseDecimal(fields[2], startTime);
+}
+
 } // namespace
+
+InstanceRegistry *InstanceRegistry::firstOpen_ = nullptr;
+
+// Every start of a user on a display must find the same folder, and the
+// environment cannot give that: XDG_RUNTIME_DIR is unset in a start from
+// sudo, cron or `env -i`, and whatever a script or a test chose in others.
+// What every start can work out alike is the user's id. The login manager
+// makes the session's runtime folder at /run/user/UID (the folder
+// XDG_RUNTIME_DIR names in a usual session); when it is there and is this
+// user's own, the devices live in it, and are gone at logout. Otherwise they
+// live in a folder of the user's own in /tmp. The runtime folder itself is
+// never made: that is the session's to do.
+std::string InstanceRegistry::userFolder() {
+  const std::string session = sessionFolder();
+  return ownPrivate(session) ? session + "/orvalis" : fallbackFolder();
+}
 
 bool InstanceRegistry::validName(std::string_view name) {
   if (name.empty() || name.size() > 64 || name[0] == '.')
@@ -131,7 +156,8 @@ std::string InstanceRegistry::handOverLine(const std::wstring &title,
                     : "it could not be brought to the front");
 }
 
-InstanceRegistry::InstanceRegistry(const std::string &deviceName) {
+InstanceRegistry::InstanceRegistry(const std::string &deviceName,
+                                   const std::string &folder) {
   if (deviceName.empty())
     return;
   if (!validName(deviceName)) {
@@ -139,14 +165,9 @@ InstanceRegistry::InstanceRegistry(const std::string &deviceName) {
                  quoted(deviceName).c_str());
     return;
   }
-  std::string base;
-  if (const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-      runtime && runtime[0] == '/' && privateDirectory(runtime))
-    base = std::string(runtime) + "/orvalis";
-  else
-    base = "/tmp/orvalis-" + std::to_string(getuid());
-  std::string dir = base + "/" + deviceName;
-  if (!privateDirectory(base) || !privateDirectory(dir) ||
+  const std::string dir = folder + "/" + deviceName;
+  bool made = false;
+  if (!privateDirectory(folder, made) || !privateDirectory(dir) ||
       !openDirectory(dir)) {
     std::fprintf(stderr,
                  "device: %s is not a private directory of this user; "
@@ -154,26 +175,60 @@ InstanceRegistry::InstanceRegistry(const std::string &deviceName) {
                  quoted(dir).c_str());
     return;
   }
+  // Said by the start that makes it, not by every start after.
+  if (made && folder == fallbackFolder())
+    std::fprintf(stderr,
+                 "device: this session has no runtime folder of its own "
+                 "(%s); the running copies of this user are listed in %s\n",
+                 quoted(sessionFolder()).c_str(), quoted(folder).c_str());
   pid_ = int(getpid());
   startTime_ = processStartTime(pid_);
-  static bool cleanupRegistered = false;
-  if (!cleanupRegistered) {
-    cleanupRegistered = true;
-    std::atexit(removeLiveFiles);
+  if (static bool atExit = false; !atExit) {
+    atExit = true;
+    std::atexit(removeFilesOfAllOpen);
   }
-  liveEntry = dir_ + "/" + entryName(pid_);
+  nextOpen_ = firstOpen_;
+  firstOpen_ = this;
+  // What a process that had this pid left goes, and the socket is made,
+  // under the device's lock: a start that clears a dead process's files
+  // holds it too, and so never takes this process's socket for the dead
+  // one's.
+  const bool locked = lock();
+  unlinkat(dirFd_, entryName(pid_).c_str(), 0);
+  unlinkat(dirFd_, socketName(pid_).c_str(), 0);
   listen();
+  if (locked)
+    flock(dirFd_, LOCK_UN);
 }
 
 InstanceRegistry::~InstanceRegistry() {
   if (!enabled())
     return;
-  if (listener_ >= 0)
-    close(listener_);
+  for (InstanceRegistry **r = &firstOpen_; *r; r = &(*r)->nextOpen_)
+    if (*r == this) {
+      *r = nextOpen_;
+      break;
+    }
+  removeOwnFiles();
   close(dirFd_); // and with it the lock, if this process still holds it
-  removeLiveFiles();
-  liveEntry.clear();
-  liveSocket.clear();
+}
+
+// Only this registry's own: another registry of the process keeps its
+// files, and a forked copy of the process leaves its parent's alone.
+void InstanceRegistry::removeOwnFiles() const {
+  if (int(getpid()) != pid_)
+    return;
+  unlinkat(dirFd_, entryName(pid_).c_str(), 0);
+  if (takesRequests())
+    unlinkat(dirFd_, socketName(pid_).c_str(), 0);
+}
+
+// At exit() (a run that reaches its bound) rather than by stopping its
+// device. A process killed outright leaves its files: later starts skip
+// them and clear them away.
+void InstanceRegistry::removeFilesOfAllOpen() {
+  for (const InstanceRegistry *r = firstOpen_; r; r = r->nextOpen_)
+    r->removeOwnFiles();
 }
 
 // The directory is kept open as it was checked, so that every later file
@@ -196,32 +251,17 @@ bool InstanceRegistry::openDirectory(const std::string &dir) {
 // holds) but cannot bring them forward; that is said, once.
 void InstanceRegistry::listen() {
   sockaddr_un addr;
-  const char *failed = nullptr;
-  int fd = -1;
-  if (!socketAddress(pid_, addr)) {
+  std::string failed;
+  if (!socketAddress(pid_, addr))
     failed = "its socket has no name that fits";
-  } else if ((fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                          0)) < 0) {
-    failed = std::strerror(errno);
-  } else {
-    // Left by a process of ours with this pid that died.
-    unlinkat(dirFd_, socketName(pid_).c_str(), 0);
-    if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-        ::listen(fd, 16) != 0) {
-      failed = std::strerror(errno);
-      close(fd);
-    }
-  }
-  if (failed) {
+  else
+    inbox_.open(addr, failed);
+  if (!inbox_.isOpen())
     std::fprintf(stderr,
                  "device: this program cannot take requests to come forward "
                  "(%s); a second start finds it but cannot bring it to the "
                  "front\n",
-                 failed);
-    return;
-  }
-  listener_ = fd;
-  liveSocket = dir_ + "/" + socketName(pid_);
+                 failed.c_str());
 }
 
 // A socket's name holds at most 107 bytes. A directory whose path is longer
@@ -238,26 +278,34 @@ bool InstanceRegistry::socketAddress(int pid, sockaddr_un &addr) const {
   return true;
 }
 
-void InstanceRegistry::takeClaim() {
-  if (claim_ != Claim::Open)
-    return;
-  claim_ = Claim::Done;
+// Waits for the device's lock; false when there is none to be had here,
+// or another start held it past patience. Patience runs out once: a later
+// wait of this registry takes the lock only if it is free.
+bool InstanceRegistry::lock() {
   for (int waited = 0;; ++waited) {
-    if (flock(dirFd_, LOCK_EX | LOCK_NB) == 0) {
-      claim_ = Claim::Held;
-      return;
-    }
+    if (flock(dirFd_, LOCK_EX | LOCK_NB) == 0)
+      return true;
     if (errno != EWOULDBLOCK && errno != EINTR)
-      return; // no lock to be had here: the lookup goes on unordered
+      return false;
+    if (patienceSpent_)
+      return false;
     if (waited >= LOCK_PATIENCE_MS) {
+      patienceSpent_ = true;
       std::fprintf(stderr,
                    "device: another start on this device has not finished "
                    "its own; going on without waiting for it\n");
-      return;
+      return false;
     }
     timespec pause{0, 1000000};
     nanosleep(&pause, nullptr);
   }
+}
+
+void InstanceRegistry::takeClaim() {
+  if (claim_ != Claim::Open)
+    return;
+  // Without the lock the lookup goes on unordered.
+  claim_ = lock() ? Claim::Held : Claim::Done;
 }
 
 void InstanceRegistry::endClaim() {
@@ -294,6 +342,27 @@ void InstanceRegistry::publish(const std::vector<Entry> &windows) {
   // This process has become a running copy: the next start may look.
   if (!windows.empty())
     endClaim();
+}
+
+// What a process that ended left is cleared away under the device's lock,
+// as the entry stands then: a new process that got the pid clears the pid's
+// files and makes its socket under the same lock, so an entry still there is
+// the dead process's, and so is the socket beside it. A lookup that cannot
+// have the lock at once (a running copy's, while another start is at its
+// own) leaves them to a later one rather than wait.
+void InstanceRegistry::clearDead(const std::string &name) {
+  const bool held = claim_ == Claim::Held;
+  if (!held && flock(dirFd_, LOCK_EX | LOCK_NB) != 0)
+    return;
+  std::string text;
+  Remote dead;
+  if (readEntry(name, text) && parseHead(text, dead.pid, dead.startTime) &&
+      entryName(dead.pid) == name && dead.pid != pid_ && !alive(dead)) {
+    unlinkat(dirFd_, name.c_str(), 0);
+    unlinkat(dirFd_, socketName(dead.pid).c_str(), 0);
+  }
+  if (!held)
+    flock(dirFd_, LOCK_UN);
 }
 
 bool InstanceRegistry::alive(const Remote &remote) {
@@ -339,33 +408,25 @@ bool InstanceRegistry::find(const std::wstring *windowClass,
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
         !readEntry(name, text))
       continue;
-    std::istringstream in(text);
-    std::string line;
-    if (!std::getline(in, line))
-      continue;
-    splitTabs(line, fields);
-    if (fields.size() != 3 || fields[0] != MAGIC)
-      continue;
     Remote remote;
-    remote.pid = std::atoi(fields[1].c_str());
-    remote.startTime = std::strtoull(fields[2].c_str(), nullptr, 10);
-    if (remote.pid == pid_ || entryName(remote.pid) != name)
+    if (!parseHead(text, remote.pid, remote.startTime) || remote.pid == pid_ ||
+        entryName(remote.pid) != name)
       continue;
     if (!alive(remote)) {
-      // What a program that ended left behind is cleared away.
-      unlinkat(dirFd_, name.c_str(), 0);
-      unlinkat(dirFd_, socketName(remote.pid).c_str(), 0);
+      clearDead(name);
       continue;
     }
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line); // the head, read above
     while (!found && std::getline(in, line)) {
       splitTabs(line, fields);
-      if (fields.size() != 3)
+      if (fields.size() != 3 || !parseDecimal(fields[2], remote.handle))
         continue;
       std::wstring foundTitle = decode(fields[1]);
       if ((windowClass && !sameClassName(decode(fields[0]), *windowClass)) ||
           (title && foundTitle != *title))
         continue;
-      remote.handle = uintptr_t(std::strtoull(fields[2].c_str(), nullptr, 10));
       remote.title = foundTitle;
       out = remote;
       found = true;
@@ -388,8 +449,7 @@ bool InstanceRegistry::raise(const Remote &remote, bool withOwned) const {
   // A running copy that is stuck must not hold this start for ever.
   timeval patience{2, 0};
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
-  std::string request = "raise " + std::to_string(remote.handle) + " " +
-                        (withOwned ? "1" : "0") + "\n";
+  const std::string request = RequestInbox::line({remote.handle, withOwned});
   bool sent =
       connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
       write(fd, request.data(), request.size()) == ssize_t(request.size());
@@ -415,46 +475,14 @@ void InstanceRegistry::poll(const std::function<void(uintptr_t, bool)> &raise) {
   }
   if (received_.empty())
     return;
-  std::vector<Request> requests;
+  std::vector<RequestInbox::Request> requests;
   requests.swap(received_);
-  for (const Request &r : requests)
+  for (const RequestInbox::Request &r : requests)
     raise(r.handle, r.withOwned);
 }
 
 bool InstanceRegistry::receive() {
-  if (listener_ < 0)
-    return false;
-  pollfd waiting{listener_, POLLIN, 0};
-  if (::poll(&waiting, 1, 0) != 1)
-    return false;
-  bool any = false;
-  // A bounded number each time, so that a flood of requests cannot hold
-  // the program here.
-  for (int served = 0; served < 32; ++served) {
-    int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
-      break;
-    // Only a process of this same user may ask.
-    ucred peer{};
-    socklen_t len = sizeof peer;
-    bool trusted = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0 &&
-                   peer.uid == getuid();
-    timeval timeout{0, 200000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    char buffer[64] = {};
-    ssize_t n = trusted ? read(fd, buffer, sizeof buffer - 1) : -1;
-    close(fd);
-    if (n <= 0)
-      continue;
-    unsigned long long handle = 0;
-    int withOwned = 0;
-    if (std::sscanf(buffer, "raise %llu %d", &handle, &withOwned) == 2 &&
-        received_.size() < MAX_HELD_REQUESTS) {
-      received_.push_back({uintptr_t(handle), withOwned != 0});
-      any = true;
-    }
-  }
-  return any;
+  return inbox_.take(received_, MAX_HELD_REQUESTS);
 }
 
 } // namespace device

@@ -6,6 +6,8 @@
 // listing its top-level windows and a socket on which it takes requests to
 // come forward. Entries of processes that have ended are ignored, and a
 // request is served only when it comes from a process of the same user.
+// Every start of one user finds the same directory for a device, whatever
+// its environment (see userFolder).
 //
 // "Find the running copy, or become it" is one step across the processes of
 // a device: a process's first lookup of other processes' windows takes the
@@ -13,6 +15,8 @@
 // finds one of another process, or ends. Starts made at one instant thus
 // run one after another through that step.
 #pragma once
+
+#include "platform/device/request_inbox.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,15 +59,21 @@ public:
   // window has this title: one line, the title quoted safely.
   static std::string handOverLine(const std::wstring &title, bool broughtUp);
 
+  // The folder that holds this user's devices, one directory each: the
+  // same for every start of the user, since it is found from the user's id
+  // alone. Made when missing, but never the session's runtime folder.
+  static std::string userFolder();
+
+  // The registry of a device in `folder` (userFolder(), or a test's own).
   // An empty name gives a registry that finds nothing and lists nothing.
-  explicit InstanceRegistry(const std::string &deviceName);
+  InstanceRegistry(const std::string &deviceName, const std::string &folder);
   ~InstanceRegistry();
   InstanceRegistry(const InstanceRegistry &) = delete;
   InstanceRegistry &operator=(const InstanceRegistry &) = delete;
 
   bool enabled() const { return dirFd_ >= 0; }
   // Whether others' requests to come forward reach this process.
-  bool takesRequests() const { return listener_ >= 0; }
+  bool takesRequests() const { return inbox_.isOpen(); }
 
   // Replaces this process's list of windows.
   void publish(const std::vector<Entry> &windows);
@@ -89,24 +99,29 @@ private:
 
   bool openDirectory(const std::string &dir);
   void listen();
+  bool lock();
   void takeClaim();
   void endClaim();
+  void clearDead(const std::string &name);
+  void removeOwnFiles() const;
+  static void removeFilesOfAllOpen();
   bool readEntry(const std::string &name, std::string &text) const;
   bool socketAddress(int pid, sockaddr_un &addr) const;
   std::string entryName(int pid) const;
   std::string socketName(int pid) const;
 
-  struct Request {
-    uintptr_t handle = 0;
-    bool withOwned = false;
-  };
+  // The registries of this process that are open, newest first: their files
+  // go also when the process ends by exit().
+  static InstanceRegistry *firstOpen_;
+  InstanceRegistry *nextOpen_ = nullptr;
 
   std::string dir_;
-  std::vector<Request> received_; // taken, not yet served
+  RequestInbox inbox_;
+  std::vector<RequestInbox::Request> received_; // taken, not yet served
   int dirFd_ = -1; // the directory as checked; also what the lock is on
-  int listener_ = -1;
   Claim claim_ = Claim::Open;
-  int64_t lastLook_ = 0; // when poll last looked, steady ns; 0: never
+  bool patienceSpent_ = false; // a wait for the lock once ran out
+  int64_t lastLook_ = 0;       // when poll last looked, steady ns; 0: never
   int pid_ = 0;
   uint64_t startTime_ = 0;
 };

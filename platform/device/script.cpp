@@ -3,6 +3,7 @@
 // should stop the run, not quietly drop a key press.
 #include "platform/device/script.h"
 
+#include "platform/device/decimal.h"
 #include "platform/device/quote.h"
 
 #include <string>
@@ -164,18 +165,7 @@ std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
 } // namespace
 
 bool parseUint32(std::string_view text, uint32_t &out) {
-  if (text.empty())
-    return false;
-  uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9')
-      return false;
-    value = value * 10 + uint64_t(c - '0');
-    if (value > UINT32_MAX)
-      return false;
-  }
-  out = uint32_t(value);
-  return true;
+  return parseDecimal(text, out);
 }
 
 bool parseScriptLines(std::string_view text, std::vector<ScriptEvent> &out,

@@ -22,7 +22,8 @@ void WindowManager::start() {
   std::string name = o.deviceName;
   if (name.empty() && !o.headless)
     name = desktopDeviceName();
-  registry_ = std::make_unique<InstanceRegistry>(name);
+  registry_ =
+      std::make_unique<InstanceRegistry>(name, InstanceRegistry::userFolder());
 }
 
 void WindowManager::shutdown() {

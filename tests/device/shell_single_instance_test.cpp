@@ -2,7 +2,9 @@
 // check: what one process publishes another (a forked child) finds and can
 // ask to come forward; entries of processes that ended are ignored and
 // cleared; entries and directories that others could have made or read are
-// refused. Every test has its own runtime directory and device name.
+// refused. Every test has its own folder of devices and device name.
+#include "instance_registry_support.h"
+
 #include "platform/device/instance_registry.h"
 #include "platform/device/quote.h"
 
@@ -25,69 +27,14 @@
 namespace {
 
 using device::InstanceRegistry;
+using registry_test::GAME;
+using registry_test::InstanceRegistryTest;
 namespace fs = std::filesystem;
 
-class InstanceRegistryTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    char dir[] = "/tmp/orvalis-wmtests-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    runtime_ = dir;
-    if (const char *old = std::getenv("XDG_RUNTIME_DIR"))
-      oldRuntime_ = old;
-    hadRuntime_ = std::getenv("XDG_RUNTIME_DIR") != nullptr;
-    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-    name_ = "wmtests-" + std::to_string(getpid());
-  }
-  void TearDown() override {
-    if (hadRuntime_)
-      setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-    else
-      unsetenv("XDG_RUNTIME_DIR");
-    std::error_code ignored;
-    fs::permissions(runtime_, fs::perms::owner_all, ignored);
-    fs::remove_all(runtime_, ignored);
-  }
-
-  std::string base() const { return runtime_ + "/orvalis"; }
-  std::string dir() const { return base() + "/" + name_; }
-  std::string entryOf(int pid) const {
-    return dir() + "/" + std::to_string(pid) + ".windows";
-  }
-
-  // Runs `body` in a child process; its result is the child's exit status.
-  static int inChild(const std::function<int()> &body) {
-    pid_t pid = fork();
-    if (pid == 0)
-      _exit(body());
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-      return -1;
-    return WEXITSTATUS(status);
-  }
-  // The pid of a process that has ended.
-  static int deadPid() {
-    pid_t pid = fork();
-    if (pid == 0)
-      _exit(0);
-    int status;
-    waitpid(pid, &status, 0);
-    return int(pid);
-  }
-  static void writeFile(const std::string &path, const std::string &text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-  }
-
-  std::string runtime_, oldRuntime_, name_;
-  bool hadRuntime_ = false;
-};
-
-const std::wstring GAME = L"Orvalis";
 const std::wstring ODD_TITLE = L"Tab\there, a line\nand \\ \u00DF \U0001F40D";
 
 TEST_F(InstanceRegistryTest, AnotherProcessFindsWhatWasPublishedAndRaisesIt) {
-  InstanceRegistry mine(name_);
+  InstanceRegistry mine(name_, base());
   ASSERT_TRUE(mine.enabled());
   mine.publish({{GAME, GAME, 0x1230}, {L"Other", ODD_TITLE, 0x4560}});
   InstanceRegistry::Remote self;
@@ -95,7 +42,7 @@ TEST_F(InstanceRegistryTest, AnotherProcessFindsWhatWasPublishedAndRaisesIt) {
 
   int parent = int(getpid());
   int status = inChild([&] {
-    InstanceRegistry theirs(name_);
+    InstanceRegistry theirs(name_, base());
     if (!theirs.enabled())
       return 10;
     InstanceRegistry::Remote r;
@@ -137,7 +84,7 @@ TEST_F(InstanceRegistryTest, AnotherProcessFindsWhatWasPublishedAndRaisesIt) {
 // A paused program takes a request without serving it: it learns that it
 // was asked, and its next poll serves the request once.
 TEST_F(InstanceRegistryTest, ARequestTakenWhilePausedIsServedByTheNextPoll) {
-  InstanceRegistry mine(name_);
+  InstanceRegistry mine(name_, base());
   ASSERT_TRUE(mine.enabled());
   mine.publish({{GAME, GAME, 0x1230}});
   // The poll looks at the socket at most every few milliseconds: this one
@@ -145,7 +92,7 @@ TEST_F(InstanceRegistryTest, ARequestTakenWhilePausedIsServedByTheNextPoll) {
   mine.poll([](uintptr_t, bool) {});
   EXPECT_FALSE(mine.receive()) << "nobody asked yet";
   int status = inChild([&] {
-    InstanceRegistry theirs(name_);
+    InstanceRegistry theirs(name_, base());
     InstanceRegistry::Remote r;
     return theirs.find(&GAME, nullptr, r) && theirs.raise(r, false) ? 0 : 1;
   });
@@ -160,11 +107,11 @@ TEST_F(InstanceRegistryTest, ARequestTakenWhilePausedIsServedByTheNextPoll) {
 }
 
 TEST_F(InstanceRegistryTest, APublishedListReplacesTheOneBefore) {
-  InstanceRegistry mine(name_);
+  InstanceRegistry mine(name_, base());
   mine.publish({{GAME, L"First", 1}});
   mine.publish({{GAME, L"Second", 2}});
   int status = inChild([&] {
-    InstanceRegistry theirs(name_);
+    InstanceRegistry theirs(name_, base());
     InstanceRegistry::Remote r;
     const std::wstring first = L"First";
     if (theirs.find(nullptr, &first, r))
@@ -174,7 +121,7 @@ TEST_F(InstanceRegistryTest, APublishedListReplacesTheOneBefore) {
   EXPECT_EQ(status, 0);
   mine.publish({});
   status = inChild([&] {
-    InstanceRegistry theirs(name_);
+    InstanceRegistry theirs(name_, base());
     InstanceRegistry::Remote r;
     return theirs.find(nullptr, nullptr, r) ? 1 : 0;
   });
@@ -184,7 +131,7 @@ TEST_F(InstanceRegistryTest, APublishedListReplacesTheOneBefore) {
 TEST_F(InstanceRegistryTest, TheEntriesGoWithTheRegistry) {
   int mine = 0;
   {
-    InstanceRegistry registry(name_);
+    InstanceRegistry registry(name_, base());
     registry.publish({{GAME, GAME, 1}});
     mine = int(getpid());
     EXPECT_TRUE(fs::exists(entryOf(mine)));
@@ -206,7 +153,7 @@ class StaleEntryTest : public InstanceRegistryTest,
                        public ::testing::WithParamInterface<StaleCase> {};
 
 TEST_P(StaleEntryTest, IsIgnoredAndCleared) {
-  InstanceRegistry mine(name_);
+  InstanceRegistry mine(name_, base());
   ASSERT_TRUE(mine.enabled());
   int pid = GetParam().deadProcess ? deadPid() : 1;
   std::string entry = entryOf(pid);
@@ -236,7 +183,7 @@ class ForeignEntryTest : public InstanceRegistryTest {
 protected:
   bool childFinds() {
     return inChild([&] {
-             InstanceRegistry theirs(name_);
+             InstanceRegistry theirs(name_, base());
              InstanceRegistry::Remote r;
              return theirs.find(&GAME, &GAME, r) ? 1 : 0;
            }) == 1;
@@ -246,7 +193,7 @@ protected:
 TEST_F(ForeignEntryTest, AnEntryOfAnotherOwnerIsRefused) {
   if (geteuid() != 0)
     GTEST_SKIP() << "only root can give a file to another user";
-  InstanceRegistry mine(name_);
+  InstanceRegistry mine(name_, base());
   mine.publish({{GAME, GAME, 7}});
   ASSERT_TRUE(childFinds()) << "found before it is spoilt";
   std::string entry = entryOf(int(getpid()));
@@ -256,7 +203,7 @@ TEST_F(ForeignEntryTest, AnEntryOfAnotherOwnerIsRefused) {
 }
 
 TEST_F(ForeignEntryTest, AnEntryThatIsALinkIsRefused) {
-  InstanceRegistry mine(name_);
+  InstanceRegistry mine(name_, base());
   mine.publish({{GAME, GAME, 7}});
   ASSERT_TRUE(childFinds());
   std::string entry = entryOf(int(getpid()));
@@ -267,7 +214,7 @@ TEST_F(ForeignEntryTest, AnEntryThatIsALinkIsRefused) {
 }
 
 TEST_F(ForeignEntryTest, AnEntryUnderAnotherPidsNameIsRefused) {
-  InstanceRegistry mine(name_);
+  InstanceRegistry mine(name_, base());
   mine.publish({{GAME, GAME, 7}});
   std::string entry = entryOf(int(getpid()));
   // Named for a live process that is not the one it speaks for.
@@ -291,7 +238,7 @@ class EntrySizeTest : public InstanceRegistryTest,
                       public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(EntrySizeTest, IsReadOnlyWithinTheBound) {
-  InstanceRegistry mine(name_);
+  InstanceRegistry mine(name_, base());
   ASSERT_TRUE(mine.enabled());
   mine.publish({{GAME, GAME, 7}});
   const std::string entry = entryOf(int(getpid()));
@@ -307,7 +254,7 @@ TEST_P(EntrySizeTest, IsReadOnlyWithinTheBound) {
   ASSERT_EQ(text.size(), size);
   writeFile(entry, text);
   int status = inChild([&] {
-    InstanceRegistry theirs(name_);
+    InstanceRegistry theirs(name_, base());
     InstanceRegistry::Remote r;
     return theirs.find(&GAME, &GAME, r) && r.handle == 7 ? 1 : 0;
   });
@@ -325,13 +272,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EntrySizeTest, ::testing::ValuesIn(SIZE_CASES),
 // A list too long for a reader leaves out the windows that do not fit, and
 // the others are still found.
 TEST_F(InstanceRegistryTest, AListIsWrittenNoLargerThanAReaderTakes) {
-  InstanceRegistry mine(name_);
+  InstanceRegistry mine(name_, base());
   const std::wstring huge(InstanceRegistry::MAX_ENTRY_BYTES, L'x');
   mine.publish({{GAME, GAME, 7}, {L"Other", huge, 8}, {L"Last", L"Last", 9}});
   EXPECT_LE(fs::file_size(entryOf(int(getpid()))),
             InstanceRegistry::MAX_ENTRY_BYTES);
   int status = inChild([&] {
-    InstanceRegistry theirs(name_);
+    InstanceRegistry theirs(name_, base());
     InstanceRegistry::Remote r;
     const std::wstring last = L"Last";
     return theirs.find(&GAME, &GAME, r) && r.handle == 7 &&
@@ -344,7 +291,7 @@ TEST_F(InstanceRegistryTest, AListIsWrittenNoLargerThanAReaderTakes) {
 
 // An entry that is a FIFO would block a reader that opened it for reading.
 TEST_F(InstanceRegistryTest, AnEntryThatIsAFifoIsSkippedWithoutBlocking) {
-  InstanceRegistry mine(name_);
+  InstanceRegistry mine(name_, base());
   mine.publish({{GAME, GAME, 7}});
   // Named for a live process of this user that publishes nothing.
   pid_t sleeper = fork();
@@ -354,7 +301,7 @@ TEST_F(InstanceRegistryTest, AnEntryThatIsAFifoIsSkippedWithoutBlocking) {
   }
   ASSERT_EQ(mkfifo(entryOf(int(sleeper)).c_str(), 0600), 0);
   int status = inChild([&] {
-    InstanceRegistry theirs(name_);
+    InstanceRegistry theirs(name_, base());
     InstanceRegistry::Remote r;
     return theirs.find(&GAME, &GAME, r) && r.handle == 7 ? 1 : 0;
   });
@@ -368,17 +315,15 @@ TEST_F(InstanceRegistryTest, AnEntryThatIsAFifoIsSkippedWithoutBlocking) {
 // A directory path too long for a socket's name (107 bytes) still gives a
 // registry that others find and that takes their requests.
 TEST_F(InstanceRegistryTest, ALongRuntimeDirectoryStillTakesRequests) {
-  std::string runtime = runtime_ + "/" + std::string(120, 'r');
-  ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  InstanceRegistry mine(name_);
+  const std::string folder = runtime_ + "/" + std::string(120, 'r');
+  InstanceRegistry mine(name_, folder);
   ASSERT_TRUE(mine.enabled());
   EXPECT_TRUE(mine.takesRequests());
   mine.publish({{GAME, GAME, 0x1230}});
-  ASSERT_TRUE(fs::exists(runtime + "/orvalis/" + name_ + "/" +
-                         std::to_string(getpid()) + ".windows"));
+  ASSERT_TRUE(fs::exists(folder + "/" + name_ + "/" + std::to_string(getpid()) +
+                         ".windows"));
   int status = inChild([&] {
-    InstanceRegistry theirs(name_);
+    InstanceRegistry theirs(name_, folder);
     InstanceRegistry::Remote r;
     if (!theirs.find(&GAME, &GAME, r))
       return 1;
@@ -393,18 +338,18 @@ TEST_F(InstanceRegistryTest, ALongRuntimeDirectoryStillTakesRequests) {
 // A socket that cannot be bound costs the request to come forward, not the
 // check: a second start still finds the first.
 TEST_F(InstanceRegistryTest, AFailedBindLeavesTheWindowsFound) {
-  { InstanceRegistry made(name_); }
+  { InstanceRegistry made(name_, base()); }
   int status = inChild([&] {
     // A directory where this process's socket would go: no bind there.
     std::string blocker = dir() + "/" + std::to_string(getpid()) + ".sock";
     if (mkdir(blocker.c_str(), 0700) != 0)
       return 20;
-    InstanceRegistry mine(name_);
+    InstanceRegistry mine(name_, base());
     if (!mine.enabled() || mine.takesRequests())
       return 21;
     mine.publish({{GAME, GAME, 7}});
     int found = inChild([&] {
-      InstanceRegistry theirs(name_);
+      InstanceRegistry theirs(name_, base());
       InstanceRegistry::Remote r;
       if (!theirs.find(&GAME, &GAME, r) || r.handle != 7)
         return 1;
@@ -452,7 +397,7 @@ TEST_P(ClaimTest, LastsFromTheLookupUntilTheProcessHasDecided) {
   if (c.anotherRuns) {
     runner = fork();
     if (runner == 0) {
-      InstanceRegistry theirs(name_);
+      InstanceRegistry theirs(name_, base());
       theirs.publish({{GAME, GAME, 7}});
       char one = 1;
       if (write(ready[1], &one, 1) != 1)
@@ -465,7 +410,7 @@ TEST_P(ClaimTest, LastsFromTheLookupUntilTheProcessHasDecided) {
   }
   close(ready[0]);
   close(ready[1]);
-  auto mine = std::make_unique<InstanceRegistry>(name_);
+  auto mine = std::make_unique<InstanceRegistry>(name_, base());
   ASSERT_TRUE(anotherCouldLook(dir())) << "free before any lookup";
   InstanceRegistry::Remote r;
   EXPECT_EQ(mine->find(&GAME, &GAME, r), c.anotherRuns);
@@ -506,12 +451,12 @@ INSTANTIATE_TEST_SUITE_P(Claims, ClaimTest, ::testing::ValuesIn(CLAIM_CASES),
 // A process that dies while it holds the lock frees it: the next start is
 // not held up by it.
 TEST_F(InstanceRegistryTest, ALookupOfAProcessThatDiedHoldsNothing) {
-  { InstanceRegistry made(name_); }
+  { InstanceRegistry made(name_, base()); }
   int looked[2];
   ASSERT_EQ(pipe(looked), 0);
   pid_t looker = fork();
   if (looker == 0) {
-    InstanceRegistry theirs(name_);
+    InstanceRegistry theirs(name_, base());
     InstanceRegistry::Remote r;
     theirs.find(&GAME, &GAME, r);
     char one = 1;
@@ -599,13 +544,13 @@ class DirectoryTest : public InstanceRegistryTest,
 TEST_P(DirectoryTest, IsRefused) {
   if (GetParam().needsRoot && geteuid() != 0)
     GTEST_SKIP() << "only root can give a directory to another user";
-  { InstanceRegistry first(name_); }
+  { InstanceRegistry first(name_, base()); }
   ASSERT_TRUE(fs::is_directory(dir()));
   struct stat st;
   ASSERT_EQ(stat(dir().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u) << "made private";
   GetParam().spoil(base(), dir());
-  InstanceRegistry second(name_);
+  InstanceRegistry second(name_, base());
   EXPECT_FALSE(second.enabled());
   second.publish({{GAME, GAME, 1}});
   EXPECT_FALSE(fs::exists(entryOf(int(getpid())))) << "nothing is written";
@@ -646,7 +591,7 @@ class DeviceNameTest : public InstanceRegistryTest,
                        public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(DeviceNameTest, CannotNameADevice) {
-  InstanceRegistry registry(GetParam().deviceName);
+  InstanceRegistry registry(GetParam().deviceName, base());
   EXPECT_FALSE(registry.enabled());
   InstanceRegistry::Remote r;
   EXPECT_FALSE(registry.find(nullptr, nullptr, r));

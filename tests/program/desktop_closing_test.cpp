@@ -13,6 +13,7 @@
 // not among these states: the fruit that a headless pilot steers to is not
 // where a real-clock run puts it; closing_test.cpp closes that box.)
 #include "tests/program/editions.h"
+#include "tests/program/registry_files.h"
 #include "tests/program/screen_probes.h"
 #include "tests/program/xvfb_desktop.h"
 
@@ -137,6 +138,10 @@ protected:
     ASSERT_TRUE(ready_) << setupError_;
   }
 
+  static std::string deviceName() {
+    return "closing-" + std::to_string(getpid());
+  }
+
   // Starts quarnel in a window with the state's script, in a directory and
   // a runtime directory of its own; true once it stands in the state.
   bool reachState(State state, const TempDir &dir, Child &program,
@@ -146,8 +151,7 @@ protected:
     mkdir(dir.file("runtime").c_str(), 0700);
     Child::Setup setup;
     setup.program = quarnelPath();
-    setup.args = {"--script", "route.script", "--device",
-                  "closing-" + std::to_string(getpid())};
+    setup.args = {"--script", "route.script", "--device", deviceName()};
     setup.workDir = dir.path();
     setup.outputName = "quarnel";
     setup.env = desktop_->environment(dir.file("runtime"));
@@ -176,17 +180,6 @@ protected:
       return false;
     }
     return true;
-  }
-
-  // The files the program's process keeps in the device's registry: they
-  // are named after its process id.
-  static int registryEntries(const TempDir &dir, pid_t pid) {
-    int count = 0;
-    const std::string prefix = std::to_string(pid) + ".";
-    for (const auto &f :
-         std::filesystem::recursive_directory_iterator(dir.file("runtime")))
-      count += f.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
-    return count;
   }
 
   // Closes the program's window in one of the ways; false, with the
@@ -247,14 +240,14 @@ TEST_P(DesktopClosing, EndsTheProgramWithZeroAndLeavesNoRegistryEntry) {
     there = reachState(state, *dir, program, why);
   }
   ASSERT_TRUE(there) << why;
-  ASSERT_GT(registryEntries(*dir, program.pid()), 0)
+  ASSERT_GT(registryFiles(deviceName(), program.pid()), 0)
       << "the running program is not in the registry";
 
   ASSERT_TRUE(close(way, program, why)) << why;
   const ExitStatus end = program.wait(X_PATIENCE);
   EXPECT_TRUE(end.exitedWith(0))
       << describe(end) << ": " << readFile(dir->file("quarnel.err"));
-  EXPECT_EQ(registryEntries(*dir, program.pid()), 0);
+  EXPECT_EQ(registryFiles(deviceName(), program.pid()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

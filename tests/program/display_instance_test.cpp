@@ -1,7 +1,10 @@
 // The desktop device is one per display: a second start on the display of a
-// running copy hands over to it however the display is written, a start on
-// another display runs a copy of its own, and a device named on the command
-// line is that one device on every display. Two X servers of the test's own.
+// running copy hands over to it however the display is written and whatever
+// its XDG_RUNTIME_DIR, a start on another display runs a copy of its own, and
+// a device named on the command line is that one device on every display.
+// Two X servers of the test's own.
+#include "platform/device/display_session.h"
+#include "platform/device/instance_registry.h"
 #include "tests/program/program_run.h"
 #include "tests/program/x_server.h"
 #include "tests/support/find_program.h"
@@ -23,12 +26,17 @@ constexpr milliseconds PATIENCE{20000};
 const std::string HANDED_OVER =
     "Orvalis is already running on this display; brought it to the front\n";
 
+// The second start's XDG_RUNTIME_DIR: the first's, none, or a folder that
+// does not exist.
+enum class Runtime { Same, Unset, Missing };
+
 struct DisplayCase {
   const char *name;
   int secondServer;       // 0 or 1: the server of the second start
   const char *secondForm; // how the second writes its display: "%" is ":N"
   bool named;             // both start with --device
   bool handsOver;
+  Runtime secondRuntime = Runtime::Same;
 };
 // Cases print as their names in the test list.
 void PrintTo(const DisplayCase &c, std::ostream *os) { *os << c.name; }
@@ -46,33 +54,54 @@ protected:
           << error;
   }
 
+  // The devices' directories go once nothing is left in them.
+  void TearDown() override {
+    std::error_code error;
+    for (const XServer &server : servers_)
+      std::filesystem::remove(
+          device::InstanceRegistry::userFolder() + "/" +
+              device::desktopDeviceName(device::displaySession(
+                  nullptr, server.display().c_str(), nullptr)),
+          error);
+    std::filesystem::remove(
+        device::InstanceRegistry::userFolder() + "/" + namedDevice(), error);
+  }
+
+  std::string namedDevice() const {
+    return "named-" + std::to_string(getpid());
+  }
   std::string runtime() const { return dir_.file("runtime"); }
+  std::string missingRuntime() const { return dir_.file("no-runtime"); }
 
   Child::Setup desktop(const std::string &display, const std::string &tag,
-                       bool named) const {
+                       bool named, Runtime runtimeDir = Runtime::Same) const {
     Child::Setup setup;
     setup.program = quarnelPath();
     if (named)
-      setup.args = {"--device", "named-" + std::to_string(getpid())};
+      setup.args = {"--device", namedDevice()};
     setup.workDir = dir_.path();
     setup.outputName = tag;
     // Only the X display names the session; the private desktop has no
     // session bus, so SDL must not look for one.
     setup.env = {"DISPLAY=" + display,
                  "WAYLAND_DISPLAY",
-                 "XDG_RUNTIME_DIR=" + runtime(),
+                 runtimeDir == Runtime::Unset ? "XDG_RUNTIME_DIR"
+                 : runtimeDir == Runtime::Missing
+                     ? "XDG_RUNTIME_DIR=" + missingRuntime()
+                     : "XDG_RUNTIME_DIR=" + runtime(),
                  "DBUS_SESSION_BUS_ADDRESS=disabled:",
                  "SDL_VIDEODRIVER",
                  "SDL_AUDIODRIVER=dummy"};
     return setup;
   }
 
-  // The entries of a process, in whichever device directory they are.
+  // The entries of a process, in whichever device directory of this user's
+  // it is.
   std::vector<std::string> entriesOf(pid_t pid) const {
     std::vector<std::string> found;
     std::error_code error;
-    for (const auto &device :
-         std::filesystem::directory_iterator(runtime() + "/orvalis", error))
+    for (const auto &device : std::filesystem::directory_iterator(
+             device::InstanceRegistry::userFolder(), error))
       for (const auto &file :
            std::filesystem::directory_iterator(device.path(), error))
         if (file.path().filename() == std::to_string(pid) + ".windows" &&
@@ -103,7 +132,7 @@ TEST_P(DesktopPerDisplay, HasOneRunningCopy) {
   std::string secondDisplay = c.secondForm;
   secondDisplay.replace(secondDisplay.find('%'), 1,
                         servers_[c.secondServer].display());
-  Child second(desktop(secondDisplay, "second", c.named));
+  Child second(desktop(secondDisplay, "second", c.named, c.secondRuntime));
   if (c.handsOver) {
     const ExitStatus ended = second.wait(PATIENCE);
     EXPECT_TRUE(ended.exitedWith(0)) << describe(ended);
@@ -124,6 +153,8 @@ TEST_P(DesktopPerDisplay, HasOneRunningCopy) {
   EXPECT_TRUE(end.exitedWith(0)) << describe(end);
   EXPECT_TRUE(entriesOf(first.pid()).empty());
   EXPECT_TRUE(entriesOf(second.pid()).empty());
+  EXPECT_FALSE(std::filesystem::exists(missingRuntime()))
+      << "a runtime folder the session never made was made";
 }
 
 const DisplayCase DISPLAY_CASES[] = {
@@ -131,6 +162,9 @@ const DisplayCase DISPLAY_CASES[] = {
     {"SameDisplayWithItsScreen", 0, "%.0", false, true},
     {"OtherDisplay", 1, "%", false, false},
     {"NamedDeviceOnOtherDisplay", 1, "%", true, true},
+    {"SameDisplayWithoutARuntimeFolder", 0, "%", false, true, Runtime::Unset},
+    {"SameDisplayWithAMissingRuntimeFolder", 0, "%", false, true,
+     Runtime::Missing},
 };
 INSTANTIATE_TEST_SUITE_P(Displays, DesktopPerDisplay,
                          ::testing::ValuesIn(DISPLAY_CASES),

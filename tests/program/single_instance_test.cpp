@@ -3,6 +3,7 @@
 // window or class of its own; the entry of a program that crashed never
 // blocks a start; a termination signal closes a program as its desktop
 // window's close button would.
+#include "platform/device/instance_registry.h"
 #include "tests/program/program_run.h"
 #include "tests/program/trace_log.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,9 +31,10 @@ using std::chrono::milliseconds;
 // How long a started program may take to show its window.
 constexpr milliseconds WINDOW_PATIENCE{20000};
 
-// A device of the test's own: a unique name, and a runtime directory inside
-// the test's directory, so that no other run can see it and nothing of it
-// outlives the test.
+// A device of the test's own: a unique name in this user's folder of
+// devices, so that no other run can see it, removed at the end. The runtime
+// directory inside the test's directory is the programs' XDG_RUNTIME_DIR,
+// which the device does not use.
 class SharedDevice : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -40,10 +43,22 @@ protected:
             std::to_string(counter++);
     runtime_ = dir_.file("runtime");
     ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
+    // There before the programs start, as after the first run on a machine:
+    // the start that makes it says so, and these tests read what starts say.
+    const std::string folder = device::InstanceRegistry::userFolder();
+    ASSERT_TRUE(mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) << folder;
   }
+  void TearDown() override { forget(); }
 
   // Where the device keeps the windows of each process that runs on it.
-  std::string deviceDir() const { return runtime_ + "/orvalis/" + name_; }
+  std::string deviceDir() const {
+    return device::InstanceRegistry::userFolder() + "/" + name_;
+  }
+  // Removes the device's directory once nothing is left in it.
+  void forget() const {
+    std::error_code error;
+    std::filesystem::remove(deviceDir(), error);
+  }
   std::string entryOf(pid_t pid) const {
     return deviceDir() + "/" + std::to_string(pid) + ".windows";
   }
@@ -85,7 +100,8 @@ const std::string HANDED_OVER =
 struct SecondStart {
   const char *name;
   std::string (*program)();
-  // A runtime directory whose path is too long for a socket's name.
+  // A runtime directory whose path is too long for a socket's name: the
+  // device's folder does not follow it.
   bool longRuntime = false;
 };
 
@@ -348,6 +364,7 @@ TEST_F(SharedDevice, OfTenCopiesStartedAtOnceExactlyOneRuns) {
     EXPECT_TRUE(!std::filesystem::exists(deviceDir(), error) ||
                 std::filesystem::is_empty(deviceDir(), error))
         << "entries left in " << deviceDir();
+    forget();
   }
 }
 

@@ -2,6 +2,7 @@
 // with keys that xdotool sends through the X server, and checked on
 // screenshots of the whole X screen.
 #include "tests/program/headless_run.h"
+#include "tests/program/registry_files.h"
 #include "tests/program/screen_probes.h"
 #include "tests/program/xvfb_desktop.h"
 #include "tests/support/find_program.h"
@@ -215,17 +216,6 @@ TEST_F(DesktopWindow, ASecondStartShowsNoWindowAndLeavesTheKeysToTheFirst) {
       << describe(end) << ": " << readFile(dir_.file("first.err"));
 }
 
-// The files a process keeps in the device's registry are named after its
-// process id.
-int registryEntries(const std::string &runtimeDir, pid_t pid) {
-  int count = 0;
-  const std::string prefix = std::to_string(pid) + ".";
-  for (const auto &f :
-       std::filesystem::recursive_directory_iterator(runtimeDir))
-    count += f.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
-  return count;
-}
-
 TEST_F(DesktopWindow, ALostDisplayEndsTheRunWithOneLineAndStatus2) {
   Child::Setup setup;
   setup.program = quarnelPath();
@@ -236,7 +226,7 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheRunWithOneLineAndStatus2) {
   ASSERT_TRUE(program_.start(setup));
   ASSERT_FALSE(desktop_.findWindow(PROGRAM_WINDOW).empty())
       << "the window never came: " << readFile(dir_.file("quarnel.err"));
-  ASSERT_GT(registryEntries(runtimeDir(), program_.pid()), 0);
+  ASSERT_GT(registryFiles(deviceName(), program_.pid()), 0);
 
   desktop_.stopServer();
   const ExitStatus end = program_.wait(PATIENCE);
@@ -245,7 +235,7 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheRunWithOneLineAndStatus2) {
   EXPECT_EQ(errors.find("device: lost the connection to the display ':"), 0u)
       << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-  EXPECT_EQ(registryEntries(runtimeDir(), program_.pid()), 0);
+  EXPECT_EQ(registryFiles(deviceName(), program_.pid()), 0);
 }
 
 // A zoom asked for that the desktop cannot show gives way to the largest
