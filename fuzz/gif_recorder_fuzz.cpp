@@ -183,13 +183,16 @@ void paint(FuzzedDataProvider &in, Surface &screen) {
   }
 }
 
-// A step of time: mostly a few ms (where changes join), sometimes seconds,
-// now and then anything up to the end of the clock.
+// A step of time: mostly a few ms (where changes join), sometimes seconds
+// or hours, now and then anything up to the end of the clock (thousands of
+// frames: a fuzz input in tens of milliseconds, so seldom).
 uint32_t after(FuzzedDataProvider &in, uint32_t now) {
-  uint8_t kind = in.ConsumeIntegral<uint8_t>();
-  uint64_t step = kind < 192   ? kind
-                  : kind < 248 ? uint64_t(kind - 191) * 1000
-                               : in.ConsumeIntegral<uint32_t>();
+  const uint8_t kind = in.ConsumeIntegral<uint8_t>();
+  const uint64_t step = kind < 192   ? kind
+                        : kind < 248 ? uint64_t(kind - 191) * 1000
+                        : kind < 255
+                            ? in.ConsumeIntegral<uint32_t>() % (1u << 24)
+                            : in.ConsumeIntegral<uint32_t>();
   return uint32_t(std::min<uint64_t>(now + step, UINT32_MAX));
 }
 

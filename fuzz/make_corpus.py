@@ -160,8 +160,8 @@ def gif_recorder_seeds():
     """A width and a height, the first present's time (two bytes), then steps:
     a paint (0 rectangle: box and colour; 1 pixels: a count, then x, y and
     colour each; 2 pattern: box, a number of colours, a seed, rare pixels;
-    3 nothing) and a step of time (below 192 ms; up to 248: seconds; else
-    four bytes)."""
+    3 nothing) and a step of time (below 192 ms; up to 248: seconds; then
+    four bytes, up to 255 taken modulo 2^24)."""
     def seed(*fields):
         # FuzzedDataProvider takes integers from the end of the data, most
         # significant byte first: the fields, reversed, each reversed.
