@@ -128,6 +128,80 @@ def script_seeds():
         write("script", name, text.encode())
 
 
+HEADER = ("# Orvalis input recording, format 1\n# program: quarnel\n# screen: 240x320\n"
+          "# uptime: 3600000\n# device scale: 1\n")
+# What the window records: a key is a down and an up, each at the poll point
+# it came in ("1700.2": the third poll point at 1700 ms).
+WINDOW_EVENTS = ("300 down RETURN\n300.1 up RETURN\n1700.2 key UP\n1700.2 up UP\n"
+                 "2000 tap 200 300\n4294967295.4294967295 close\n")
+RECORDINGS = {
+    "headless": HEADER + "# until: 3000\n300 down RETURN\n300 up RETURN\n1500 down LEFT\n"
+                "1500 up LEFT\n2000 tap 200 300\n2600 close\n",
+    "window": HEADER + WINDOW_EVENTS,
+    "demo": open(os.path.join(HERE, "..", "docs", "demo-game.rec")).read(),
+    "vga_crlf": ("# Orvalis input recording, format 1\r\n# screen: 480x640\r\n# program: quarnel-fixedpace\r\n"
+                 "# device scale: 2\r\n# until: 4294967295\r\n# uptime: 0\r\n# the user's own note: kept\r\n"
+                 "10.0 down 0x41\r\n10.7 up 65\r\n20 softkey left\r\n30 screenshot end.png # at the end\r\n"),
+    "format0": "# Orvalis input recording, format 0\n# program: q: a program\n# screen: 4096x96\n\n"
+               "# screen: 1x1 (after the header: a comment)\n7.3 key F2\n",
+    "later_format": "# Orvalis input recording, format 2\n# program: quarnel\n# screen: 240x320\n",
+    "no_screen": "# Orvalis input recording, format 1\n# program: quarnel\n1 close\n",
+    "bad_field": HEADER + "# until: soon\n",
+    "plain": "# program: quarnel\n# screen: 240x320\n" + WINDOW_EVENTS,
+}
+
+
+def recording_header_seeds():
+    for name, text in RECORDINGS.items():
+        write("recording_header", name, text.encode())
+
+
+def gif_recorder_seeds():
+    """A width and a height, the first present's time (two bytes), then steps:
+    a paint (0 rectangle: box and colour; 1 pixels: a count, then x, y and
+    colour each; 2 pattern: box, a number of colours, a seed, rare pixels;
+    3 nothing) and a step of time (below 192 ms; up to 248: seconds; then
+    four bytes, up to 255 taken modulo 2^24)."""
+    def seed(*fields):
+        # FuzzedDataProvider takes integers from the end of the data, most
+        # significant byte first: the fields, reversed, each reversed.
+        out = b""
+        for value, size in fields:
+            out = value.to_bytes(size, "little") + out
+        return out
+
+    def box(x0, x1, y0, y1):
+        return [(x0, 1), (x1, 1), (y0, 1), (y1, 1)]
+
+    def colour(rgb):
+        return [(rgb, 4)]
+
+    screen = [(24 - 1, 1), (18 - 1, 1), (40, 2)]   # a 24 x 18 screen, first shown at 40 ms
+    rect = [(0, 1)] + box(2, 9, 3, 6) + colour(0x336699)
+    pixels = [(1, 1), (1, 1)] + [(2, 1), (0, 1)] + colour(0xFF0000) + [(5, 1), (5, 1)] + colour(0x00FF00)
+    nothing = [(3, 1)]
+
+    def pattern(spread_index, rare):
+        return [(2, 1)] + box(0, 23, 0, 17) + [(spread_index, 1), (0x1234, 2), (rare, 1)]
+
+    def ms(n):
+        return [(n, 1)]
+
+    def huge(n):
+        return [(255, 1), (n, 4)]
+
+    write("gif_recorder", "steps", seed(*screen, *rect, *ms(100), *pixels, *ms(5), *nothing, *ms(40),
+                                        *rect, *ms(191)))
+    # 256 colours; 257 and 20 rare ones (a table of the frame's own);
+    # 256 and 20 rare ones (the frequent ones kept); 4096 and millions
+    # (median cuts).
+    write("gif_recorder", "colours", seed(*screen, *pattern(3, 0), *ms(100), *pattern(4, 20), *ms(100),
+                                          *pattern(3, 20), *ms(100), *pattern(6, 0), *ms(30), *pattern(8, 0),
+                                          *ms(10)))
+    write("gif_recorder", "long", seed(*screen, *rect, *huge(700000), *pixels, *ms(3), *rect,
+                                       *huge(0xFFFFFFFF)))
+
+
 def options_seeds():
     lines = {
         "readme": ["--headless", "--script", "moves.txt", "--until", "4000", "--trace", "calls.txt"],
@@ -178,6 +252,8 @@ def main():
     menu_bar_seeds()
     script_seeds()
     options_seeds()
+    recording_header_seeds()
+    gif_recorder_seeds()
     wsprintf_seeds()
     draw_text_seeds()
 

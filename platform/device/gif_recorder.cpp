@@ -56,8 +56,9 @@ void GifRecorder::check(int result, const char *what) {
 
 uint32_t GifRecorder::centiseconds(uint32_t elapsed) const {
   // Rounded from the start, not frame by frame: the remainders carry, so
-  // that the delays add up to the run's time.
-  return (elapsed - start_ + 5) / 10;
+  // that the delays add up to the run's time. In 64 bits: a run that ends
+  // at the clock's last milliseconds must not round past its end to 0.
+  return uint32_t((uint64_t(elapsed - start_) + 5) / 10);
 }
 
 void GifRecorder::begin(const Surface &screen, uint32_t elapsed) {

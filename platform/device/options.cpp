@@ -145,7 +145,7 @@ public:
       return in + "the recorded screen " + recorded +
              " is not from 96x96 to 4096x4096";
     int scale = deviceScale(o_.screenWidth, o_.screenHeight);
-    if (h.scale != scale)
+    if (h.scale != uint32_t(scale))
       return in + "recorded at device scale " + std::to_string(h.scale) +
              ", but a " + recorded + " screen has scale " +
              std::to_string(scale);

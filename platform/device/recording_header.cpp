@@ -55,7 +55,7 @@ std::string parseField(std::string_view line, RecordingHeader &h) {
     else if (key == "until")
       h.until = number;
     else
-      h.scale = int(number);
+      h.scale = number;
   }
   return {};
 }

@@ -21,7 +21,7 @@ struct RecordingHeader {
   int screenWidth = 0;
   int screenHeight = 0;
   uint32_t uptime = 0;
-  int scale = 1;
+  uint32_t scale = 1; // as the file says: a replay compares it with its own
   std::optional<uint32_t> until;
 };
 

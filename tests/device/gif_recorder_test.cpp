@@ -162,6 +162,23 @@ TEST(GifRecorderTest, AScreenShownLongerThanAFrameHoldsGoesOnInMoreFrames) {
                                       "10 1 1 +5 +5"}));
 }
 
+TEST(GifRecorderTest, TheDelaysAddUpToTheRunUpToTheClocksLastMillisecond) {
+  // Runs of 2^32 - 1 ms from 0 ms and a few ms on: rounding the time since
+  // the first frame must not wrap around the clock.
+  for (uint32_t first : {0u, 4u}) {
+    Surface screen(W, H, PixelFormat::Xrgb32);
+    GifRecorder gif(W, H);
+    gif.present(screen, first);
+    screen.setPixel(5, 5, 0xFFFFFF);
+    gif.present(screen, UINT32_MAX - 1);
+    std::string path = finish(gif, screen, UINT32_MAX, "clock_end.gif");
+    uint64_t total = 0;
+    for (const std::string &line : frames(path))
+      total += std::stoul(line);
+    EXPECT_EQ(total, (uint64_t(UINT32_MAX - first) + 5) / 10) << first;
+  }
+}
+
 TEST(GifRecorderTest, ColoursAreExactUpTo256AndCloseBeyond) {
   Surface screen(W, H, PixelFormat::Xrgb32);
   GifRecorder gif(W, H);
