@@ -38,7 +38,7 @@ constexpr int TASKBAR = 26;     // on the default 240 x 320 screen
 constexpr const char *TITLE = "SdlBackendTest";
 // SDL names the window's class after the program; xdotool finds the window
 // by it, as it cannot read a title with non-ASCII characters.
-constexpr const char *WINDOW_CLASS = "program_tests";
+constexpr const char *WINDOW_CLASS = "desktop_tests";
 // How long the X server may take to start and input may take to arrive
 // before the test gives up, rather than hang.
 constexpr int PATIENCE_MS = 20000;
