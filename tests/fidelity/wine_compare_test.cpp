@@ -46,7 +46,7 @@ protected:
       GTEST_SKIP() << missing;
     ASSERT_TRUE(progtest::fileExists(windowsProgram("quarnel")) &&
                 progtest::fileExists(windowsProgram("quarnel-fixedpace")))
-        << "the fixture fidelity.prepare did not build the Windows programs";
+        << "the build did not make the Windows programs";
     std::string error;
     ASSERT_TRUE(desktop_.start(error)) << error;
   }
@@ -351,7 +351,7 @@ TEST_F(WineComparison, DeathBoxAndTheNewGameAfterIt) {
   // The box is there; the desktop centres it on its screen.
   const std::optional<Geometry> box = desktop_.window("Game Over!");
   ASSERT_TRUE(box.has_value());
-  desktop_.screen();
+  desktop_.stableScreen();
   const Area both{std::min(0, box->x - g.x), std::min(0, box->y - g.y),
                   std::max(CLIENT_WIDTH, box->x + box->width - g.x),
                   std::max(CLIENT_HEIGHT, box->y + box->height - g.y)};
@@ -451,9 +451,8 @@ TEST_P(WinePace, MovesComeAtTheDevicesPace) {
     ASSERT_TRUE(desktop_.key("Return"));
   }
   const std::string log = desktop_.file(std::string(c.program) + ".err");
-  desktop_.screenUntil([&](const Picture &) {
-    return moveIntervals(presentTimes(log)).size() >= 12;
-  });
+  progtest::waitFor(
+      [&] { return moveIntervals(presentTimes(log)).size() >= 12; }, PATIENCE);
   closeWithOk();
   const std::vector<int> steps = moveIntervals(presentTimes(log));
   ASSERT_GE(steps.size(), 12u) << "too few moves under Wine";

@@ -1,46 +1,22 @@
-# The fixture of the Wine comparison: builds the Windows programs from this
-# source tree (with the host build's resources) and makes the Wine prefix
-# once for the whole test run. Without mingw-w64 or Wine it does nothing,
-# and the tests say why they skip.
-#   -DSOURCE=<source tree> -DBINARY=<folder for the build and the prefix>
-#   -DHOST_RES=<folder with the host build's .res files>
-find_program(MINGW_CXX x86_64-w64-mingw32-g++)
-find_program(WINE NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
-if(NOT WINE)
-  find_program(WINE NAMES wine64 wine)
-endif()
-find_program(WINEBOOT wineboot)
-if(NOT MINGW_CXX OR NOT WINE OR NOT WINEBOOT)
-  message(STATUS "mingw-w64 or Wine is missing: nothing to prepare")
-  return()
-endif()
-
-set(build ${BINARY}/windows)
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build}
-          --toolchain ${SOURCE}/cmake/mingw-w64.cmake
-          -DCMAKE_BUILD_TYPE=Release -DORVALIS_HOST_RESOURCES=${HOST_RES}
-  RESULT_VARIABLE result OUTPUT_QUIET)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "configuring the Windows build failed")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} -j2
-                RESULT_VARIABLE result OUTPUT_QUIET)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "building the Windows programs failed")
-endif()
-
-# A fresh prefix: its first start takes a while, so it is made once here.
-set(prefix ${BINARY}/wine-prefix)
-file(REMOVE_RECURSE ${prefix})
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix} WINEDEBUG=-all
-          --unset=DISPLAY ${WINEBOOT} -i
-  RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix}
-                        wineserver -w)
-if(NOT result EQUAL 0 OR NOT EXISTS ${prefix}/system.reg)
-  message(FATAL_ERROR "wineboot could not make ${prefix}")
+# Makes the Wine prefix of the comparison under Wine, once per Wine version:
+# its first start takes up to a minute, so the build makes it beside the
+# Windows programs and every test starts from a copy of it.
+#   -DWINEBOOT=<wineboot> -DWINESERVER=<wineserver> -DPREFIX=<folder>
+#   -DSTAMP=<file written once the prefix is whole>
+# HOME is a folder beside the prefix: nothing of the person building it is
+# read or written.
+get_filename_component(home ${PREFIX}/../home ABSOLUTE)
+file(REMOVE_RECURSE ${PREFIX} ${home})
+file(MAKE_DIRECTORY ${home})
+set(env ${CMAKE_COMMAND} -E env WINEPREFIX=${PREFIX} WINEDEBUG=-all
+        HOME=${home} XDG_CACHE_HOME=${home}/.cache
+        XDG_CONFIG_HOME=${home}/.config --unset=DISPLAY
+        --unset=WAYLAND_DISPLAY)
+execute_process(COMMAND ${env} ${WINEBOOT} -i
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+execute_process(COMMAND ${env} ${WINESERVER} -w)
+if(NOT result EQUAL 0 OR NOT EXISTS ${PREFIX}/system.reg)
+  message(FATAL_ERROR "wineboot could not make ${PREFIX}")
 endif()
 
 # Wine's own faces for the platform's font names ("MS Sans Serif" among
@@ -48,7 +24,8 @@ endif()
 # without them the About box's font falls to a system face of other metrics.
 file(GLOB wine_fonts /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon)
 if(wine_fonts)
-  file(COPY ${wine_fonts} DESTINATION ${prefix}/drive_c/windows/Fonts)
+  file(COPY ${wine_fonts} DESTINATION ${PREFIX}/drive_c/windows/Fonts)
 else()
   message(WARNING "no fonts-wine: Wine lays dialogs out in a substitute face")
 endif()
+file(WRITE ${STAMP} "")
