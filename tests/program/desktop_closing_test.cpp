@@ -234,18 +234,18 @@ std::map<State, Picture> DesktopClosing::references_;
 
 TEST_P(DesktopClosing, EndsTheProgramWithZeroAndLeavesNoRegistryEntry) {
   const auto [state, way] = GetParam();
-  const auto dir = std::make_unique<TempDir>();
+  const TempDir dir;
   Child program;
   std::string why;
-  ASSERT_TRUE(reachState(state, *dir, program, why)) << why;
-  ASSERT_GT(registryEntries(*dir, program.pid()), 0)
+  ASSERT_TRUE(reachState(state, dir, program, why)) << why;
+  ASSERT_GT(registryEntries(dir, program.pid()), 0)
       << "the running program is not in the registry";
 
   ASSERT_TRUE(close(way, program, why)) << why;
   const ExitStatus end = program.wait(X_PATIENCE);
   EXPECT_TRUE(end.exitedWith(0))
-      << describe(end) << ": " << readFile(dir->file("quarnel.err"));
-  EXPECT_EQ(registryEntries(*dir, program.pid()), 0);
+      << describe(end) << ": " << readFile(dir.file("quarnel.err"));
+  EXPECT_EQ(registryEntries(dir, program.pid()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

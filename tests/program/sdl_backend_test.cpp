@@ -60,9 +60,11 @@ public:
     }
     int childFd = fds[1] == 3 ? 4 : 3;
     std::string fdText = std::to_string(childFd);
-    const char *argv[] = {"Xvfb",      "-displayfd", fdText.c_str(),
-                          "-screen",   "0",          "1024x768x24",
-                          "-nolisten", "tcp",        nullptr};
+    // The abstract socket only, and no reset: tests/program/x_server.cpp
+    // says why.
+    const char *argv[] = {"Xvfb",      "-displayfd",  fdText.c_str(), "-screen",
+                          "0",         "1024x768x24", "-nolisten",    "tcp",
+                          "-nolisten", "unix",        "-noreset",     nullptr};
     pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
