@@ -55,6 +55,8 @@ constexpr uint32_t DEFAULT_UNTIL = 600000;
 bool parseOptions(int argc, const char *const *argv, Options &out,
                   std::string &error, bool &help);
 std::string helpText(const char *program);
+// The names of the options parseOptions knows ("--screen"...), in its order.
+std::vector<std::string_view> optionNames();
 // "<program> <version>" and a newline, the version being the build's.
 std::string versionText(const char *program);
 // The program's name as the device knows it: argv[0] without its folder.

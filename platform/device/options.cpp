@@ -298,6 +298,13 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
   return true;
 }
 
+std::vector<std::string_view> optionNames() {
+  std::vector<std::string_view> names;
+  for (const OptionRule &rule : OPTIONS)
+    names.push_back(rule.name);
+  return names;
+}
+
 std::string versionText(const char *program) {
   std::string p = program && *program ? program : "program";
   return p + " " ORVALIS_VERSION "\n";

@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -143,13 +145,21 @@ TEST(OptionsTest, HelpWinsOverEverythingElse) {
   Parsed p = parse({"--zoom", "99", "--help"});
   EXPECT_TRUE(p.ok);
   EXPECT_TRUE(p.help);
-  std::string text = device::helpText("quarnel");
-  EXPECT_EQ(text.rfind("Usage: quarnel", 0), 0u);
-  for (const char *option :
-       {"--screen", "--zoom", "--headless", "--realtime", "--script",
-        "--screenshot", "--screenshot-at", "--until", "--uptime", "--trace",
-        "--device", "--help", "--version"})
-    EXPECT_NE(text.find(option), std::string::npos) << option;
+  EXPECT_EQ(device::helpText("quarnel").rfind("Usage: quarnel", 0), 0u);
+}
+
+// The help describes each option the parser takes, on a line of its own,
+// and no other: it cannot fall behind the options table.
+TEST(OptionsTest, HelpDescribesExactlyTheOptionsTheParserTakes) {
+  std::set<std::string> described;
+  std::istringstream lines(device::helpText("quarnel"));
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("  --", 0) == 0)
+      described.insert(line.substr(2, line.find(' ', 2) - 2));
+  std::set<std::string> known;
+  for (std::string_view name : device::optionNames())
+    known.insert(std::string(name));
+  EXPECT_EQ(described, known);
 }
 
 struct BadCase {

@@ -91,13 +91,18 @@ bool playUntilDeath(WineDesktop &desktop, const Geometry &g, int count,
     const std::set<Cell> cells = snakeCells(client);
     if (cells.empty())
       continue;
-    // The head walks onto the cells that are new since the last look.
+    // The head walks onto the cells that are new since the last look, each
+    // once: a look that missed steps shows new cells side by side, which
+    // are each other's neighbours.
+    std::set<Cell> walked;
     for (bool moved = true; moved;) {
       moved = false;
       for (const Cell &c : cells)
-        if (!seen.count(c) && c != head && adjacent(head, c)) {
+        if (!seen.count(c) && !walked.count(c) && c != head &&
+            adjacent(head, c)) {
           heading = headingOf(head, c);
           head = c;
+          walked.insert(c);
           moved = true;
           break;
         }

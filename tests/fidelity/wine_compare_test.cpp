@@ -46,7 +46,7 @@ protected:
       GTEST_SKIP() << missing;
     ASSERT_TRUE(progtest::fileExists(windowsProgram("quarnel")) &&
                 progtest::fileExists(windowsProgram("quarnel-fixedpace")))
-        << "the fixture fidelity.prepare did not build the Windows programs";
+        << "the build did not make the Windows programs";
     std::string error;
     ASSERT_TRUE(desktop_.start(error)) << error;
   }
@@ -351,7 +351,7 @@ TEST_F(WineComparison, DeathBoxAndTheNewGameAfterIt) {
   // The box is there; the desktop centres it on its screen.
   const std::optional<Geometry> box = desktop_.window("Game Over!");
   ASSERT_TRUE(box.has_value());
-  desktop_.screen();
+  desktop_.stableScreen();
   const Area both{std::min(0, box->x - g.x), std::min(0, box->y - g.y),
                   std::max(CLIENT_WIDTH, box->x + box->width - g.x),
                   std::max(CLIENT_HEIGHT, box->y + box->height - g.y)};
@@ -409,6 +409,13 @@ int median(std::vector<int> values) {
   return values[values.size() / 2];
 }
 
+// How much longer the typical interval under Wine may be than the
+// device's on a loaded machine: what a scheduler that shares every core
+// with other busy processes holds the program off for (measured with a
+// CPU hog on every core and the suite's live-X tests beside: up to 18 ms;
+// 0 on an idle machine).
+constexpr int LATE_MS = 25;
+
 struct PaceCase {
   const char *name;
   const char *program;
@@ -441,7 +448,11 @@ TEST_P(WinePace, MovesComeAtTheDevicesPace) {
   // Under Wine the moves' presents, timed by Wine's trace on its own
   // millisecond clock, which is also the program's tick. A present that
   // comes a little late makes one interval longer and the next shorter, so
-  // the typical interval is compared.
+  // the typical interval is compared. Never shorter than the device's; but
+  // the game times each move from the tick at which it made the last one
+  // (so that a box's time is not made up by a burst), so on a machine whose
+  // every core is busy, where the scheduler holds the program off for a
+  // slice now and then, its intervals run that much long: up to LATE_MS.
   const Geometry g = open(c.program, {"WINEDEBUG=+timestamp,+bitblt"});
   ASSERT_GT(g.width, 0);
   for (int i = 0; i < c.downs; ++i) {
@@ -451,13 +462,13 @@ TEST_P(WinePace, MovesComeAtTheDevicesPace) {
     ASSERT_TRUE(desktop_.key("Return"));
   }
   const std::string log = desktop_.file(std::string(c.program) + ".err");
-  desktop_.screenUntil([&](const Picture &) {
-    return moveIntervals(presentTimes(log)).size() >= 12;
-  });
+  progtest::waitFor(
+      [&] { return moveIntervals(presentTimes(log)).size() >= 12; }, PATIENCE);
   closeWithOk();
   const std::vector<int> steps = moveIntervals(presentTimes(log));
   ASSERT_GE(steps.size(), 12u) << "too few moves under Wine";
-  EXPECT_EQ(median(steps), median(deviceSteps));
+  EXPECT_GE(median(steps), median(deviceSteps) - 1);
+  EXPECT_LE(median(steps), median(deviceSteps) + LATE_MS);
   keepFigure(std::string("pace-") + c.name, median(steps), median(deviceSteps));
 }
 

@@ -26,14 +26,13 @@ std::string wineLoader() {
 } // namespace
 
 std::string windowsProgram(const std::string &name) {
-  return std::string(ORVALIS_FIDELITY_DIR) + "/windows/" + name + ".exe";
-}
-
-std::string winePrefix() {
-  return std::string(ORVALIS_FIDELITY_DIR) + "/wine-prefix";
+  return std::string(ORVALIS_WINDOWS_PROGRAMS_DIR) + "/" + name + ".exe";
 }
 
 std::string missingTools() {
+  if (std::string(ORVALIS_WINDOWS_PROGRAMS_DIR).empty())
+    return "this build makes no Windows programs (it found no mingw-w64 or "
+           "Wine, or ORVALIS_WINDOWS_PROGRAMS is off)";
   if (!testsupport::onPath("x86_64-w64-mingw32-g++"))
     return "mingw-w64 is not installed (scripts/install-deps installs it)";
   if (!testsupport::onPath("wineboot"))
@@ -48,10 +47,23 @@ WineDesktop::~WineDesktop() {
   program_.kill(SIGKILL);
   program_.wait(std::chrono::milliseconds(5000));
   // The prefix's server and the programs it still keeps go with the test.
-  tool("wineserver", {"-k"}, "wineserver");
+  if (!prefix_.empty())
+    tool("wineserver", {"-k"}, "wineserver");
 }
 
 bool WineDesktop::start(std::string &error) {
+  prefix_ = dir_.file("prefix");
+  Child::Setup copy;
+  copy.program = "cp";
+  copy.searchPath = true;
+  copy.args = {"-a", ORVALIS_WINE_PREFIX, prefix_};
+  copy.workDir = dir_.path();
+  copy.outputName = "prefix-copy";
+  if (!progtest::runToEnd(copy).exitedWith(0)) {
+    error = "cannot copy the Wine prefix " + std::string(ORVALIS_WINE_PREFIX) +
+            ": " + progtest::readFile(file("prefix-copy.err"));
+    return false;
+  }
   if (!server_.start(dir_.path(), "xvfb", PATIENCE, error))
     return false;
   display_ = server_.display();
@@ -59,7 +71,7 @@ bool WineDesktop::start(std::string &error) {
 }
 
 std::vector<std::string> WineDesktop::environment() const {
-  return {"DISPLAY=" + display_, "WINEPREFIX=" + winePrefix(), "WINEDEBUG=-all",
+  return {"DISPLAY=" + display_, "WINEPREFIX=" + prefix_, "WINEDEBUG=-all",
           "DBUS_SESSION_BUS_ADDRESS=disabled:"};
 }
 

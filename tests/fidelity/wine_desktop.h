@@ -23,12 +23,11 @@ using testsupport::Picture;
 constexpr std::chrono::milliseconds PATIENCE{30000};
 
 // The Windows build of a program ("quarnel", "quarnel-fixedpace") that the
-// fixture made, and the prefix it made for Wine.
+// build made.
 std::string windowsProgram(const std::string &name);
-std::string winePrefix();
 
-// Why the comparison cannot run on this machine (the tools missing), or
-// empty when it can.
+// Why the comparison cannot run on this machine or in this build (the
+// tools missing, or the Windows programs not built), or empty when it can.
 std::string missingTools();
 
 struct Geometry {
@@ -42,7 +41,9 @@ public:
   WineDesktop(const WineDesktop &) = delete;
   WineDesktop &operator=(const WineDesktop &) = delete;
 
-  // The X server, on a display number it picks and tells through a pipe.
+  // The X server, on a display number it picks and tells through a pipe,
+  // and a copy of the build's Wine prefix: with a prefix of its own the
+  // test has a Wine server of its own, and runs beside the others.
   bool start(std::string &error);
   // Starts a Windows program with more Wine settings (NAME=value), its
   // output in <tag>.out and <tag>.err.
@@ -57,17 +58,25 @@ public:
   bool key(const std::string &names);
   // Whether a window of this title is there now.
   bool hasWindow(const std::string &title);
+  // One screenshot, which may catch Wine half way through drawing a frame.
   Picture screen();
-  // Screenshots until one passes the test or the patience ends; the last.
+  // Screenshots until one passes the test and is a whole frame (the same
+  // as the screenshot before it), or the patience ends; the last.
   template <class Test> Picture screenUntil(Test test) {
     const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
-    Picture shot;
-    do {
+    Picture before;
+    Picture shot = screen();
+    while (std::chrono::steady_clock::now() < deadline) {
+      before = std::move(shot);
       shot = screen();
-      if (!shot.empty() && test(shot))
+      if (!shot.empty() && shot.pixels == before.pixels && test(shot))
         break;
-    } while (std::chrono::steady_clock::now() < deadline);
+    }
     return shot;
+  }
+  // The first whole frame.
+  Picture stableScreen() {
+    return screenUntil([](const Picture &) { return true; });
   }
   // The file of the last screenshot taken.
   std::string lastShot() const {
@@ -83,6 +92,7 @@ private:
   std::vector<std::string> environment() const;
 
   progtest::TempDir dir_;
+  std::string prefix_;
   progtest::XServer server_; // declared before the programs on it
   Child program_;
   std::string display_;

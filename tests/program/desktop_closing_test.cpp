@@ -7,11 +7,8 @@
 // The program runs in a real window on an X server with a window manager,
 // driven by a script on the real clock. Before the close, a screenshot that
 // the script takes must equal the one a headless run of the same script
-// takes, but for the playfield: the program stands where the case says it
-// does. (The playfield is left out because the real clock seeds the fruit
-// a millisecond later now and then. For the same reason the death box is
-// not among these states: the fruit that a headless pilot steers to is not
-// where a real-clock run puts it; closing_test.cpp closes that box.)
+// takes: the window's run keeps the headless rules of the clock, so the
+// program stands where the case says it does, to the pixel.
 #include "tests/program/editions.h"
 #include "tests/program/registry_files.h"
 #include "tests/program/screen_probes.h"
@@ -23,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -65,22 +63,24 @@ const char *name(Way w) {
 }
 
 // The script that leads to a state, and the moment by which it stands
-// there, when the script's screenshot "state.png" is taken; the part of the
-// screen where the window's run may differ from the headless one.
+// there, when the script's screenshot "state.png" is taken.
 struct Route {
   Script script;
   uint32_t shotMs = 0;
-  Box playfield{0, 0, 0, 0};
 };
 
-// The playfield on the 240 x 320 screen, between the taskbar and the
-// score band.
-constexpr Box PLAYFIELD{0, CLIENT_TOP, SCREEN_WIDTH,
-                        CLIENT_TOP + PLAYFIELD_HEIGHT};
-
-// A run on a machine so busy that a box is late is started again, this
-// many times at most.
-constexpr int ATTEMPTS = 3;
+// Where two screens of the same size first differ, for the message.
+std::string firstDifference(const Picture &got, const Picture &want) {
+  for (int y = 0; y < want.height; ++y)
+    for (int x = 0; x < want.width; ++x)
+      if (got.at(x, y) != want.at(x, y)) {
+        char text[80];
+        std::snprintf(text, sizeof text, "first at (%d, %d): %06X against %06X",
+                      x, y, got.at(x, y), want.at(x, y));
+        return text;
+      }
+  return "the sizes differ";
+}
 
 class DesktopClosing : public ::testing::TestWithParam<std::tuple<State, Way>> {
 protected:
@@ -100,14 +100,12 @@ protected:
     routes_[State::Menu] = route;
     route.script = edition.opening;
     route.shotMs = 1000;
-    route.playfield = PLAYFIELD;
     routes_[State::Play] = route;
     route.script.at(1000, "softkey right");
     route.shotMs = 1200;
     routes_[State::HelpPopUp] = route;
     route.script.key(1100, "RETURN");
     route.shotMs = 1300;
-    route.playfield = Box{0, 0, 0, 0}; // the box covers it
     routes_[State::AboutBox] = route;
     for (auto &[state, r] : routes_) {
       r.script.screenshot(r.shotMs, "state.png");
@@ -173,10 +171,10 @@ protected:
             "): " + readFile(dir.file("quarnel.err"));
       return false;
     }
-    const Box &p = route.playfield;
-    if (!equalOutside(shot, references_.at(state), p.left, p.top, p.right,
-                      p.bottom)) {
-      why = "the window's run went another way than the headless one";
+    const Picture &want = references_.at(state);
+    if (!equalOutside(shot, want, 0, 0, 0, 0)) {
+      why = "the window's run went another way than the headless one: " +
+            firstDifference(shot, want);
       return false;
     }
     return true;
@@ -229,24 +227,17 @@ std::map<State, Picture> DesktopClosing::references_;
 
 TEST_P(DesktopClosing, EndsTheProgramWithZeroAndLeavesNoRegistryEntry) {
   const auto [state, way] = GetParam();
-  std::unique_ptr<TempDir> dir;
+  const TempDir dir;
   Child program;
   std::string why;
-  bool there = false;
-  for (int attempt = 0; attempt < ATTEMPTS && !there; ++attempt) {
-    program.kill(SIGKILL);
-    program.wait(milliseconds(5000));
-    dir = std::make_unique<TempDir>();
-    there = reachState(state, *dir, program, why);
-  }
-  ASSERT_TRUE(there) << why;
+  ASSERT_TRUE(reachState(state, dir, program, why)) << why;
   ASSERT_GT(registryFiles(deviceName(), program.pid()), 0)
       << "the running program is not in the registry";
 
   ASSERT_TRUE(close(way, program, why)) << why;
   const ExitStatus end = program.wait(X_PATIENCE);
   EXPECT_TRUE(end.exitedWith(0))
-      << describe(end) << ": " << readFile(dir->file("quarnel.err"));
+      << describe(end) << ": " << readFile(dir.file("quarnel.err"));
   EXPECT_EQ(registryFiles(deviceName(), program.pid()), 0);
 }
 

@@ -148,8 +148,12 @@ TEST_P(DesktopPause, TheHandsetStandsStillWhileAwayAndGoesOnAtItsPace) {
   } else {
     desktop_.tool("xdotool", {"key", "--window", window, "Pause"}, "pause");
   }
-  // The program may finish the step it was in; then it stands or runs.
-  std::this_thread::sleep_for(milliseconds(300));
+  // A program that pauses shows the veil once it stands still; one that
+  // does not runs on from here.
+  if (c.pauses) {
+    ASSERT_TRUE(waitFor([&] { return veilPixels(window) > 1000; }, X_PATIENCE))
+        << "no veil over the window";
+  }
   const size_t before = traceSize();
   const long cpuBefore = cpuTicks();
   std::this_thread::sleep_for(LOOK);
@@ -160,7 +164,7 @@ TEST_P(DesktopPause, TheHandsetStandsStillWhileAwayAndGoesOnAtItsPace) {
     EXPECT_EQ(after, before) << "the program ran while away";
     // It waits for the desktop's next event, not polling for it.
     EXPECT_LE(cpuUsed, 1) << "the paused process used the processor";
-    EXPECT_GT(veiled, 1000) << "no veil over the window";
+    EXPECT_GT(veiled, 1000) << "the veil went while away";
   } else {
     EXPECT_GT(after, before) << "the program stood still";
     EXPECT_EQ(veiled, 0);

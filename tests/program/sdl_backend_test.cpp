@@ -38,7 +38,7 @@ constexpr int TASKBAR = 26;     // on the default 240 x 320 screen
 constexpr const char *TITLE = "SdlBackendTest";
 // SDL names the window's class after the program; xdotool finds the window
 // by it, as it cannot read a title with non-ASCII characters.
-constexpr const char *WINDOW_CLASS = "program_tests";
+constexpr const char *WINDOW_CLASS = "desktop_tests";
 // How long the X server may take to start and input may take to arrive
 // before the test gives up, rather than hang.
 constexpr int PATIENCE_MS = 20000;
@@ -60,9 +60,11 @@ public:
     }
     int childFd = fds[1] == 3 ? 4 : 3;
     std::string fdText = std::to_string(childFd);
-    const char *argv[] = {"Xvfb",      "-displayfd", fdText.c_str(),
-                          "-screen",   "0",          "1024x768x24",
-                          "-nolisten", "tcp",        nullptr};
+    // The abstract socket only, and no reset: tests/program/x_server.cpp
+    // says why.
+    const char *argv[] = {"Xvfb",      "-displayfd",  fdText.c_str(), "-screen",
+                          "0",         "1024x768x24", "-nolisten",    "tcp",
+                          "-nolisten", "unix",        "-noreset",     nullptr};
     pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {

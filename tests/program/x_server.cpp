@@ -34,10 +34,17 @@ bool XServer::start(const std::string &workDir, const std::string &tag,
   Child::Setup setup;
   setup.program = "Xvfb";
   setup.searchPath = true;
+  // Listening only on the abstract socket: a server that another test is
+  // ending removes its socket file in /tmp/.X11-unix by name, and when a
+  // new server has just taken the same display number, that file is the
+  // new server's. And never resetting: a client of a test whose server has
+  // gone (its display number now this server's) that connects and leaves
+  // would otherwise make the server reset, refusing clients meanwhile.
   setup.args = {"-displayfd", std::to_string(childFd),
                 "-screen",    "0",
                 screen,       "-nolisten",
-                "tcp"};
+                "tcp",        "-nolisten",
+                "unix",       "-noreset"};
   setup.workDir = workDir;
   setup.outputName = tag;
   setup.inherit = {{fds[1], childFd}};

@@ -60,8 +60,10 @@ bool XvfbDesktop::startWindowManager(std::string &error) {
       },
       X_PATIENCE);
   if (!managing)
-    error =
-        "openbox did not take the screen: " + readFile(dir_ + "/openbox.err");
+    error = "openbox did not take the screen " + display_ + " (" +
+            (windowManager_.running() ? "running" : "ended") +
+            "): " + readFile(dir_ + "/openbox.out") +
+            readFile(dir_ + "/openbox.err");
   return managing;
 }
 
