@@ -1,6 +1,6 @@
 # The two programs for desktop Windows: the game's sources built against the
 # platform's own headers and libraries, the handset shell from
-# platform/win32/, and the resources compiled from the same scripts.
+# platform/handset_shell_win32/, and the resources compiled from the same scripts.
 #
 # The resources are the very .res files that the device embeds, made by a
 # build of this project for the host (the artwork tool runs there) and
@@ -47,7 +47,7 @@ endfunction()
 orvalis_windows_resources(quarnel_resources)
 orvalis_windows_resources(fixedpace_resources)
 
-add_subdirectory(platform/win32)
+add_subdirectory(platform/handset_shell_win32)
 
 # The same division into editions as game.cmake, without the device.
 set(ORVALIS_MENU_ONLY_SOURCES

@@ -20,7 +20,7 @@
 //   cover at most a twentieth of it, the more frequent ones stay exact and
 //   the rest take one of its own colours; otherwise (a median cut) only
 //   that each index lies in its table is held.
-#include "platform/device/gif_recorder.h"
+#include "platform/files/gif_recorder.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <gif_lib.h>

@@ -6,7 +6,7 @@
 #include "platform/device/device.h"
 #include "platform/res/modules.h"
 #include "platform/res/res_file.h"
-#include "platform/shell/menu_resource.h"
+#include "platform/handset_shell/menu_resource.h"
 
 #include <cstring>
 #include <string>

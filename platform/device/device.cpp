@@ -1,20 +1,20 @@
 #include "platform/device/device.h"
 
 #include "platform/device/backend.h"
-#include "platform/device/gif_recorder.h"
-#include "platform/device/headless_backend.h"
-#include "platform/device/input_recorder.h"
-#include "platform/device/output_failure.h"
-#include "platform/device/output_file.h"
-#include "platform/device/quote.h"
-#include "platform/device/recording_header.h"
+#include "platform/files/gif_recorder.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/files/input_recorder.h"
+#include "platform/base/output_failure.h"
+#include "platform/base/output_file.h"
+#include "platform/base/quote.h"
+#include "platform/files/recording_header.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/region.h"
 #include "platform/res/modules.h"
 #include "platform/user/window_manager.h"
 
 #if ORVALIS_HAVE_SDL
-#include "platform/device/window_module.h"
+#include "platform/startup/window_module.h"
 #endif
 
 #include <algorithm>

@@ -3,11 +3,11 @@
 // API (GDI, window manager, resources), the backend and the trace.
 #pragma once
 
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/device/handle_table.h"
 #include "platform/device/poll_points.h"
 #include "platform/device/trace.h"
-#include "platform/gdi/surface.h"
+#include "platform/device/surface.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "platform/device/schedule.h"
 
 #include "platform/device/device.h"
-#include "platform/device/output_failure.h"
-#include "platform/device/script.h"
+#include "platform/base/output_failure.h"
+#include "platform/files/script.h"
 
 #include <algorithm>
 #include <cinttypes>

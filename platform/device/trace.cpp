@@ -2,7 +2,7 @@
 
 #include "platform/device/device.h"
 #include "platform/device/handle_table.h"
-#include "platform/device/output_failure.h"
+#include "platform/base/output_failure.h"
 
 #include <cinttypes>
 #include <cstdio>

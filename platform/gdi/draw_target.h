@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/gdi/region.h"
-#include "platform/gdi/surface.h"
+#include "platform/device/surface.h"
 #include "platform/winapi.h"
 
 namespace device {

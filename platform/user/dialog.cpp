@@ -4,7 +4,7 @@
 #include "platform/gdi/font_face.h"
 #include "platform/gdi/gdi.h"
 #include "platform/res/modules.h"
-#include "platform/user/class_name.h"
+#include "platform/base/class_name.h"
 #include "platform/user/dialog_font.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/dialog_template.h"

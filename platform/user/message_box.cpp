@@ -2,7 +2,7 @@
 // on the left soft key. Enter, Escape, the soft key or a tap on "ok" close
 // it; it runs its own message loop nested in the caller's.
 #include "platform/device/device.h"
-#include "platform/shell/menu_bar.h"
+#include "platform/handset_shell/menu_bar.h"
 #include "platform/user/modal_loop.h"
 #include "platform/user/theme.h"
 #include "platform/user/window_manager.h"

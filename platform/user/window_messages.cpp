@@ -3,7 +3,7 @@
 #include "platform/user/window_manager.h"
 
 #include "platform/device/device.h"
-#include "platform/device/instance_registry.h"
+#include "platform/instance/instance_registry.h"
 #include "platform/user/taskbar.h"
 
 #include <algorithm>

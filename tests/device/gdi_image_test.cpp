@@ -5,7 +5,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/surface.h"
+#include "platform/device/surface.h"
 
 namespace gdi_test {
 namespace {

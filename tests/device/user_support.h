@@ -4,7 +4,7 @@
 // printing both on a mismatch.
 #pragma once
 
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/device/trace.h"
 #include "platform/winapi.h"
 

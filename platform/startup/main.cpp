@@ -1,0 +1,68 @@
+// The device's start-up code: every program links it. It reads the device
+// options (the game itself reads no command line), starts the device with
+// the program's resources and runs WinMain.
+#include "platform/startup/control.h"
+#include "platform/base/quote.h"
+#include "platform/startup/termination_signal.h"
+#include "platform/winapi.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// The program's compiled resources, embedded by the build.
+extern const unsigned char orvalis_program_resources[];
+extern const std::size_t orvalis_program_resources_size;
+
+int main(int argc, char **argv) {
+  std::string program = device::programName(argc > 0 ? argv[0] : nullptr);
+  // A program shows the desktop window unless --headless (or --realtime)
+  // asks otherwise; the options start from this default.
+  device::Options options;
+  options.headless = false;
+  std::string error;
+  bool help = false;
+  if (!device::parseOptions(argc, argv, options, error, help)) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(),
+                 error.c_str(), program.c_str());
+    return 2;
+  }
+  if (help) {
+    std::fputs(device::helpText(program.c_str()).c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(device::versionText(program.c_str()).c_str(), stdout);
+    return 0;
+  }
+  // The desktop window's library turns these signals into a close of its
+  // own; a headless run takes them here.
+  if (options.headless)
+    device::catchTerminationSignals();
+  device::start(options);
+  device::addModule(orvalis_program_resources, orvalis_program_resources_size,
+                    true);
+  WCHAR commandLine[] = L"";
+  int result =
+      WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
+  device::finishRun();
+  device::stop();
+  return result;
+}
+
+// GCC says AddressSanitizer is on with a macro, clang with __has_feature.
+#if !defined(__SANITIZE_ADDRESS__) && defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+// The device's library lets a few libraries' one-off leaks pass (see
+// font_finder.cpp); a sanitizer build lets them pass quietly, so that a
+// clean run's stderr is the program's own. The sanitizer reads its options
+// before the device's library is loaded: this must be in the program.
+extern "C" const char *__lsan_default_options();
+extern "C" const char *__lsan_default_options() {
+  return "print_suppressions=0";
+}
+#endif
