@@ -3,7 +3,7 @@
 // (virtual clock, scripted input, screenshots) and SDL (a desktop window).
 #pragma once
 
-#include "platform/startup/control.h"
+#include "platform/device/options.h"
 #include "platform/device/surface.h"
 #include "platform/winapi.h"
 

@@ -3,7 +3,7 @@
 // API (GDI, window manager, resources), the backend and the trace.
 #pragma once
 
-#include "platform/startup/control.h"
+#include "platform/device/options.h"
 #include "platform/device/handle_table.h"
 #include "platform/device/poll_points.h"
 #include "platform/device/trace.h"

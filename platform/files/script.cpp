@@ -85,10 +85,6 @@ bool parseTime(std::string_view text, ScriptEvent &e) {
          parseUint32(text.substr(dot + 1), e.poll);
 }
 
-bool before(const ScriptEvent &a, const ScriptEvent &b) {
-  return a.at < b.at || (a.at == b.at && a.poll < b.poll);
-}
-
 std::string timeText(const ScriptEvent &e) {
   std::string t = std::to_string(e.at);
   if (e.poll)
@@ -187,7 +183,7 @@ bool parseScriptLines(std::string_view text, std::vector<ScriptEvent> &out,
       continue;
     ScriptEvent e;
     std::string wrong = parseEvent(fields, e);
-    if (wrong.empty() && !events.empty() && before(e, events.back()))
+    if (wrong.empty() && !events.empty() && scriptOrder(e, events.back()))
       wrong = "time " + timeText(e) + " is earlier than the previous event's " +
               timeText(events.back());
     if (!wrong.empty()) {
@@ -200,10 +196,6 @@ bool parseScriptLines(std::string_view text, std::vector<ScriptEvent> &out,
   out = std::move(events);
   lines = std::move(numbers);
   return true;
-}
-
-bool scriptOrder(const ScriptEvent &a, const ScriptEvent &b) {
-  return before(a, b);
 }
 
 std::string keyText(UINT key) {

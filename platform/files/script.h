@@ -2,7 +2,7 @@
 // that scripts and the device options share.
 #pragma once
 
-#include "platform/startup/control.h"
+#include "platform/device/options.h"
 
 #include <cstdint>
 #include <string>
@@ -10,6 +10,11 @@
 #include <vector>
 
 namespace device {
+
+// Parses an input script; error names the line number and what is wrong.
+bool parseScript(std::string_view text, std::vector<ScriptEvent> &out,
+                 std::string &error);
+
 
 // Decimal digits only: no sign, no spaces, no junk, at most 2^32 - 1.
 bool parseUint32(std::string_view text, uint32_t &out);
@@ -19,8 +24,6 @@ bool parseUint32(std::string_view text, uint32_t &out);
 bool parseScriptLines(std::string_view text, std::vector<ScriptEvent> &out,
                       std::vector<int> &lines, std::string &error);
 
-// Whether a comes before b in a script: by time, then by poll point.
-bool scriptOrder(const ScriptEvent &a, const ScriptEvent &b);
 
 // A key as a script names it: LEFT, RETURN..., else its code as 0x41.
 std::string keyText(UINT key);

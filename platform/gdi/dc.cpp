@@ -8,7 +8,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/pen.h"
-#include "platform/user/draw_area.h"
+#include "platform/gdi/draw_area.h"
 
 namespace device {
 

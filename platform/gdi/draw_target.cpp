@@ -4,7 +4,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/pixel_ops.h"
-#include "platform/user/draw_area.h"
+#include "platform/gdi/draw_area.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,10 @@
 // Control of the device itself, for the start-up code, the tests and the
-// tools: options, start and stop, scripted input, screenshots and the live
+// tools: the command line, start and stop, scripted input, screenshots and the live
 // object counts. The game never includes this header.
 #pragma once
 
+#include "platform/device/options.h"
+#include "platform/files/script.h"
 #include "platform/winapi.h"
 
 #include <cstdint>
@@ -12,43 +14,6 @@
 #include <vector>
 
 namespace device {
-
-// One line of an input script.
-struct ScriptEvent {
-  enum class Type { Key, Down, Up, Tap, Screenshot, Close };
-  uint32_t at = 0; // milliseconds since the program started
-  // Which of the program's poll points at that millisecond: the number of
-  // poll points that had already ended there (0: the first to reach it).
-  uint32_t poll = 0;
-  Type type = Type::Key;
-  UINT key = 0;     // Key, Down, Up: a virtual-key code
-  int x = 0, y = 0; // Tap: a screen pixel
-  std::string path; // Screenshot: a PNG file
-                    // Close: the desktop window is closed
-};
-
-struct Options {
-  int screenWidth = 240;
-  int screenHeight = 320;
-  int zoom = 0; // desktop window zoom; 0 picks the largest that fits, up to 3
-  bool pauseWhenAway =
-      true; // the desktop window's handset pauses when inactive
-  bool headless = true;
-  bool realtime = false;           // a headless run on the real clock
-  uint32_t uptime = 3600000;       // the tick count when the program starts
-  std::optional<uint32_t> until;   // bound on a run; headless has a default
-  std::vector<ScriptEvent> script; // input, and --screenshot-at, by time
-  std::string screenshotAtExit;
-  std::string tracePath;
-  std::string deviceName; // a shared device (single instance across runs)
-  bool version = false;   // --version: print the version line and end
-  std::string program;    // the program's name, from argv[0]
-  std::string recordPath; // --record: the input, as a script
-  std::string gifPath;    // --gif: the screen, as an animated GIF
-};
-
-// The bound of a headless run without --until.
-constexpr uint32_t DEFAULT_UNTIL = 600000;
 
 // Parses the device's options (argv[0] is the program). On a bad option or
 // script returns false and sets error to one line naming it.
@@ -61,14 +26,6 @@ std::vector<std::string_view> optionNames();
 std::string versionText(const char *program);
 // The program's name as the device knows it: argv[0] without its folder.
 std::string programName(const char *argv0);
-
-// 2 on the VGA-class screens (the shorter side 480 pixels or more), where
-// the handset draws its bars, fonts and icons twice as large; else 1.
-int deviceScale(int screenWidth, int screenHeight);
-
-// Parses an input script; error names the line number and what is wrong.
-bool parseScript(std::string_view text, std::vector<ScriptEvent> &out,
-                 std::string &error);
 
 // Starts a device, stopping any that runs. Without a call, the first API call
 // starts a private headless device with the default options.

@@ -3,17 +3,11 @@
 // other run.
 #pragma once
 
-#include "platform/device/backend.h"
+#include "platform/desktop/module_entry.h"
 
 #include <memory>
 
 namespace device {
-
-// The function the module exports under WINDOW_BACKEND_ENTRY: makes the
-// backend, or null (it has said why on stderr).
-using WindowBackendEntry = Backend *(*)(const Options &options,
-                                        InputSink &sink);
-constexpr const char *WINDOW_BACKEND_ENTRY = "orvalis_make_window_backend";
 
 // Loads the module found beside the device's own library and makes its
 // backend; null when the module cannot be loaded (the message names it) or

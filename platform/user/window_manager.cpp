@@ -15,6 +15,7 @@ WindowManager::WindowManager() = default;
 WindowManager::~WindowManager() = default;
 
 void WindowManager::start() {
+  setWindowAreaQuery(&WindowManager::drawArea);
   taskbar_ = std::make_unique<Taskbar>();
   // The desktop is the shared device of its display unless a name says
   // otherwise; a headless run is private unless it names one.

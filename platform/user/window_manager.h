@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/device/backend.h"
-#include "platform/gdi/region.h"
+#include "platform/gdi/draw_area.h"
 #include "platform/user/window.h"
 #include "platform/winapi.h"
 
@@ -61,6 +61,9 @@ public:
 
   // The part of the screen a window's client area may draw on.
   Region visibleRegion(const Window &w) const;
+  // What a window DC of this window may draw on: the GDI's window-area
+  // query (see draw_area.h), installed by start().
+  static bool drawArea(HWND window, DrawArea &out);
 
   // ---- Painting
   void invalidate(Window &w, const RECT *clientRect, bool erase);
