@@ -9,8 +9,7 @@
 #include "platform/desktop/sdl_window.h"
 #include "platform/desktop/sdl_x11.h"
 #include "platform/base/utf8.h"
-#include "platform/res/icon.h"
-#include "platform/user/window_manager.h"
+#include "platform/device/presentation.h"
 
 #include <SDL.h>
 
@@ -47,35 +46,10 @@ constexpr milliseconds PAUSED_LOOK{250};
 // How long the window shows that it took a screenshot.
 constexpr milliseconds NOTE_TIME{1500};
 
-// The front program's window: the root of the active window's owners (a
-// dialog's title shows on the handset's taskbar, its program's on the
-// desktop).
-Window *frontWindow() {
-  if (!Device::running())
-    return nullptr;
-  WindowManager &wm = Device::get().windows();
-  Window *w = wm.window(wm.active());
-  for (int depth = 0; w && w->owner && wm.window(w->owner) && depth < 64;
-       ++depth)
-    w = wm.window(w->owner);
-  return w;
-}
-
 // The desktop names the program and the screen: "Orvalis — 240×320".
 std::string programTitle(const std::wstring &title, const Options &o) {
   return toUtf8(title) + " \u2014 " + std::to_string(o.screenWidth) + "\u00D7" +
          std::to_string(o.screenHeight);
-}
-
-// The largest image of an icon: the desktop scales it down for its own
-// sizes.
-const IconImage *largestImage(const Icon &icon) {
-  const IconImage *best = nullptr;
-  for (const IconImage &image : icon.images)
-    if (!best || image.size() > best->size() ||
-        (image.size() == best->size() && image.bitCount > best->bitCount))
-      best = &image;
-  return best;
 }
 
 // SDL falls back on drivers that show nothing when the desktop is missing;
@@ -162,7 +136,8 @@ public:
   void show(const Surface &screen, const RECT &changed) override {
     if (!window_ || x11WindowDestroyed())
       return;
-    showProgram(frontWindow());
+    if (Presentation *p = Device::get().presentation())
+      showProgram(p->frontProgram());
     window_->present(screen, changed);
     pump_.frameSent();
   }
@@ -178,22 +153,15 @@ private:
   // The desktop window carries the front program's title and the icon of
   // its window class, as the handset's taskbar would show them; a frame
   // that changes neither costs a comparison.
-  void showProgram(const Window *front) {
-    if (!front)
-      return;
-    if (!front->title.empty() && front->title != titleShown_) {
-      titleShown_ = front->title;
+  void showProgram(const FrontProgram &front) {
+    if (!front.title.empty() && front.title != titleShown_) {
+      titleShown_ = front.title;
       window_->setTitle(programTitle(titleShown_, options_));
     }
-    HICON handle = front->windowClass ? front->windowClass->icon : nullptr;
-    if (!handle || handle == iconShown_)
+    if (!front.icon || front.iconKey == iconShown_)
       return;
-    const Icon *icon = Device::get().handles().get<Icon>(handle);
-    const IconImage *image = icon ? largestImage(*icon) : nullptr;
-    if (!image)
-      return;
-    iconShown_ = handle;
-    window_->setIcon(image->image, &image->mask);
+    iconShown_ = front.iconKey;
+    window_->setIcon(*front.icon, front.iconMask);
   }
 
   // The real time since the start that the handset's clock follows: it
@@ -269,7 +237,8 @@ private:
         handle(e);
         noticeDestroyedWindow();
       }
-      if (Device::running() && Device::get().windows().remoteRequestsCame())
+      if (Device::running() && Device::get().presentation() &&
+          Device::get().presentation()->raiseRequested())
         window_->raise();
     }
     window_->setNote("", false);
@@ -539,7 +508,7 @@ private:
 
   std::optional<Clock::time_point> noteUntil_; // when the note goes
   std::wstring titleShown_;   // the program title the desktop window shows
-  HICON iconShown_ = nullptr; // the icon the desktop window carries
+  uintptr_t iconShown_ = 0; // the icon the desktop window carries
   bool pressed_ = false;      // the left button went down on the screen
   int pressX_ = 0, pressY_ = 0;
 };

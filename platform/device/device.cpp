@@ -82,6 +82,7 @@ void Device::init() {
   backend_ = countPollPoints(std::move(backend_), pollPoints_);
   startTick_ = backend_->now();
   windows_->start();
+  presentation_ = windows_.get();
 }
 
 void Device::startRecordings() {
@@ -131,6 +132,7 @@ Device::~Device() {
   if (windows_)
     windows_->shutdown();
   handles_.clear();
+  presentation_ = nullptr;
   windows_.reset();
   backend_.reset();
   modules_.reset();

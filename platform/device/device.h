@@ -20,6 +20,7 @@ class Modules;
 class InputSink;
 class InputRecorder;
 class GifRecorder;
+class Presentation;
 
 class Device {
 public:
@@ -41,6 +42,9 @@ public:
   WindowManager &windows() { return *windows_; }
   Modules &modules() { return *modules_; }
   PollPoints &pollPoints() { return pollPoints_; }
+  // What the backend shows besides the screen; null until the window
+  // manager runs.
+  Presentation *presentation() { return presentation_; }
   // Where input goes: the window manager, through the recorder when the run
   // is recorded.
   InputSink &input();
@@ -81,6 +85,7 @@ private:
   std::unique_ptr<WindowManager> windows_;
   std::unique_ptr<Backend> backend_;
   PollPoints pollPoints_;
+  Presentation *presentation_ = nullptr;
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<GifRecorder> gif_;
 };

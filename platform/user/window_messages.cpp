@@ -99,7 +99,7 @@ bool WindowManager::findPaint(Window &w, MSG &out, HWND filter, UINT min,
   return false;
 }
 
-bool WindowManager::remoteRequestsCame() {
+bool WindowManager::raiseRequested() {
   return registry_ && registry_->receive();
 }
 
