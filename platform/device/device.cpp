@@ -79,7 +79,6 @@ void Device::init() {
 #endif
   if (!backend_)
     backend_ = makeHeadlessBackend(options_, input());
-  backend_ = countPollPoints(std::move(backend_), pollPoints_);
   startTick_ = backend_->now();
   windows_->start();
   presentation_ = windows_.get();
@@ -142,6 +141,21 @@ Device::~Device() {
 uint32_t Device::tickCount() { return backend_ ? backend_->now() : startTick_; }
 
 uint32_t Device::elapsed() { return tickCount() - startTick_; }
+
+void Device::sleep(uint32_t ms) {
+  backend_->sleep(ms);
+  pollPoints_.ended(elapsed());
+}
+
+void Device::idle() {
+  backend_->idle();
+  pollPoints_.ended(elapsed());
+}
+
+void Device::wait() {
+  backend_->wait();
+  pollPoints_.ended(elapsed());
+}
 
 void Device::screenChanged(const RECT &box) {
   if (isEmpty(box))

@@ -53,6 +53,12 @@ public:
   uint32_t tickCount();
   uint32_t elapsed();
 
+  // The poll points: each lets the backend's time pass (Sleep, an empty
+  // PeekMessageW, a blocking wait) and is then counted.
+  void sleep(uint32_t ms);
+  void idle();
+  void wait();
+
   // This box of the screen changed (screen pixels): the backend shows it
   // at the next poll point.
   void screenChanged(const RECT &box);
