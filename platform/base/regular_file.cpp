@@ -1,6 +1,6 @@
 #include "platform/base/regular_file.h"
 
-#include "platform/startup/termination_signal.h"
+#include "platform/base/termination_signal.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

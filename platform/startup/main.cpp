@@ -3,7 +3,7 @@
 // the program's resources and runs WinMain.
 #include "platform/startup/control.h"
 #include "platform/base/quote.h"
-#include "platform/device/termination_signal.h"
+#include "platform/base/termination_signal.h"
 #include "platform/winapi.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/device/termination_signal.h"
+#include "platform/base/termination_signal.h"
 
 #include <csignal>
 #include <initializer_list>
