@@ -93,8 +93,8 @@ public:
   SdlBackend(const Options &options, InputSink &sink,
              std::unique_ptr<SdlWindow> window)
       : options_(options), sink_(sink), uptime_(options.uptime),
-        bound_(options.until), exitScreenshot_(options.screenshotAtExit),
-        window_(std::move(window)), start_(Clock::now()) {
+        bound_(options.until), window_(std::move(window)),
+        start_(Clock::now()) {
     for (const ScriptEvent &e : options.script)
       schedule_.add(e);
   }
@@ -496,7 +496,7 @@ private:
 
   [[noreturn]] void reachBound() {
     // exit() does not stop the device: the window is closed first.
-    endRunAtBound(exitScreenshot_, *bound_, [this] { quitSdl(); });
+    endRunAtBound(*bound_, [this] { quitSdl(); });
   }
 
   void quitSdl() {
@@ -517,7 +517,6 @@ private:
   InputSink &sink_;
   uint32_t uptime_;
   std::optional<uint32_t> bound_;
-  std::string exitScreenshot_;
   std::unique_ptr<SdlWindow> window_;
   SdlPumpPace pump_;
   Clock::time_point start_; // when the window was up
