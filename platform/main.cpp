@@ -35,10 +35,8 @@ int main(int argc, char **argv) {
     std::fputs(device::versionText(program.c_str()).c_str(), stdout);
     return 0;
   }
-  // The desktop window's library turns these signals into a close of its
-  // own; a headless run takes them here.
-  if (options.headless)
-    device::catchTerminationSignals();
+  // SIGINT, SIGTERM and SIGHUP close the program, in a window as headless.
+  device::catchTerminationSignals();
   device::start(options);
   device::addModule(orvalis_program_resources, orvalis_program_resources_size,
                     true);

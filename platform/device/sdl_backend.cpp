@@ -8,6 +8,7 @@
 #include "platform/device/sdl_pump_pace.h"
 #include "platform/device/sdl_window.h"
 #include "platform/device/sdl_x11.h"
+#include "platform/device/termination_signal.h"
 #include "platform/device/utf8.h"
 #include "platform/res/icon.h"
 #include "platform/user/window_manager.h"
@@ -265,10 +266,9 @@ private:
     window_->setNote("PAUSED", true);
     SDL_Event e;
     while (paused()) {
-      if (SDL_WaitEventTimeout(&e, int(PAUSED_LOOK.count()))) {
+      if (SDL_WaitEventTimeout(&e, int(PAUSED_LOOK.count())))
         handle(e);
-        noticeDestroyedWindow();
-      }
+      noticeOutsideClose();
       if (Device::running() && Device::get().windows().remoteRequestsCame())
         window_->raise();
     }
@@ -373,7 +373,7 @@ private:
     SDL_Event e;
     while (SDL_PollEvent(&e))
       handle(e);
-    noticeDestroyedWindow();
+    noticeOutsideClose();
     holdWhilePaused();
     clearNote();
   }
@@ -422,15 +422,18 @@ private:
     int timeout = int(std::min<long long>(left, WAIT_LIMIT.count()));
     if (SDL_WaitEventTimeout(&e, timeout))
       handle(e);
-    noticeDestroyedWindow();
+    noticeOutsideClose();
     holdWhilePaused();
   }
 
   // A window that the X server destroyed under the program (a forced close,
   // another client's) is closed as its close button would close it. An
-  // error about it may come with any call, so this looks at the mark.
-  void noticeDestroyedWindow() {
-    if (x11WindowDestroyed())
+  // error about it may come with any call, so this looks at the mark. A
+  // termination signal (the start-up code's handler marks it) is a close
+  // too, as headless: this is asked after every wait, and no wait is
+  // longer than WAIT_LIMIT (PAUSED_LOOK while paused).
+  void noticeOutsideClose() {
+    if (x11WindowDestroyed() || takeTerminationSignal())
       closeOnce();
   }
 
@@ -551,6 +554,9 @@ std::unique_ptr<Backend> makeSdlBackend(const Options &options,
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The device takes SIGINT, SIGTERM and SIGHUP itself, one way in either
+  // backend (SDL's own handler knows nothing of SIGHUP).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // SDL gives the desktop a title with non-ASCII characters only in the
   // user's locale.
   std::setlocale(LC_CTYPE, "");

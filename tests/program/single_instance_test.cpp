@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A headless run on the real clock takes a termination signal as the
 // desktop window's close: the program closes itself and ends with 0.
 TEST_F(SharedDevice, ATerminationSignalClosesTheProgramCleanly) {
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     Child running(program(fixedpacePath(), "signalled", {"--until", "600000"}));
     ASSERT_TRUE(windowShown(running)) << "the program never showed its window";
