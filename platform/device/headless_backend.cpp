@@ -19,8 +19,7 @@ public:
   HeadlessBackend(const Options &options, InputSink &sink)
       : sink_(sink), uptime_(options.uptime),
         bound_(options.until.value_or(DEFAULT_UNTIL)),
-        realtime_(options.realtime), exitScreenshot_(options.screenshotAtExit),
-        start_(std::chrono::steady_clock::now()) {
+        realtime_(options.realtime), start_(std::chrono::steady_clock::now()) {
     for (const ScriptEvent &e : options.script)
       schedule_.add(e);
   }
@@ -122,13 +121,12 @@ private:
     }
   }
 
-  [[noreturn]] void reachBound() { endRunAtBound(exitScreenshot_, bound_); }
+  [[noreturn]] void reachBound() { endRunAtBound(bound_); }
 
   InputSink &sink_;
   uint32_t uptime_;
   uint32_t bound_;
   bool realtime_;
-  std::string exitScreenshot_;
   std::chrono::steady_clock::time_point start_;
   uint64_t virtual_ = 0; // ms since the program started, on the virtual clock
   Schedule schedule_;

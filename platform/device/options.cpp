@@ -3,6 +3,7 @@
 // than a run that quietly does something else.
 #include "platform/device/control.h"
 #include "platform/device/instance_registry.h"
+#include "platform/device/output_paths.h"
 #include "platform/device/quote.h"
 #include "platform/device/recording_header.h"
 #include "platform/device/script.h"
@@ -191,6 +192,8 @@ public:
       if (bound && shots_[i].at > *bound)
         return "--screenshot-at: " + quoted(shotValues_[i]) +
                afterBound(*bound);
+    if (std::string wrong = checkFiles(file, first); !wrong.empty())
+      return wrong;
     // Screenshots join the input in time order; at the same time the
     // script's events come first, then the screenshots as given.
     o_.script.insert(o_.script.end(), shots_.begin(), shots_.end());
@@ -201,6 +204,70 @@ public:
   const Options &options() const { return o_; }
 
 private:
+  // The files the run names, before any is touched: the outputs written as
+  // the run goes or at its end must be writable, and each must be a file
+  // of its own, apart from every other output and from the script (which
+  // it would cut short). Screenshots may name one file among themselves:
+  // each replaces the one before whole, as asked.
+  std::string checkFiles(const std::string &scriptShown, size_t first) const {
+    struct Named {
+      std::string lead;  // a message about it starts: "--gif: 'x.gif'"
+      std::string shown; // another message names it: "--gif 'x.gif'"
+      std::string path;
+      bool screenshot;
+    };
+    std::vector<Named> files;
+    auto option = [](const char *name, const std::string &value,
+                     const std::string &path, bool screenshot) {
+      return Named{std::string(name) + ": " + quoted(value),
+                   std::string(name) + " " + quoted(value), path, screenshot};
+    };
+    if (!scriptPath_.empty())
+      files.push_back(option("--script", scriptPath_, scriptPath_, false));
+    const struct {
+      const char *name;
+      const std::string &path;
+      bool replacedWhole;
+    } outputs[] = {{"--trace", o_.tracePath, false},
+                   {"--record", o_.recordPath, false},
+                   {"--gif", o_.gifPath, true}};
+    for (const auto &out : outputs) {
+      if (out.path.empty())
+        continue;
+      std::string error;
+      if (!checkOutputPath(out.path, out.replacedWhole, error))
+        return std::string(out.name) + ": " + error;
+      files.push_back(option(out.name, out.path, out.path, false));
+    }
+    if (!o_.screenshotAtExit.empty())
+      files.push_back(option("--screenshot", o_.screenshotAtExit,
+                             o_.screenshotAtExit, true));
+    for (size_t i = 0; i < shots_.size(); ++i)
+      files.push_back(
+          option("--screenshot-at", shotValues_[i], shots_[i].path, true));
+    for (size_t i = 0; i < scriptLines_.size(); ++i)
+      if (const ScriptEvent &e = o_.script[first + i];
+          e.type == ScriptEvent::Type::Screenshot)
+        files.push_back({scriptShown + ": line " +
+                             std::to_string(scriptLines_[i]) + ": screenshot " +
+                             quoted(e.path),
+                         "", e.path, true});
+    std::vector<std::optional<FileIdentity>> ids;
+    for (const Named &f : files) {
+      FileIdentity id;
+      ids.push_back(identifyFile(f.path, id) ? std::optional(id)
+                                             : std::nullopt);
+    }
+    // The later one is blamed; the earlier is an option (two script lines
+    // are screenshots, which may share a file).
+    for (size_t j = 0; j < files.size(); ++j)
+      for (size_t i = 0; i < j; ++i)
+        if (ids[i] && ids[j] && *ids[i] == *ids[j] &&
+            !(files[i].screenshot && files[j].screenshot))
+          return files[j].lead + " is the same file as " + files[i].shown;
+    return {};
+  }
+
   std::string afterBound(uint32_t bound) const {
     return " is later than the run's bound of " + std::to_string(bound) +
            " ms" +

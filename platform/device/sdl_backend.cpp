@@ -8,6 +8,7 @@
 #include "platform/device/sdl_pump_pace.h"
 #include "platform/device/sdl_window.h"
 #include "platform/device/sdl_x11.h"
+#include "platform/device/termination_signal.h"
 #include "platform/device/utf8.h"
 #include "platform/res/icon.h"
 #include "platform/user/window_manager.h"
@@ -93,8 +94,8 @@ public:
   SdlBackend(const Options &options, InputSink &sink,
              std::unique_ptr<SdlWindow> window)
       : options_(options), sink_(sink), uptime_(options.uptime),
-        bound_(options.until), exitScreenshot_(options.screenshotAtExit),
-        window_(std::move(window)), start_(Clock::now()) {
+        bound_(options.until), window_(std::move(window)),
+        start_(Clock::now()) {
     for (const ScriptEvent &e : options.script)
       schedule_.add(e);
   }
@@ -265,10 +266,9 @@ private:
     window_->setNote("PAUSED", true);
     SDL_Event e;
     while (paused()) {
-      if (SDL_WaitEventTimeout(&e, int(PAUSED_LOOK.count()))) {
+      if (SDL_WaitEventTimeout(&e, int(PAUSED_LOOK.count())))
         handle(e);
-        noticeDestroyedWindow();
-      }
+      noticeOutsideClose();
       if (Device::running() && Device::get().windows().remoteRequestsCame())
         window_->raise();
     }
@@ -374,7 +374,7 @@ private:
     SDL_Event e;
     while (SDL_PollEvent(&e))
       handle(e);
-    noticeDestroyedWindow();
+    noticeOutsideClose();
     holdWhilePaused();
     clearNote();
   }
@@ -423,15 +423,18 @@ private:
     int timeout = int(std::min<long long>(left, WAIT_LIMIT.count()));
     if (SDL_WaitEventTimeout(&e, timeout))
       handle(e);
-    noticeDestroyedWindow();
+    noticeOutsideClose();
     holdWhilePaused();
   }
 
   // A window that the X server destroyed under the program (a forced close,
   // another client's) is closed as its close button would close it. An
-  // error about it may come with any call, so this looks at the mark.
-  void noticeDestroyedWindow() {
-    if (x11WindowDestroyed())
+  // error about it may come with any call, so this looks at the mark. A
+  // termination signal (the start-up code's handler marks it) is a close
+  // too, as headless: this is asked after every wait, and no wait is
+  // longer than WAIT_LIMIT (PAUSED_LOOK while paused).
+  void noticeOutsideClose() {
+    if (x11WindowDestroyed() || takeTerminationSignal())
       closeOnce();
   }
 
@@ -497,7 +500,7 @@ private:
 
   [[noreturn]] void reachBound() {
     // exit() does not stop the device: the window is closed first.
-    endRunAtBound(exitScreenshot_, *bound_, [this] { quitSdl(); });
+    endRunAtBound(*bound_, [this] { quitSdl(); });
   }
 
   void quitSdl() {
@@ -518,7 +521,6 @@ private:
   InputSink &sink_;
   uint32_t uptime_;
   std::optional<uint32_t> bound_;
-  std::string exitScreenshot_;
   std::unique_ptr<SdlWindow> window_;
   SdlPumpPace pump_;
   Clock::time_point start_; // when the window was up
@@ -553,6 +555,9 @@ std::unique_ptr<Backend> makeSdlBackend(const Options &options,
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The device takes SIGINT, SIGTERM and SIGHUP itself, one way in either
+  // backend (SDL's own handler knows nothing of SIGHUP).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // SDL gives the desktop a title with non-ASCII characters only in the
   // user's locale.
   std::setlocale(LC_CTYPE, "");
