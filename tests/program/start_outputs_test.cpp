@@ -5,6 +5,7 @@
 // names the running copy's own files leaves them to it: its recording
 // replays whole once it ends. The running copy is headless on a shared
 // device, and in a window on an X server of the test's own.
+#include "platform/device/instance_registry.h"
 #include "tests/program/program_run.h"
 #include "tests/program/trace_log.h"
 #include "tests/program/xvfb_desktop.h"
@@ -84,9 +85,9 @@ protected:
 
   // Waits until the process has published its main window.
   bool windowShown(Child &child) const {
-    const std::string entry =
-        dir_.file("runtime/orvalis/" + device_ + "/" +
-                  std::to_string(child.pid()) + ".windows");
+    const std::string entry = device::InstanceRegistry::userFolder() + "/" +
+                              device_ + "/" + std::to_string(child.pid()) +
+                              ".windows";
     return waitFor(
                [&] {
                  return !child.running() ||
