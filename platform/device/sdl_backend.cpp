@@ -150,7 +150,7 @@ public:
     // event or the bound is met at its own time, as headless.
     uint64_t target = std::max(handset_, elapsedAt(Clock::now()));
     if (scripted && held_.empty()) {
-      uint64_t next = bound_ ? uint64_t(*bound_) + 1 : target;
+      uint64_t next = bound_ ? *bound_ + 1 : target;
       if (!schedule_.empty())
         next = std::min<uint64_t>(next, schedule_.nextTime());
       target = std::max(handset_, std::min(target, next));
@@ -217,7 +217,7 @@ private:
   // never runs ahead of the program, and catches up as the program does.
   void keepPaceTo(uint64_t target) {
     // A sleep past the bound ends the run at the bound's time.
-    uint64_t until = bound_ ? std::min<uint64_t>(target, *bound_ + 1) : target;
+    uint64_t until = bound_ ? std::min(target, *bound_ + 1) : target;
     for (;;) {
       Clock::time_point due = realTime(until);
       if (Clock::now() >= due)
@@ -240,7 +240,7 @@ private:
   void advanceTo(uint64_t target) {
     if (bound_ && target > *bound_) {
       deliverThrough(*bound_);
-      handset_ = std::max<uint64_t>(handset_, *bound_);
+      handset_ = std::max(handset_, *bound_);
       reachBound();
     }
     deliverThrough(target);
@@ -403,7 +403,7 @@ private:
     if (!schedule_.empty())
       wake = realTime(std::max<uint64_t>(handset_, schedule_.nextTime()));
     if (bound_)
-      wake = std::min(wake, realTime(uint64_t(*bound_) + 1));
+      wake = std::min(wake, realTime(*bound_ + 1));
     return wake;
   }
 
@@ -496,7 +496,7 @@ private:
 
   [[noreturn]] void reachBound() {
     // exit() does not stop the device: the window is closed first.
-    endRunAtBound(exitScreenshot_, *bound_, [this] { quitSdl(); });
+    endRunAtBound(exitScreenshot_, uint32_t(*bound_), [this] { quitSdl(); });
   }
 
   void quitSdl() {
@@ -516,7 +516,8 @@ private:
   Options options_;
   InputSink &sink_;
   uint32_t uptime_;
-  std::optional<uint32_t> bound_;
+  // 64 bits, so that the first millisecond past the largest bound is one.
+  std::optional<uint64_t> bound_;
   std::string exitScreenshot_;
   std::unique_ptr<SdlWindow> window_;
   SdlPumpPace pump_;

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
@@ -400,6 +401,26 @@ INSTANTIATE_TEST_SUITE_P(InTheWindow, SdlClockTest,
                          [](const auto &info) {
                            return std::string(info.param.name);
                          });
+
+// A sleep keeps the real clock's pace whatever the run's bound, the
+// largest one (2^32 - 1 ms, where the first millisecond past it no longer
+// fits in 32 bits) too. A first sleep lets the handset's clock catch up
+// with a slow start; the second then waits for most of its time, however
+// late the process wakes.
+TEST_F(SdlBackendTest, ASleepKeepsThePaceUnderAnyBound) {
+  for (std::optional<uint32_t> bound :
+       {std::optional<uint32_t>{}, std::optional<uint32_t>{UINT32_MAX}}) {
+    device::Options o = windowed();
+    o.until = bound;
+    startProgram(o); // a device of its own: the one before stops
+    Sleep(100);
+    const auto before = std::chrono::steady_clock::now();
+    Sleep(1000);
+    EXPECT_GE(std::chrono::steady_clock::now() - before,
+              std::chrono::milliseconds(500))
+        << "bound " << (bound ? std::to_string(*bound) : "none");
+  }
+}
 
 TEST_F(SdlBackendTest, ABlockingWaitEndsAtTheScriptedEventsOwnTime) {
   device::Options o = windowed();
