@@ -100,11 +100,13 @@ public:
       uint32_t ms;
       if (!parseUint32(value, ms))
         return n + ": " + quoted(value) + " is not a time in milliseconds";
-      if (name == "--until")
+      if (name == "--until") {
         o_.until = ms;
-      else
+        boundFrom_ = BoundFrom::Option;
+      } else {
         o_.uptime = ms;
-      (name == "--until" ? untilGiven_ : uptimeGiven_) = true;
+        uptimeGiven_ = true;
+      }
     } else if (name == "--trace") {
       o_.tracePath = value;
     } else if (name == "--device") {
@@ -151,13 +153,17 @@ public:
              std::to_string(scale);
     if (!uptimeGiven_)
       o_.uptime = h.uptime;
-    if (!untilGiven_ && h.until) {
+    if (boundFrom_ == BoundFrom::Option) // --until wins over both below
+      return {};
+    if (h.until) {
       o_.until = h.until;
-    } else if (!untilGiven_ && o_.headless && !o_.script.empty()) {
+      boundFrom_ = BoundFrom::Header;
+    } else if (o_.headless && !o_.script.empty()) {
       // The usual bound, counted from the last event: a game played for
       // longer than that replays whole.
       uint64_t bound = uint64_t(o_.script.back().at) + DEFAULT_UNTIL;
       o_.until = uint32_t(std::min<uint64_t>(bound, UINT32_MAX));
+      boundFrom_ = BoundFrom::LastEvent;
     }
     return {};
   }
@@ -202,13 +208,29 @@ public:
 
 private:
   std::string afterBound(uint32_t bound) const {
+    const char *from = "";
+    switch (boundFrom_) {
+    case BoundFrom::Option:
+      from = "--until";
+      break;
+    case BoundFrom::Header:
+      from = "the recording's header; --until sets another";
+      break;
+    case BoundFrom::LastEvent:
+      from = "the default of a headless run, counted from the recording's "
+             "last event; --until sets another";
+      break;
+    case BoundFrom::Default:
+      from = "the default of a headless run; --until sets another";
+      break;
+    }
     return " is later than the run's bound of " + std::to_string(bound) +
-           " ms" +
-           (o_.until ? " (--until)"
-                     : " (the default of a headless run; --until sets "
-                       "another)") +
-           ", so it would never be taken";
+           " ms (" + from + "), so it would never be taken";
   }
+
+  // Where the run's bound comes from, for the message of a screenshot past
+  // it.
+  enum class BoundFrom { Default, Option, Header, LastEvent };
 
   Options o_;
   std::vector<ScriptEvent> shots_;
@@ -218,7 +240,7 @@ private:
   std::optional<RecordingHeader> header_;
   bool screenGiven_ = false;
   bool uptimeGiven_ = false;
-  bool untilGiven_ = false;
+  BoundFrom boundFrom_ = BoundFrom::Default;
 };
 
 const OptionRule *findOption(std::string_view name) {
