@@ -282,7 +282,7 @@ private:
   bool screenshotKey(const SDL_KeyboardEvent &k) {
     if (k.keysym.sym != SDLK_F12)
       return false;
-    if (k.type == SDL_KEYDOWN && !k.repeat && !paused()) {
+    if (!k.repeat && !paused()) {
       char when[32];
       std::time_t now = std::time(nullptr);
       std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", std::localtime(&now));
@@ -333,8 +333,7 @@ private:
     default:
       return false;
     }
-    if (k.type == SDL_KEYDOWN)
-      window_->setZoom(step ? window_->zoom() + step : window_->fittingZoom());
+    window_->setZoom(step ? window_->zoom() + step : window_->fittingZoom());
     return true;
   }
 
@@ -342,7 +341,7 @@ private:
   bool pauseKey(const SDL_KeyboardEvent &k) {
     bool pause = k.keysym.sym == SDLK_PAUSE ||
                  (k.keysym.sym == SDLK_p && (k.keysym.mod & KMOD_CTRL));
-    if (pause && k.type == SDL_KEYDOWN && !k.repeat)
+    if (pause && !k.repeat)
       heldByHand_ = !heldByHand_;
     return pause;
   }
@@ -450,16 +449,11 @@ private:
         windowEvent(e.window);
       return;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      // The desktop's auto-repeat arrives as further key-downs, as the
-      // handset's keypad repeats a held key.
-      UINT vk = virtualKeyFor(e.key.keysym.sym);
-      if (pauseKey(e.key) || screenshotKey(e.key) || zoomKey(e.key) || !vk ||
-          paused())
-        return;
-      held_.push_back({HeldInput::Kind::Key, vk, e.type == SDL_KEYDOWN});
+      keyDown(e.key);
       return;
-    }
+    case SDL_KEYUP:
+      keyUp(e.key);
+      return;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && !paused())
         pressed_ = window_->toScreen(e.button.x, e.button.y, pressX_, pressY_);
@@ -474,6 +468,40 @@ private:
     default:
       return;
     }
+  }
+
+  // A desktop key reaches the program as a press and then its release, or
+  // not at all: the window's own keys and the keys pressed while paused stay
+  // unheard, whichever key is let go first. The desktop's auto-repeat
+  // arrives as further key-downs, as the handset's keypad repeats a held
+  // key.
+  void keyDown(const SDL_KeyboardEvent &k) {
+    if (pauseKey(k) || screenshotKey(k) || zoomKey(k) || paused())
+      return;
+    UINT vk = virtualKeyFor(k.keysym.sym);
+    if (!vk)
+      return;
+    if (keyHeard(k) == keysDown_.end())
+      keysDown_.emplace_back(k.keysym.scancode, vk);
+    held_.push_back({HeldInput::Kind::Key, vk, true});
+  }
+
+  // The release of a key the program heard pressed, as the key it heard;
+  // one let go while paused is heard when the program runs again.
+  void keyUp(const SDL_KeyboardEvent &k) {
+    auto down = keyHeard(k);
+    if (down == keysDown_.end())
+      return;
+    held_.push_back({HeldInput::Kind::Key, down->second, false});
+    keysDown_.erase(down);
+  }
+
+  // Where the program's press of this desktop key is in keysDown_.
+  std::vector<std::pair<SDL_Scancode, UINT>>::iterator
+  keyHeard(const SDL_KeyboardEvent &k) {
+    return std::find_if(keysDown_.begin(), keysDown_.end(), [&](const auto &d) {
+      return d.first == k.keysym.scancode;
+    });
   }
 
   // The window manager sends SDL_QUIT after the window's own close: the
@@ -532,6 +560,8 @@ private:
     int x = 0, y = 0;
   };
   std::vector<HeldInput> held_;
+  // The desktop keys down whose press the program heard, and as which key.
+  std::vector<std::pair<SDL_Scancode, UINT>> keysDown_;
   bool closed_ = false;
   bool away_ = false;            // the window is not the active one
   bool heldByHand_ = false;      // paused with the Pause key

@@ -303,6 +303,45 @@ TEST_F(SdlBackendTest, DesktopKeysArriveAsTheHandsetsKeys) {
   EXPECT_EQ(take(expected.size()), expected);
 }
 
+// The program hears a desktop key's release only after its press: the
+// window's own keys (Ctrl+P, Ctrl+0, Pause) stay the window's whatever is
+// let go first, a key pressed while paused stays unheard, and a key held
+// across a pause is released when the program runs again. Each case ends
+// with Return, so that what came before it has been taken.
+TEST_F(SdlBackendTest, TheProgramHearsAKeysReleaseOnlyAfterItsPress) {
+  startProgram();
+  const struct {
+    const char *name;
+    const char *keys; // xdotool commands
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"CtrlPToPauseAndResumeLettingGoOfCtrlFirst",
+       "keydown ctrl keydown p keyup ctrl keyup p "
+       "keydown ctrl keydown p keyup ctrl keyup p",
+       {}},
+      {"Ctrl0LettingGoOfCtrlFirst",
+       "keydown ctrl keydown 0 keyup ctrl keyup 0",
+       {}},
+      {"PThenCtrl",
+       "keydown p keydown ctrl keyup p keyup ctrl",
+       {"down 80", "up 80"}},
+      {"AKeyHeldAcrossAPause",
+       "keydown Left key Pause keyup Left key Pause",
+       {"down 37", "up 37"}},
+      {"AKeyPressedWhilePaused",
+       "key Pause keydown Left key Pause keyup Left",
+       {}},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> expected = c.heard;
+    expected.insert(expected.end(), {"down 13", "up 13"});
+    ASSERT_TRUE(
+        xdotool(std::string("windowfocus --sync %1 ") + c.keys + " key Return"))
+        << c.name;
+    EXPECT_EQ(take(expected.size()), expected) << c.name;
+  }
+}
+
 TEST_F(SdlBackendTest, ClickOnTheScreenIsATapAndOnTheBezelNothing) {
   startProgram();
   // The bezel just outside the screen's first and last columns, then the
