@@ -271,6 +271,7 @@ private:
       }
       if (Device::running() && Device::get().windows().remoteRequestsCame())
         window_->raise();
+      clearNote();
     }
     window_->setNote("", false);
     noteUntil_.reset();
@@ -278,11 +279,12 @@ private:
   }
 
   // F12, the window's own key: the handset's screen, pixel for pixel, as a
-  // new picture in the user's pictures folder.
+  // new picture in the user's pictures folder; while paused too, as the
+  // program left it (the veil is the window's, not the screen's).
   bool screenshotKey(const SDL_KeyboardEvent &k) {
     if (k.keysym.sym != SDLK_F12)
       return false;
-    if (!k.repeat && !paused()) {
+    if (!k.repeat) {
       char when[32];
       std::time_t now = std::time(nullptr);
       std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", std::localtime(&now));
@@ -296,17 +298,17 @@ private:
         return true;
       }
       std::fprintf(stderr, "device: screenshot saved to %s\n", path.c_str());
-      window_->setNote("SCREENSHOT SAVED", false);
+      window_->setNote("SCREENSHOT SAVED", paused());
       noteUntil_ = Clock::now() + NOTE_TIME;
     }
     return true;
   }
 
-  // The screenshot's note goes after a moment.
+  // The screenshot's note goes after a moment, for the pause's if paused.
   void clearNote() {
     if (noteUntil_ && Clock::now() >= *noteUntil_) {
       noteUntil_.reset();
-      window_->setNote("", false);
+      window_->setNote(paused() ? "PAUSED" : "", paused());
     }
   }
 
