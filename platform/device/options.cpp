@@ -82,7 +82,12 @@ public:
           !parseRecordingHeader(text, header_, error))
         return escaped(value) + ": " + error;
       scriptPath_ = value;
-      o_.script.insert(o_.script.end(), events.begin(), events.end());
+      if (o_.script.empty())
+        o_.script = std::move(events);
+      else
+        o_.script.insert(o_.script.end(),
+                         std::make_move_iterator(events.begin()),
+                         std::make_move_iterator(events.end()));
     } else if (name == "--screenshot") {
       o_.screenshotAtExit = value;
     } else if (name == "--screenshot-at") {
@@ -93,7 +98,7 @@ public:
           !parseUint32(std::string_view(value).substr(0, colon), e.at))
         return n + ": " + quoted(value) +
                " is not MS:FILE (milliseconds, a colon, a file)";
-      e.path = value.substr(colon + 1);
+      e.path = std::make_shared<const std::string>(value.substr(colon + 1));
       shots_.push_back(std::move(e));
       shotValues_.push_back(value);
     } else if (name == "--until" || name == "--uptime") {
@@ -198,13 +203,19 @@ public:
         return "--screenshot-at: " + quoted(shotValues_[i]) +
                afterBound(*bound);
     // Screenshots join the input in time order; at the same time the
-    // script's events come first, then the screenshots as given.
-    o_.script.insert(o_.script.end(), shots_.begin(), shots_.end());
-    std::stable_sort(o_.script.begin(), o_.script.end(), scriptOrder);
+    // script's events come first, then the screenshots as given. A script
+    // read alone is in order already, and is not sorted again (that would
+    // take another copy of it).
+    if (!shots_.empty() || first > 0) {
+      o_.script.insert(o_.script.end(), shots_.begin(), shots_.end());
+      std::stable_sort(o_.script.begin(), o_.script.end(), scriptOrder);
+    }
     return {};
   }
 
-  const Options &options() const { return o_; }
+  // The options, taken out of the parser (a script's events are not
+  // copied).
+  Options take() { return std::move(o_); }
 
 private:
   std::string afterBound(uint32_t bound) const {
@@ -316,7 +327,7 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
     error = wrong;
     return false;
   }
-  out = parser.options();
+  out = parser.take();
   return true;
 }
 

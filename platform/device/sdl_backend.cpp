@@ -543,7 +543,9 @@ private:
     SDL_Quit();
   }
 
-  Options options_;
+  // The device's, which outlives its backend: a copy would hold the
+  // script's events once more.
+  const Options &options_;
   InputSink &sink_;
   uint32_t uptime_;
   // 64 bits, so that the first millisecond past the largest bound is one.
