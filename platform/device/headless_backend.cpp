@@ -56,7 +56,7 @@ public:
     // Nothing can happen before the next event: go straight to it, or,
     // without one, to the bound.
     if (schedule_.empty() || schedule_.nextTime() > bound_)
-      advanceTo(uint64_t(bound_) + 1);
+      advanceTo(bound_ + 1);
     else
       advanceTo(std::max<uint64_t>(virtual_, schedule_.nextTime()));
   }
@@ -96,7 +96,7 @@ private:
       deliverDue(t);
       if (t >= target || (untilInput && delivered))
         return;
-      uint64_t wake = std::min<uint64_t>(target, uint64_t(bound_) + 1);
+      uint64_t wake = std::min(target, bound_ + 1);
       if (!schedule_.empty())
         wake = std::min<uint64_t>(wake, schedule_.nextTime());
       std::this_thread::sleep_for(std::chrono::milliseconds(wake - t));
@@ -121,11 +121,12 @@ private:
     }
   }
 
-  [[noreturn]] void reachBound() { endRunAtBound(bound_); }
+  [[noreturn]] void reachBound() { endRunAtBound(uint32_t(bound_)); }
 
   InputSink &sink_;
   uint32_t uptime_;
-  uint32_t bound_;
+  // 64 bits, so that the first millisecond past the largest bound is one.
+  uint64_t bound_;
   bool realtime_;
   std::chrono::steady_clock::time_point start_;
   uint64_t virtual_ = 0; // ms since the program started, on the virtual clock

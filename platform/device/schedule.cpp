@@ -46,7 +46,7 @@ void deliverEvent(InputSink &sink, const ScriptEvent &e) {
     sink.tap(e.x, e.y);
     break;
   case ScriptEvent::Type::Screenshot:
-    takeScreenshot(e.path);
+    takeScreenshot(screenshotFile(e));
     break;
   case ScriptEvent::Type::Close:
     sink.close();

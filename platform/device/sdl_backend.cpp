@@ -151,7 +151,7 @@ public:
     // event or the bound is met at its own time, as headless.
     uint64_t target = std::max(handset_, elapsedAt(Clock::now()));
     if (scripted && held_.empty()) {
-      uint64_t next = bound_ ? uint64_t(*bound_) + 1 : target;
+      uint64_t next = bound_ ? *bound_ + 1 : target;
       if (!schedule_.empty())
         next = std::min<uint64_t>(next, schedule_.nextTime());
       target = std::max(handset_, std::min(target, next));
@@ -218,7 +218,7 @@ private:
   // never runs ahead of the program, and catches up as the program does.
   void keepPaceTo(uint64_t target) {
     // A sleep past the bound ends the run at the bound's time.
-    uint64_t until = bound_ ? std::min<uint64_t>(target, *bound_ + 1) : target;
+    uint64_t until = bound_ ? std::min(target, *bound_ + 1) : target;
     for (;;) {
       Clock::time_point due = realTime(until);
       if (Clock::now() >= due)
@@ -241,7 +241,7 @@ private:
   void advanceTo(uint64_t target) {
     if (bound_ && target > *bound_) {
       deliverThrough(*bound_);
-      handset_ = std::max<uint64_t>(handset_, *bound_);
+      handset_ = std::max(handset_, *bound_);
       reachBound();
     }
     deliverThrough(target);
@@ -271,6 +271,7 @@ private:
       noticeOutsideClose();
       if (Device::running() && Device::get().windows().remoteRequestsCame())
         window_->raise();
+      clearNote();
     }
     window_->setNote("", false);
     noteUntil_.reset();
@@ -278,11 +279,12 @@ private:
   }
 
   // F12, the window's own key: the handset's screen, pixel for pixel, as a
-  // new picture in the user's pictures folder.
+  // new picture in the user's pictures folder; while paused too, as the
+  // program left it (the veil is the window's, not the screen's).
   bool screenshotKey(const SDL_KeyboardEvent &k) {
     if (k.keysym.sym != SDLK_F12)
       return false;
-    if (k.type == SDL_KEYDOWN && !k.repeat && !paused()) {
+    if (!k.repeat) {
       char when[32];
       std::time_t now = std::time(nullptr);
       std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", std::localtime(&now));
@@ -297,17 +299,17 @@ private:
       }
       std::fprintf(stderr, "device: screenshot saved to %s\n",
                    quoted(path).c_str());
-      window_->setNote("SCREENSHOT SAVED", false);
+      window_->setNote("SCREENSHOT SAVED", paused());
       noteUntil_ = Clock::now() + NOTE_TIME;
     }
     return true;
   }
 
-  // The screenshot's note goes after a moment.
+  // The screenshot's note goes after a moment, for the pause's if paused.
   void clearNote() {
     if (noteUntil_ && Clock::now() >= *noteUntil_) {
       noteUntil_.reset();
-      window_->setNote("", false);
+      window_->setNote(paused() ? "PAUSED" : "", paused());
     }
   }
 
@@ -334,8 +336,7 @@ private:
     default:
       return false;
     }
-    if (k.type == SDL_KEYDOWN)
-      window_->setZoom(step ? window_->zoom() + step : window_->fittingZoom());
+    window_->setZoom(step ? window_->zoom() + step : window_->fittingZoom());
     return true;
   }
 
@@ -343,7 +344,7 @@ private:
   bool pauseKey(const SDL_KeyboardEvent &k) {
     bool pause = k.keysym.sym == SDLK_PAUSE ||
                  (k.keysym.sym == SDLK_p && (k.keysym.mod & KMOD_CTRL));
-    if (pause && k.type == SDL_KEYDOWN && !k.repeat)
+    if (pause && !k.repeat)
       heldByHand_ = !heldByHand_;
     return pause;
   }
@@ -404,7 +405,7 @@ private:
     if (!schedule_.empty())
       wake = realTime(std::max<uint64_t>(handset_, schedule_.nextTime()));
     if (bound_)
-      wake = std::min(wake, realTime(uint64_t(*bound_) + 1));
+      wake = std::min(wake, realTime(*bound_ + 1));
     return wake;
   }
 
@@ -454,16 +455,11 @@ private:
         windowEvent(e.window);
       return;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      // The desktop's auto-repeat arrives as further key-downs, as the
-      // handset's keypad repeats a held key.
-      UINT vk = virtualKeyFor(e.key.keysym.sym);
-      if (pauseKey(e.key) || screenshotKey(e.key) || zoomKey(e.key) || !vk ||
-          paused())
-        return;
-      held_.push_back({HeldInput::Kind::Key, vk, e.type == SDL_KEYDOWN});
+      keyDown(e.key);
       return;
-    }
+    case SDL_KEYUP:
+      keyUp(e.key);
+      return;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && !paused())
         pressed_ = window_->toScreen(e.button.x, e.button.y, pressX_, pressY_);
@@ -478,6 +474,40 @@ private:
     default:
       return;
     }
+  }
+
+  // A desktop key reaches the program as a press and then its release, or
+  // not at all: the window's own keys and the keys pressed while paused stay
+  // unheard, whichever key is let go first. The desktop's auto-repeat
+  // arrives as further key-downs, as the handset's keypad repeats a held
+  // key.
+  void keyDown(const SDL_KeyboardEvent &k) {
+    if (pauseKey(k) || screenshotKey(k) || zoomKey(k) || paused())
+      return;
+    UINT vk = virtualKeyFor(k.keysym.sym);
+    if (!vk)
+      return;
+    if (keyHeard(k) == keysDown_.end())
+      keysDown_.emplace_back(k.keysym.scancode, vk);
+    held_.push_back({HeldInput::Kind::Key, vk, true});
+  }
+
+  // The release of a key the program heard pressed, as the key it heard;
+  // one let go while paused is heard when the program runs again.
+  void keyUp(const SDL_KeyboardEvent &k) {
+    auto down = keyHeard(k);
+    if (down == keysDown_.end())
+      return;
+    held_.push_back({HeldInput::Kind::Key, down->second, false});
+    keysDown_.erase(down);
+  }
+
+  // Where the program's press of this desktop key is in keysDown_.
+  std::vector<std::pair<SDL_Scancode, UINT>>::iterator
+  keyHeard(const SDL_KeyboardEvent &k) {
+    return std::find_if(keysDown_.begin(), keysDown_.end(), [&](const auto &d) {
+      return d.first == k.keysym.scancode;
+    });
   }
 
   // The window manager sends SDL_QUIT after the window's own close: the
@@ -500,7 +530,7 @@ private:
 
   [[noreturn]] void reachBound() {
     // exit() does not stop the device: the window is closed first.
-    endRunAtBound(*bound_, [this] { quitSdl(); });
+    endRunAtBound(uint32_t(*bound_), [this] { quitSdl(); });
   }
 
   void quitSdl() {
@@ -517,10 +547,13 @@ private:
     SDL_Quit();
   }
 
-  Options options_;
+  // The device's, which outlives its backend: a copy would hold the
+  // script's events once more.
+  const Options &options_;
   InputSink &sink_;
   uint32_t uptime_;
-  std::optional<uint32_t> bound_;
+  // 64 bits, so that the first millisecond past the largest bound is one.
+  std::optional<uint64_t> bound_;
   std::unique_ptr<SdlWindow> window_;
   SdlPumpPace pump_;
   Clock::time_point start_; // when the window was up
@@ -534,6 +567,8 @@ private:
     int x = 0, y = 0;
   };
   std::vector<HeldInput> held_;
+  // The desktop keys down whose press the program heard, and as which key.
+  std::vector<std::pair<SDL_Scancode, UINT>> keysDown_;
   bool closed_ = false;
   bool away_ = false;            // the window is not the active one
   bool heldByHand_ = false;      // paused with the Pause key

@@ -90,8 +90,10 @@ bool WindowManager::unregisterClass(LPCWSTR name) {
   const WindowClass *c = findClass(name);
   if (!c || c->deviceOwned)
     return false;
-  for (HWND h : stack_)
-    if (window(h)->windowClass == c)
+  // Every window counts, children and windows being destroyed too: each
+  // keeps its class to the end.
+  for (const Window *w : Device::get().handles().all<Window>())
+    if (w->windowClass == c)
       return false;
   std::erase_if(classes_, [c](const auto &p) { return p.get() == c; });
   return true;

@@ -176,6 +176,46 @@ TEST(GifRecorderTest, TheDelaysAddUpToTheRunUpToTheClocksLastMillisecond) {
     for (const std::string &line : frames(path))
       total += std::stoul(line);
     EXPECT_EQ(total, (uint64_t(UINT32_MAX - first) + 5) / 10) << first;
+// Decoders show a frame of 0 or 1 centiseconds for 10, so no frame is
+// given less than 2: a last frame that the run's end cuts shorter borrows
+// from the frame before it (the delays still add up to the run), and so
+// does the last part of a frame longer than one frame holds. Only where
+// the frame before has nothing to lend does the animation come out longer.
+TEST(GifRecorderTest, NoFrameShowsForLessThanTwoCentiseconds) {
+  const struct {
+    const char *name;
+    std::vector<uint32_t> changes; // ms of each present, the first included
+    uint32_t end;
+    std::vector<int> delays;
+  } cases[] = {
+      {"EndsAMillisecondAfterTheLastChange", {0, 500}, 501, {48, 2}},
+      {"EndsFiveMillisecondsAfter", {0, 500}, 505, {49, 2}},
+      {"EndsAtTheLastChange", {0, 500}, 500, {48, 2}},
+      {"EndsLateEnough", {0, 500}, 520, {50, 2}},
+      {"OneFrameOnly", {0}, 0, {2}},
+      {"NothingToLend", {0, 20}, 30, {2, 2}},
+      {"LongerThanAFrameHolds", {0, 655360}, 656360, {65534, 2, 100}},
+      {"TheLongestRun", {0}, UINT32_MAX, {}},
+  };
+  for (const auto &c : cases) {
+    Surface screen(W, H, PixelFormat::Xrgb32);
+    GifRecorder gif(W, H);
+    for (size_t i = 0; i < c.changes.size(); ++i) {
+      screen.setPixel(int(i), 0, 0xFFFFFF);
+      gif.present(screen, c.changes[i]);
+    }
+    std::string path = finish(gif, screen, c.end, "short.gif");
+    std::vector<int> delays;
+    long long total = 0;
+    for (const std::string &line : frames(path)) {
+      delays.push_back(std::stoi(line));
+      total += delays.back();
+      EXPECT_GE(delays.back(), int(device::GIF_MIN_DELAY)) << c.name;
+    }
+    if (!c.delays.empty())
+      EXPECT_EQ(delays, c.delays) << c.name;
+    else
+      EXPECT_EQ(total, (UINT32_MAX + 5ll) / 10) << c.name << ": 2^32 - 1 ms";
   }
 }
 

@@ -107,13 +107,14 @@ TEST(OptionsTest, GoodCommandLines) {
        [](const Options &o) {
          return o.script.size() == 1 &&
                 o.script[0].type == ScriptEvent::Type::Screenshot &&
-                o.script[0].at == 1500 && o.script[0].path == "shot.png";
+                o.script[0].at == 1500 &&
+                device::screenshotFile(o.script[0]) == "shot.png";
        }},
       // Only the first colon separates the time from the file.
       {{"--screenshot-at=0:a:b.png"},
        [](const Options &o) {
          return o.script.size() == 1 && o.script[0].at == 0 &&
-                o.script[0].path == "a:b.png";
+                device::screenshotFile(o.script[0]) == "a:b.png";
        }},
   };
   for (const GoodCase &c : cases) {
@@ -259,7 +260,7 @@ TEST(OptionsTest, AScriptIsReadAndMergedWithScreenshotsInTimeOrder) {
     order.push_back(
         std::to_string(e.at) + " " +
         (e.type == ScriptEvent::Type::Screenshot
-             ? e.path
+             ? device::screenshotFile(e)
              : std::to_string(int(e.type)) + ":" + std::to_string(e.key)));
   // At one time the script's events come first, then the screenshots in
   // the order the command line gave them.
