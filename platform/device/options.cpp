@@ -261,14 +261,14 @@ private:
                              o_.screenshotAtExit, true));
     for (size_t i = 0; i < shots_.size(); ++i)
       files.push_back(
-          option("--screenshot-at", shotValues_[i], shots_[i].path, true));
+          option("--screenshot-at", shotValues_[i], *shots_[i].path, true));
     for (size_t i = 0; i < scriptLines_.size(); ++i)
       if (const ScriptEvent &e = o_.script[first + i];
           e.type == ScriptEvent::Type::Screenshot)
         files.push_back({scriptShown + ": line " +
                              std::to_string(scriptLines_[i]) + ": screenshot " +
-                             quoted(e.path),
-                         "", e.path, true});
+                             quoted(*e.path),
+                         "", *e.path, true});
     std::vector<std::optional<FileIdentity>> ids;
     for (const Named &f : files) {
       FileIdentity id;

@@ -162,20 +162,6 @@ TEST(GifRecorderTest, AScreenShownLongerThanAFrameHoldsGoesOnInMoreFrames) {
                                       "10 1 1 +5 +5"}));
 }
 
-TEST(GifRecorderTest, TheDelaysAddUpToTheRunUpToTheClocksLastMillisecond) {
-  // Runs of 2^32 - 1 ms from 0 ms and a few ms on: rounding the time since
-  // the first frame must not wrap around the clock.
-  for (uint32_t first : {0u, 4u}) {
-    Surface screen(W, H, PixelFormat::Xrgb32);
-    GifRecorder gif(W, H);
-    gif.present(screen, first);
-    screen.setPixel(5, 5, 0xFFFFFF);
-    gif.present(screen, UINT32_MAX - 1);
-    std::string path = finish(gif, screen, UINT32_MAX, "clock_end.gif");
-    uint64_t total = 0;
-    for (const std::string &line : frames(path))
-      total += std::stoul(line);
-    EXPECT_EQ(total, (uint64_t(UINT32_MAX - first) + 5) / 10) << first;
 // Decoders show a frame of 0 or 1 centiseconds for 10, so no frame is
 // given less than 2: a last frame that the run's end cuts shorter borrows
 // from the frame before it (the delays still add up to the run), and so
@@ -267,6 +253,23 @@ TEST(GifRecorderTest, ColoursAreExactUpTo256AndCloseBeyond) {
   for (size_t i = 0; i < fourth.size(); ++i)
     exact += decoded[3][i] == fourth[i];
   EXPECT_EQ(exact, fourth.size() - 30) << "all but the rare 30";
+}
+
+TEST(GifRecorderTest, TheDelaysAddUpToTheRunUpToTheClocksLastMillisecond) {
+  // Runs of 2^32 - 1 ms from 0 ms and a few ms on: rounding the time since
+  // the first frame must not wrap around the clock.
+  for (uint32_t first : {0u, 4u}) {
+    Surface screen(W, H, PixelFormat::Xrgb32);
+    GifRecorder gif(W, H);
+    gif.present(screen, first);
+    screen.setPixel(5, 5, 0xFFFFFF);
+    gif.present(screen, UINT32_MAX - 1);
+    std::string path = finish(gif, screen, UINT32_MAX, "clock_end.gif");
+    uint64_t total = 0;
+    for (const std::string &line : frames(path))
+      total += std::stoul(line);
+    EXPECT_EQ(total, (uint64_t(UINT32_MAX - first) + 5) / 10) << first;
+  }
 }
 
 } // namespace

@@ -172,34 +172,6 @@ TEST(RecordingOptionsTest, TheHeaderShapesTheRunUnlessTheCommandLineDoes) {
   }
 }
 
-// Every field at the ends of what the parser takes: the header written from
-// what was read reads back the same.
-TEST(RecordingOptionsTest, AHeaderReadAndWrittenBackReadsTheSame) {
-  const std::string FIRST = "# Orvalis input recording, format ";
-  const std::string headers[] = {
-      FIRST + "1\n# program: quarnel\n# screen: 240x320\n",
-      FIRST + "0\r\n# screen: 65535x0\r\n# program: a: b \r\n"
-              "# uptime: 4294967295\r\n# until: 0\r\n# device scale: 0\r\n",
-      FIRST + "1\n# program: quarnel\n# screen: 1x65535\n# until: "
-              "4294967295\n# device scale: 2147483648\n",
-      FIRST + "1\n# program: q\n# screen: 480x640\n# device scale: "
-              "4294967295\n# a note of the user's\n",
-  };
-  for (const std::string &text : headers) {
-    std::optional<RecordingHeader> first, again;
-    std::string error;
-    ASSERT_TRUE(device::parseRecordingHeader(text, first, error) && first)
-        << text << error;
-    const std::string written = recordingHeaderText(*first);
-    ASSERT_TRUE(device::parseRecordingHeader(written, again, error) && again)
-        << written << error;
-    EXPECT_EQ(again->format, first->format) << written;
-    EXPECT_EQ(again->program, first->program) << written;
-    EXPECT_EQ(again->screenWidth, first->screenWidth) << written;
-    EXPECT_EQ(again->screenHeight, first->screenHeight) << written;
-    EXPECT_EQ(again->uptime, first->uptime) << written;
-    EXPECT_EQ(again->scale, first->scale) << written;
-    EXPECT_EQ(again->until, first->until) << written;
 // A screenshot past the run's bound is refused with the bound's origin: the
 // command line, the recording's header, or the headless default counted
 // from the recording's last event.
@@ -248,6 +220,37 @@ TEST(RecordingOptionsTest, TheHeaderIsOnlyCommentsToAScriptReader) {
   std::string error;
   ASSERT_TRUE(device::parseScript(VGA, events, error)) << error;
   EXPECT_EQ(events.size(), 3u);
+}
+
+// Every field at the ends of what the parser takes: the header written from
+// what was read reads back the same.
+TEST(RecordingOptionsTest, AHeaderReadAndWrittenBackReadsTheSame) {
+  const std::string FIRST = "# Orvalis input recording, format ";
+  const std::string headers[] = {
+      FIRST + "1\n# program: quarnel\n# screen: 240x320\n",
+      FIRST + "0\r\n# screen: 65535x0\r\n# program: a: b \r\n"
+              "# uptime: 4294967295\r\n# until: 0\r\n# device scale: 0\r\n",
+      FIRST + "1\n# program: quarnel\n# screen: 1x65535\n# until: "
+              "4294967295\n# device scale: 2147483648\n",
+      FIRST + "1\n# program: q\n# screen: 480x640\n# device scale: "
+              "4294967295\n# a note of the user's\n",
+  };
+  for (const std::string &text : headers) {
+    std::optional<RecordingHeader> first, again;
+    std::string error;
+    ASSERT_TRUE(device::parseRecordingHeader(text, first, error) && first)
+        << text << error;
+    const std::string written = recordingHeaderText(*first);
+    ASSERT_TRUE(device::parseRecordingHeader(written, again, error) && again)
+        << written << error;
+    EXPECT_EQ(again->format, first->format) << written;
+    EXPECT_EQ(again->program, first->program) << written;
+    EXPECT_EQ(again->screenWidth, first->screenWidth) << written;
+    EXPECT_EQ(again->screenHeight, first->screenHeight) << written;
+    EXPECT_EQ(again->uptime, first->uptime) << written;
+    EXPECT_EQ(again->scale, first->scale) << written;
+    EXPECT_EQ(again->until, first->until) << written;
+  }
 }
 
 } // namespace
