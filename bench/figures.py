@@ -24,6 +24,7 @@ BENCH = os.path.join(BUILD, "bench", "orvalis_bench")
 BARE = os.path.join(BUILD, "bench", "orvalis_bare_start")
 BARE_SDL = os.path.join(BUILD, "bench", "orvalis_bare_sdl_window")
 SLEEP_LOOP = os.path.join(BUILD, "bench", "orvalis_sleep_loop")
+READ_WHOLE = os.path.join(BUILD, "bench", "orvalis_read_whole")
 ZOOM = "2"  # the device window: (240 + 8) * 2 by (320 + 8) * 2
 WINDOW_SIZE = ["496", "656"]
 SHARE_SECONDS = 5.0 if QUICK else 10.0
@@ -261,7 +262,25 @@ def main():
     row("Peak resident memory in a window",
         spread([k / 1024 for k in ours_kb]),
         spread([k / 1024 for k in bare_kb]), "MB", 1.3)
+    with tempfile.TemporaryDirectory() as folder:
+        ours_kb, bare_kb = long_script_peaks(folder)
+    row("Peak resident memory replaying a 16 MiB script of one-line events",
+        spread([k / 1024 for k in ours_kb]),
+        spread([k / 1024 for k in bare_kb]), "MB", 16,
+        note="headless, to a bound before the first event; held by the "
+             "options, the device and the schedule")
     print_table()
+
+
+def long_script_peaks(folder):
+    """Peak memory of a headless run of the longest script of the shortest
+    events (7 bytes a line), beside a C program that reads it whole."""
+    script = os.path.join(folder, "long.script")
+    line = b"9 up 1\n"
+    with open(script, "wb") as f:
+        f.write(line * ((16 << 20) // len(line)))
+    return alternate([QUARNEL, "--headless", "--script", script, "--until",
+                      "5"], [READ_WHOLE, script], 3, warm=0, measure=peak_kb)
 
 
 def libraries_note():

@@ -10,9 +10,11 @@
 //   a frame presented at t ms shows from cs(t) = (t - first + 5) / 10, so
 //   its delay is cs(next) - cs(t) and the delays add up to cs(end). A change
 //   less than GIF_MIN_DELAY after the frame it follows joins that frame
-//   (which then shows the later screen). The last frame shows until cs(end)
-//   (lastDelay). A delay beyond 65535 cs is 65535 and then frames of one
-//   unchanged pixel for the rest, 65535 at most each.
+//   (which then shows the later screen). The last frame shows until cs(end),
+//   but never less than GIF_MIN_DELAY: it borrows from the frame before when
+//   that can spare it, else the animation runs that much longer. A delay
+//   beyond 65535 cs is split into frames of one unchanged pixel for the
+//   rest, 65535 at most each, the last part at least GIF_MIN_DELAY.
 // - Pixels: the frames composed one on another (no disposal, no
 //   transparency) are the screen each showed, exactly where the frame's
 //   rectangle holds at most 256 colours. A rectangle of more is reduced:
@@ -89,13 +91,20 @@ public:
   std::vector<Frame> finish(const std::vector<uint32_t> &screen, uint32_t at) {
     if (!started_)
       begin(screen, at);
-    add(pending_, lastDelay(cs(at) - pendingAt_));
+    // A last frame shorter than decoders honour borrows the rest from the
+    // frame before, when that one can spare it; else it is lengthened.
+    uint64_t last = cs(at) - pendingAt_;
+    if (last < device::GIF_MIN_DELAY && !frames_.empty() &&
+        frames_.back().delay + last >= 2 * device::GIF_MIN_DELAY) {
+      frames_.back().delay = uint32_t(frames_.back().delay + last -
+                                      device::GIF_MIN_DELAY);
+      last = device::GIF_MIN_DELAY;
+    }
+    add(pending_, std::max<uint64_t>(last, device::GIF_MIN_DELAY));
     return std::move(frames_);
   }
 
 private:
-  // The last frame shows for what is left of the run, however short.
-  static uint64_t lastDelay(uint64_t left) { return left; }
   uint64_t cs(uint32_t at) const { return (uint64_t(at - first_) + 5) / 10; }
   void begin(const std::vector<uint32_t> &screen, uint32_t at) {
     started_ = true;
@@ -104,8 +113,13 @@ private:
   }
   void add(const std::vector<uint32_t> &screen, uint64_t delay) {
     auto shown = std::make_shared<const std::vector<uint32_t>>(screen);
-    for (; delay > MAX_FRAME_DELAY; delay -= MAX_FRAME_DELAY)
-      frames_.push_back({shown, MAX_FRAME_DELAY});
+    // The last part of a split frame keeps at least GIF_MIN_DELAY.
+    while (delay > MAX_FRAME_DELAY) {
+      uint64_t part = std::min<uint64_t>(MAX_FRAME_DELAY,
+                                         delay - device::GIF_MIN_DELAY);
+      frames_.push_back({shown, uint32_t(part)});
+      delay -= part;
+    }
     frames_.push_back({shown, uint32_t(delay)});
   }
 

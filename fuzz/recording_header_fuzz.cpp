@@ -52,7 +52,9 @@ bool endsInCr(const std::string &value) {
 
 bool sameEvent(const ScriptEvent &a, const ScriptEvent &b) {
   return a.type == b.type && a.at == b.at && a.poll == b.poll &&
-         a.key == b.key && a.x == b.x && a.y == b.y && a.path == b.path;
+         a.key == b.key && a.x == b.x && a.y == b.y &&
+         (a.path ? *a.path : std::string()) ==
+             (b.path ? *b.path : std::string());
 }
 
 // The header of `text` as the parser reads it, or a stop naming `what`
@@ -139,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!device::parseScript(text, events, error))
     return 0;
   for (const ScriptEvent &e : events)
-    if (endsInCr(e.path))
+    if (e.path && endsInCr(*e.path))
       return 0;
   checkEvents(events, header);
   return 0;

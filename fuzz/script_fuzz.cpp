@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
          e.type == device::ScriptEvent::Type::Up) &&
         (e.key < 0x01 || e.key > 0xFE))
       fail("a key out of range");
-    if (e.type == device::ScriptEvent::Type::Tap &&
-        (e.x < 0 || e.y < 0 || e.x > 4095 || e.y > 4095))
+    if (e.type == device::ScriptEvent::Type::Tap && (e.x > 4095 || e.y > 4095))
       fail("a tap out of range");
-    if (e.type == device::ScriptEvent::Type::Screenshot && e.path.empty())
+    if (e.type == device::ScriptEvent::Type::Screenshot &&
+        device::screenshotFile(e).empty())
       fail("a screenshot without a file");
   }
   return 0;

@@ -12,7 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib> // rand, srand: the device supplies the handset's generator
+#include <cstdlib> // before the names of the handset's rand and srand below
 #include <cwchar>  // wcslen
 
 #define WINAPI
@@ -359,7 +359,6 @@ typedef const DLGTEMPLATE *LPCDLGTEMPLATEW;
 #define MF_POPUP 0x0010
 #define MF_END 0x0080
 
-
 #define I_IMAGENONE (-2)
 #define TBSTATE_ENABLED 0x04
 #define TBSTYLE_BUTTON 0x00
@@ -373,6 +372,21 @@ DWORD WINAPI GetTickCount(void);
 void WINAPI Sleep(DWORD milliseconds);
 int wsprintfW(LPWSTR buffer, LPCWSTR format, ...);
 HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName);
+
+// The handset's C library generator. The device gives it names of its own:
+// under the names rand and srand it would stand in for this machine's C
+// library generator for every library in the process. The program's calls
+// of rand and srand reach it by these macros.
+int handsetRand(void);
+void handsetSrand(unsigned int seed);
+#define rand handsetRand
+#define srand handsetSrand
+// Standard headers read after this one call std::rand (random_shuffle
+// does): the same functions there.
+namespace std {
+using ::handsetRand;
+using ::handsetSrand;
+} // namespace std
 
 // ---- Window manager -----------------------------------------------------
 

@@ -50,6 +50,30 @@ int OutputStream::closeOut(void *stream) {
   return result;
 }
 
+void OutputStream::hold(const std::string &path) {
+  std::string ignored;
+  close(ignored);
+  path_ = path;
+  held_ = true;
+}
+
+bool OutputStream::openHeld(std::string &error) {
+  if (!held_) {
+    error = "cannot write " + quoted(path_) + ": it is not held";
+    return false;
+  }
+  std::string kept = std::move(kept_);
+  std::string path = path_;
+  drop();
+  return open(path, error) && write(kept, error);
+}
+
+void OutputStream::drop() {
+  held_ = false;
+  kept_.clear();
+  kept_.shrink_to_fit();
+}
+
 bool OutputStream::open(const std::string &path, std::string &error) {
   std::string ignored;
   close(ignored);
@@ -86,6 +110,10 @@ bool OutputStream::open(const std::string &path, std::string &error) {
 }
 
 bool OutputStream::write(std::string_view text, std::string &error) {
+  if (held_) {
+    kept_ += text;
+    return true;
+  }
   if (!file_) {
     error = "cannot write " + quoted(path_) + ": it is not open";
     return false;
@@ -101,6 +129,8 @@ bool OutputStream::write(std::string_view text, std::string &error) {
 }
 
 bool OutputStream::flush(std::string &error) {
+  if (held_)
+    return true; // nothing has gone out yet
   if (!file_) {
     error = "cannot write " + quoted(path_) + ": it is not open";
     return false;
@@ -114,6 +144,7 @@ bool OutputStream::flush(std::string &error) {
 }
 
 bool OutputStream::close(std::string &error) {
+  drop();
   if (!file_)
     return true;
   bool failed = std::ferror(file_) != 0;

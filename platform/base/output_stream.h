@@ -9,6 +9,10 @@
 // process without closing it (and a test's fflush shows what was written);
 // its writes go through us, so that the reason for a failure is kept
 // whoever flushed.
+//
+// A stream may also be held: it names its file but does not touch it yet,
+// and keeps what is written in memory until it is opened (or dropped). A
+// run's outputs are held so until the run is known to go ahead.
 #pragma once
 
 #include <cstdio>
@@ -28,13 +32,23 @@ public:
   // Each returns false on failure, with `error` one line naming the file
   // and the reason ("cannot write 'run.trace': No space left on device").
   bool open(const std::string &path, std::string &error);
+  // Holds the stream for `path`: nothing is opened, and writes are kept.
+  void hold(const std::string &path);
+  // Opens the held path and writes what was kept.
+  bool openHeld(std::string &error);
+  // Forgets a held stream and what it kept; the file was never touched.
+  void drop();
   bool write(std::string_view text, std::string &error);
   // Sends what was written on to the file now (a crash then keeps it).
   bool flush(std::string &error);
-  // Flushes and closes; a stream that is not open closes without error.
+  // Flushes and closes; a stream that is not open closes without error (a
+  // held one is dropped).
   bool close(std::string &error);
 
   bool isOpen() const { return file_ != nullptr; }
+  bool isHeld() const { return held_; }
+  // Open or held: what is written goes somewhere.
+  bool takesWrites() const { return file_ || held_; }
   const std::string &path() const { return path_; }
 
 private:
@@ -46,6 +60,8 @@ private:
   int fd_ = -1;
   int failedWith_ = 0; // the errno of the first failed write or close
   std::string path_;
+  bool held_ = false;
+  std::string kept_; // what was written while held
 };
 
 } // namespace device

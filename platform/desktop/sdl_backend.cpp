@@ -10,6 +10,9 @@
 #include "platform/desktop/sdl_x11.h"
 #include "platform/base/utf8.h"
 #include "platform/device/presentation.h"
+#include "platform/base/termination_signal.h"
+#include "platform/res/icon.h"
+#include "platform/user/window_manager.h"
 
 #include <SDL.h>
 
@@ -67,8 +70,8 @@ public:
   SdlBackend(const Options &options, InputSink &sink,
              std::unique_ptr<SdlWindow> window)
       : options_(options), sink_(sink), uptime_(options.uptime),
-        bound_(options.until), exitScreenshot_(options.screenshotAtExit),
-        window_(std::move(window)), start_(Clock::now()) {
+        bound_(options.until), window_(std::move(window)),
+        start_(Clock::now()) {
     for (const ScriptEvent &e : options.script)
       schedule_.add(e);
   }
@@ -124,7 +127,7 @@ public:
     // event or the bound is met at its own time, as headless.
     uint64_t target = std::max(handset_, elapsedAt(Clock::now()));
     if (scripted && held_.empty()) {
-      uint64_t next = bound_ ? uint64_t(*bound_) + 1 : target;
+      uint64_t next = bound_ ? *bound_ + 1 : target;
       if (!schedule_.empty())
         next = std::min<uint64_t>(next, schedule_.nextTime());
       target = std::max(handset_, std::min(target, next));
@@ -185,7 +188,7 @@ private:
   // never runs ahead of the program, and catches up as the program does.
   void keepPaceTo(uint64_t target) {
     // A sleep past the bound ends the run at the bound's time.
-    uint64_t until = bound_ ? std::min<uint64_t>(target, *bound_ + 1) : target;
+    uint64_t until = bound_ ? std::min(target, *bound_ + 1) : target;
     for (;;) {
       Clock::time_point due = realTime(until);
       if (Clock::now() >= due)
@@ -208,7 +211,7 @@ private:
   void advanceTo(uint64_t target) {
     if (bound_ && target > *bound_) {
       deliverThrough(*bound_);
-      handset_ = std::max<uint64_t>(handset_, *bound_);
+      handset_ = std::max(handset_, *bound_);
       reachBound();
     }
     deliverThrough(target);
@@ -233,13 +236,13 @@ private:
     window_->setNote("PAUSED", true);
     SDL_Event e;
     while (paused()) {
-      if (SDL_WaitEventTimeout(&e, int(PAUSED_LOOK.count()))) {
+      if (SDL_WaitEventTimeout(&e, int(PAUSED_LOOK.count())))
         handle(e);
-        noticeDestroyedWindow();
-      }
+      noticeOutsideClose();
       if (Device::running() && Device::get().presentation() &&
           Device::get().presentation()->raiseRequested())
         window_->raise();
+      clearNote();
     }
     window_->setNote("", false);
     noteUntil_.reset();
@@ -247,11 +250,12 @@ private:
   }
 
   // F12, the window's own key: the handset's screen, pixel for pixel, as a
-  // new picture in the user's pictures folder.
+  // new picture in the user's pictures folder; while paused too, as the
+  // program left it (the veil is the window's, not the screen's).
   bool screenshotKey(const SDL_KeyboardEvent &k) {
     if (k.keysym.sym != SDLK_F12)
       return false;
-    if (k.type == SDL_KEYDOWN && !k.repeat && !paused()) {
+    if (!k.repeat) {
       char when[32];
       std::time_t now = std::time(nullptr);
       std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", std::localtime(&now));
@@ -266,17 +270,17 @@ private:
       }
       std::fprintf(stderr, "device: screenshot saved to %s\n",
                    quoted(path).c_str());
-      window_->setNote("SCREENSHOT SAVED", false);
+      window_->setNote("SCREENSHOT SAVED", paused());
       noteUntil_ = Clock::now() + NOTE_TIME;
     }
     return true;
   }
 
-  // The screenshot's note goes after a moment.
+  // The screenshot's note goes after a moment, for the pause's if paused.
   void clearNote() {
     if (noteUntil_ && Clock::now() >= *noteUntil_) {
       noteUntil_.reset();
-      window_->setNote("", false);
+      window_->setNote(paused() ? "PAUSED" : "", paused());
     }
   }
 
@@ -303,8 +307,7 @@ private:
     default:
       return false;
     }
-    if (k.type == SDL_KEYDOWN)
-      window_->setZoom(step ? window_->zoom() + step : window_->fittingZoom());
+    window_->setZoom(step ? window_->zoom() + step : window_->fittingZoom());
     return true;
   }
 
@@ -312,7 +315,7 @@ private:
   bool pauseKey(const SDL_KeyboardEvent &k) {
     bool pause = k.keysym.sym == SDLK_PAUSE ||
                  (k.keysym.sym == SDLK_p && (k.keysym.mod & KMOD_CTRL));
-    if (pause && k.type == SDL_KEYDOWN && !k.repeat)
+    if (pause && !k.repeat)
       heldByHand_ = !heldByHand_;
     return pause;
   }
@@ -343,7 +346,7 @@ private:
     SDL_Event e;
     while (SDL_PollEvent(&e))
       handle(e);
-    noticeDestroyedWindow();
+    noticeOutsideClose();
     holdWhilePaused();
     clearNote();
   }
@@ -373,7 +376,7 @@ private:
     if (!schedule_.empty())
       wake = realTime(std::max<uint64_t>(handset_, schedule_.nextTime()));
     if (bound_)
-      wake = std::min(wake, realTime(uint64_t(*bound_) + 1));
+      wake = std::min(wake, realTime(*bound_ + 1));
     return wake;
   }
 
@@ -392,15 +395,18 @@ private:
     int timeout = int(std::min<long long>(left, WAIT_LIMIT.count()));
     if (SDL_WaitEventTimeout(&e, timeout))
       handle(e);
-    noticeDestroyedWindow();
+    noticeOutsideClose();
     holdWhilePaused();
   }
 
   // A window that the X server destroyed under the program (a forced close,
   // another client's) is closed as its close button would close it. An
-  // error about it may come with any call, so this looks at the mark.
-  void noticeDestroyedWindow() {
-    if (x11WindowDestroyed())
+  // error about it may come with any call, so this looks at the mark. A
+  // termination signal (the start-up code's handler marks it) is a close
+  // too, as headless: this is asked after every wait, and no wait is
+  // longer than WAIT_LIMIT (PAUSED_LOOK while paused).
+  void noticeOutsideClose() {
+    if (x11WindowDestroyed() || takeTerminationSignal())
       closeOnce();
   }
 
@@ -420,16 +426,11 @@ private:
         windowEvent(e.window);
       return;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      // The desktop's auto-repeat arrives as further key-downs, as the
-      // handset's keypad repeats a held key.
-      UINT vk = virtualKeyFor(e.key.keysym.sym);
-      if (pauseKey(e.key) || screenshotKey(e.key) || zoomKey(e.key) || !vk ||
-          paused())
-        return;
-      held_.push_back({HeldInput::Kind::Key, vk, e.type == SDL_KEYDOWN});
+      keyDown(e.key);
       return;
-    }
+    case SDL_KEYUP:
+      keyUp(e.key);
+      return;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && !paused())
         pressed_ = window_->toScreen(e.button.x, e.button.y, pressX_, pressY_);
@@ -444,6 +445,40 @@ private:
     default:
       return;
     }
+  }
+
+  // A desktop key reaches the program as a press and then its release, or
+  // not at all: the window's own keys and the keys pressed while paused stay
+  // unheard, whichever key is let go first. The desktop's auto-repeat
+  // arrives as further key-downs, as the handset's keypad repeats a held
+  // key.
+  void keyDown(const SDL_KeyboardEvent &k) {
+    if (pauseKey(k) || screenshotKey(k) || zoomKey(k) || paused())
+      return;
+    UINT vk = virtualKeyFor(k.keysym.sym);
+    if (!vk)
+      return;
+    if (keyHeard(k) == keysDown_.end())
+      keysDown_.emplace_back(k.keysym.scancode, vk);
+    held_.push_back({HeldInput::Kind::Key, vk, true});
+  }
+
+  // The release of a key the program heard pressed, as the key it heard;
+  // one let go while paused is heard when the program runs again.
+  void keyUp(const SDL_KeyboardEvent &k) {
+    auto down = keyHeard(k);
+    if (down == keysDown_.end())
+      return;
+    held_.push_back({HeldInput::Kind::Key, down->second, false});
+    keysDown_.erase(down);
+  }
+
+  // Where the program's press of this desktop key is in keysDown_.
+  std::vector<std::pair<SDL_Scancode, UINT>>::iterator
+  keyHeard(const SDL_KeyboardEvent &k) {
+    return std::find_if(keysDown_.begin(), keysDown_.end(), [&](const auto &d) {
+      return d.first == k.keysym.scancode;
+    });
   }
 
   // The window manager sends SDL_QUIT after the window's own close: the
@@ -466,7 +501,7 @@ private:
 
   [[noreturn]] void reachBound() {
     // exit() does not stop the device: the window is closed first.
-    endRunAtBound(exitScreenshot_, *bound_, [this] { quitSdl(); });
+    endRunAtBound(uint32_t(*bound_), [this] { quitSdl(); });
   }
 
   void quitSdl() {
@@ -483,11 +518,13 @@ private:
     SDL_Quit();
   }
 
-  Options options_;
+  // The device's, which outlives its backend: a copy would hold the
+  // script's events once more.
+  const Options &options_;
   InputSink &sink_;
   uint32_t uptime_;
-  std::optional<uint32_t> bound_;
-  std::string exitScreenshot_;
+  // 64 bits, so that the first millisecond past the largest bound is one.
+  std::optional<uint64_t> bound_;
   std::unique_ptr<SdlWindow> window_;
   SdlPumpPace pump_;
   Clock::time_point start_; // when the window was up
@@ -501,6 +538,8 @@ private:
     int x = 0, y = 0;
   };
   std::vector<HeldInput> held_;
+  // The desktop keys down whose press the program heard, and as which key.
+  std::vector<std::pair<SDL_Scancode, UINT>> keysDown_;
   bool closed_ = false;
   bool away_ = false;            // the window is not the active one
   bool heldByHand_ = false;      // paused with the Pause key
@@ -522,6 +561,9 @@ std::unique_ptr<Backend> makeSdlBackend(const Options &options,
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The device takes SIGINT, SIGTERM and SIGHUP itself, one way in either
+  // backend (SDL's own handler knows nothing of SIGHUP).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // SDL gives the desktop a title with non-ASCII characters only in the
   // user's locale.
   std::setlocale(LC_CTYPE, "");

@@ -1,6 +1,7 @@
 #include "platform/desktop/sdl_x11.h"
 
 #include "platform/base/quote.h"
+#include "platform/device/schedule.h"
 
 #include <SDL_syswm.h>
 
@@ -33,11 +34,12 @@ int onError(Display *d, XErrorEvent *e) {
 
 int onIoError(Display *d) {
   const char *name = d ? DisplayString(d) : nullptr;
-  std::fprintf(stderr, "device: lost the connection to the display %s\n",
-               quoted(name ? name : "").c_str());
-  // Xlib ends the process itself if this returns; exit runs the exit
-  // handlers, which take this process off the device's registry.
-  std::exit(2);
+  // Xlib ends the process itself if this returns. The run ends here as at
+  // its bound: its outputs finished whole (nothing of them needs the
+  // display), and exit's handlers take this process off the device's
+  // registry.
+  endRunHere(2, "device: lost the connection to the display " +
+                    quoted(name ? name : ""));
 }
 
 // The window's X display and id; false off X.

@@ -12,9 +12,9 @@ namespace device {
 // Installs the X error handlers, before SDL opens the display: SDL keeps
 // the handler it finds and puts it back when it ends, after its own
 // checks, so errors that come as SDL closes its connections reach it too.
-// A broken connection to the display says so once and ends the process
-// with status 2 (the exit handlers remove the registry's entries). Other
-// errors go on to Xlib's own handler.
+// A broken connection to the display ends the run where it stands, its
+// outputs finished, with one line and status 2 (the exit handlers remove
+// the registry's entries). Other errors go on to Xlib's own handler.
 void catchX11Errors();
 
 // Watches this window when SDL runs on X (on another video driver it does

@@ -8,6 +8,7 @@
 #include "platform/base/output_file.h"
 #include "platform/base/quote.h"
 #include "platform/files/recording_header.h"
+#include "platform/files/png.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/region.h"
 #include "platform/res/modules.h"
@@ -54,10 +55,10 @@ Device::Device(const Options &options)
       changed_{0, 0, options.screenWidth, options.screenHeight} {}
 
 void Device::init() {
-  // A run asked for its trace is of no use without it.
-  std::string error;
-  if (!options_.tracePath.empty() && !trace_.open(options_.tracePath, error))
-    endRunOnOutputFailure("trace", error);
+  // Every call is traced from the first, though the file waits (see
+  // goAhead).
+  if (!options_.tracePath.empty())
+    trace_.hold(options_.tracePath);
   gdi_ = std::make_unique<Gdi>();
   modules_ = std::make_unique<Modules>();
   windows_ = std::make_unique<WindowManager>();
@@ -82,6 +83,8 @@ void Device::init() {
   startTick_ = backend_->now();
   windows_->start();
   presentation_ = windows_.get();
+  if (!windows_->sharesDevice())
+    goAhead();
 }
 
 void Device::startRecordings() {
@@ -95,9 +98,7 @@ void Device::startRecordings() {
     h.until = options_.until;
     recorder_ = std::make_unique<InputRecorder>(*windows_, pollPoints_,
                                                 [this] { return elapsed(); });
-    std::string error;
-    if (!recorder_->open(options_.recordPath, recordingHeaderText(h), error))
-      endRunOnOutputFailure("recording", error);
+    recorder_->hold(options_.recordPath, recordingHeaderText(h));
   }
   if (!options_.gifPath.empty())
     gif_ = std::make_unique<GifRecorder>(options_.screenWidth,
@@ -110,7 +111,60 @@ InputSink &Device::input() {
   return *windows_;
 }
 
-void Device::finishRecordings() {
+void Device::goAhead() {
+  if (outputs_ != Outputs::Held)
+    return;
+  outputs_ = Outputs::Open;
+  // A run asked for its trace is of no use without it.
+  std::string error;
+  if (trace_.held() && !trace_.openHeld(error))
+    endRunOnOutputFailure("trace", error);
+  if (recorder_ && !recorder_->openHeld(error))
+    endRunOnOutputFailure("recording", error);
+  std::vector<std::pair<std::string, std::string>> shots;
+  shots.swap(heldShots_);
+  for (const auto &[path, png] : shots)
+    if (!writeOutputFile(path, png, error))
+      endRunOnOutputFailure("screenshot", error);
+}
+
+void Device::dropOutputs() {
+  outputs_ = Outputs::Dropped;
+  trace_.drop();
+  if (recorder_)
+    recorder_->drop();
+  gif_.reset();
+  heldShots_.clear();
+}
+
+void Device::screenshot(const std::string &path) {
+  std::string error;
+  if (outputs_ == Outputs::Open) {
+    if (!writePng(screen_, path, error))
+      endRunOnOutputFailure("screenshot", error);
+  } else if (outputs_ == Outputs::Held) {
+    std::string png;
+    if (!encodePng(screen_, png))
+      endRunOnOutputFailure("screenshot",
+                            "cannot encode the screen as a PNG image");
+    heldShots_.emplace_back(path, std::move(png));
+  }
+}
+
+void Device::finishOutputs(const std::function<void()> &beforeClosing) {
+  if (finished_)
+    return;
+  finished_ = true;
+  if (outputs_ == Outputs::Held) {
+    if (foundRunningCopy_)
+      dropOutputs();
+    else
+      goAhead();
+  }
+  if (!options_.screenshotAtExit.empty())
+    screenshot(options_.screenshotAtExit);
+  if (beforeClosing)
+    beforeClosing();
   std::string error;
   if (recorder_ && !recorder_->finish(error))
     endRunOnOutputFailure("recording", error);
@@ -123,6 +177,7 @@ void Device::finishRecordings() {
     if (!writeOutputFile(options_.gifPath, bytes, error))
       endRunOnOutputFailure("GIF", error);
   }
+  trace_.close();
 }
 
 Device::~Device() {

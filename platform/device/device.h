@@ -9,7 +9,11 @@
 #include "platform/device/trace.h"
 #include "platform/device/surface.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace device {
 
@@ -66,9 +70,36 @@ public:
   // it does nothing.
   void showScreen();
 
-  // The run has ended: closes the input recording and writes the GIF. A
-  // failure is told on stderr and ends the process with status 2.
-  void finishRecordings();
+  // A run's outputs (the trace, the recording, the GIF, screenshots) wait
+  // until the run is known to go ahead: a start that hands over to a
+  // running copy, or that cannot open its window, leaves every file it
+  // names as it was. Until then the trace and the recording are kept in
+  // memory and screenshots are held.
+  //
+  // The rule: a run that no other start can find (a private headless
+  // device, or one whose registry could not be set up) goes ahead once
+  // its device has started. A run on a shared device (the desktop's, or
+  // --device) goes ahead when it publishes a window of its own, for from
+  // then on other starts hand over to it; a run that ends before that
+  // goes ahead at its end, unless a lookup of its own found a running
+  // copy: that run handed over, and writes nothing.
+  //
+  // Opens the outputs and writes what they held; a failure ends the run
+  // with status 2. Once; later calls do nothing.
+  void goAhead();
+  // A lookup across processes found a running copy of a program.
+  void foundRunningCopy() { foundRunningCopy_ = true; }
+  // A screenshot the user asked for: written, held until the run goes
+  // ahead, or (after a hand-over) left out. A failure ends the run with 2.
+  void screenshot(const std::string &path);
+
+  // The run has ended (WinMain returned, the bound, the display gone): the
+  // outputs are settled by the rule above, the exit screenshot taken,
+  // `beforeClosing` run (what the windows do as they go belongs in the
+  // trace), and the recording, the GIF and the trace finished. A failure is
+  // told on stderr and ends the process with status 2. Once; later calls
+  // do nothing.
+  void finishOutputs(const std::function<void()> &beforeClosing = {});
 
   // deviceScale of this screen.
   int scale() const;
@@ -79,6 +110,7 @@ private:
   explicit Device(const Options &options);
   void init();
   void startRecordings();
+  void dropOutputs();
 
   Options options_;
   HandleTable handles_;
@@ -94,6 +126,10 @@ private:
   Presentation *presentation_ = nullptr;
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<GifRecorder> gif_;
+  enum class Outputs { Held, Open, Dropped } outputs_ = Outputs::Held;
+  bool foundRunningCopy_ = false;
+  bool finished_ = false;
+  std::vector<std::pair<std::string, std::string>> heldShots_; // path, PNG
 };
 
 } // namespace device

@@ -5,25 +5,35 @@
 #include "platform/winapi.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace device {
 
-// One line of an input script.
+// One line of an input script. Small: a script of millions of events is
+// held by the options, the device and the schedule at once.
 struct ScriptEvent {
-  enum class Type { Key, Down, Up, Tap, Screenshot, Close };
+  enum class Type : uint8_t { Key, Down, Up, Tap, Screenshot, Close };
   uint32_t at = 0; // milliseconds since the program started
   // Which of the program's poll points at that millisecond: the number of
   // poll points that had already ended there (0: the first to reach it).
   uint32_t poll = 0;
   Type type = Type::Key;
-  UINT key = 0;     // Key, Down, Up: a virtual-key code
-  int x = 0, y = 0; // Tap: a screen pixel
-  std::string path; // Screenshot: a PNG file
-                    // Close: the desktop window is closed
+  uint8_t key = 0;       // Key, Down, Up: a virtual-key code, 1 to 254
+  uint16_t x = 0, y = 0; // Tap: a screen pixel, 0 to 4095
+  // Screenshot: a PNG file, kept apart and shared by the event's copies
+  // (screenshotFile reads it).
+  std::shared_ptr<const std::string> path;
+  // Close: the desktop window is closed
 };
+
+// The file of a Screenshot event; empty for the others.
+inline const std::string &screenshotFile(const ScriptEvent &event) {
+  static const std::string none;
+  return event.path ? *event.path : none;
+}
 
 struct Options {
   int screenWidth = 240;

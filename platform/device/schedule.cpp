@@ -3,9 +3,9 @@
 #include "platform/device/device.h"
 #include "platform/startup/control.h"
 #include "platform/base/output_failure.h"
+#include "platform/files/script.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,7 +48,7 @@ void deliverEvent(InputSink &sink, const ScriptEvent &e) {
     sink.tap(e.x, e.y);
     break;
   case ScriptEvent::Type::Screenshot:
-    takeScreenshot(e.path);
+    takeScreenshot(screenshotFile(e));
     break;
   case ScriptEvent::Type::Close:
     sink.close();
@@ -56,24 +56,24 @@ void deliverEvent(InputSink &sink, const ScriptEvent &e) {
   }
 }
 
-void takeScreenshot(const std::string &path) {
-  std::string error;
-  if (!saveScreenshot(path, error))
-    endRunOnOutputFailure("screenshot", error);
-}
+void takeScreenshot(const std::string &path) { Device::get().screenshot(path); }
 
-void endRunAtBound(const std::string &exitScreenshot, uint32_t bound,
-                   const std::function<void()> &beforeExit) {
-  if (!exitScreenshot.empty())
-    takeScreenshot(exitScreenshot);
+void endRunHere(int status, const std::string &line,
+                const std::function<void()> &beforeExit) {
+  // A backend tried on its own (in the tests) has no device to finish.
   if (Device::running())
-    Device::get().finishRecordings();
-  closeOutputs();
-  std::fprintf(stderr, "device: the run reached its bound of %" PRIu32 " ms\n",
-               bound);
+    Device::get().finishOutputs();
+  std::fprintf(stderr, "%s\n", line.c_str());
   if (beforeExit)
     beforeExit();
-  std::exit(BOUND_EXIT_STATUS);
+  std::exit(status);
+}
+
+void endRunAtBound(uint32_t bound, const std::function<void()> &beforeExit) {
+  endRunHere(BOUND_EXIT_STATUS,
+             "device: the run reached its bound of " + std::to_string(bound) +
+                 " ms",
+             beforeExit);
 }
 
 } // namespace device

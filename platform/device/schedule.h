@@ -33,18 +33,23 @@ private:
 // backends do with an event that falls due.
 void deliverEvent(InputSink &sink, const ScriptEvent &event);
 
-// Saves a screenshot the user asked for; a failure ends the run with one
-// line naming the file and status 2.
+// Saves a screenshot the user asked for (held while the run's outputs
+// wait, see Device::goAhead); a failure ends the run with one line naming
+// the file and status 2.
 void takeScreenshot(const std::string &path);
 
 // The status of a process whose run reached its bound.
 constexpr int BOUND_EXIT_STATUS = 3;
 
-// Ends a run that reached its bound: the exit screenshot, the outputs
-// closed and checked, a line on stderr, exit status 3 (2 when an output
-// failed). `beforeExit` lets a backend close its window first.
-[[noreturn]] void endRunAtBound(const std::string &exitScreenshot,
-                                uint32_t bound,
+// Ends a run where it stands: the outputs finished and checked as at the
+// program's own end (the exit screenshot, the recording, the GIF, the
+// trace), `line` on stderr, exit `status` (2 when an output failed).
+// `beforeExit` lets a backend close its window first.
+[[noreturn]] void endRunHere(int status, const std::string &line,
+                             const std::function<void()> &beforeExit = {});
+
+// Ends a run that reached its bound, by endRunHere with status 3.
+[[noreturn]] void endRunAtBound(uint32_t bound,
                                 const std::function<void()> &beforeExit = {});
 
 } // namespace device

@@ -10,9 +10,9 @@
 
 namespace device {
 
-bool Trace::open(const std::string &path, std::string &error) {
-  return out_.open(path, error);
-}
+void Trace::hold(const std::string &path) { out_.hold(path); }
+
+bool Trace::openHeld(std::string &error) { return out_.openHeld(error); }
 
 void Trace::close() {
   std::string error;

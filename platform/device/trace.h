@@ -37,13 +37,19 @@ struct TraceOutRect { // a rectangle filled by the call: printed afterwards
 
 class Trace {
 public:
-  // False, with `error` naming the file and the reason, when the file
-  // cannot be opened for writing.
-  bool open(const std::string &path, std::string &error);
+  // Traces to `path` from now on, the lines kept in memory until
+  // openHeld() (the run's outputs wait until it is known to go ahead).
+  void hold(const std::string &path);
+  // Opens the file and writes the lines kept; false, with `error` naming
+  // the file and the reason, when it cannot be opened for writing.
+  bool openHeld(std::string &error);
+  bool held() const { return out_.isHeld(); }
+  // Forgets a held trace: its file is never touched.
+  void drop() { out_.drop(); }
   // Flushes and closes the trace; a failure ends the run with status 2, as
   // a failed write does.
   void close();
-  bool enabled() const { return out_.isOpen(); }
+  bool enabled() const { return out_.takesWrites(); }
 
   // Every API entry point opens a Scope. Calls that the device makes to
   // itself inside another call are not traced, only the program's own; a

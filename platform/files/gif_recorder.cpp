@@ -119,7 +119,17 @@ bool GifRecorder::finish(const Surface &screen, uint32_t elapsed,
   if (!started_)
     begin(screen, elapsed);
   if (gif_) {
-    emit(centiseconds(elapsed) - pendingAt_);
+    // A last frame that the end cuts shorter than decoders honour borrows
+    // the rest from the frame before, so that the delays still add up to
+    // the run; a frame before with nothing to spare leaves the animation
+    // that much longer than the run.
+    uint32_t last = centiseconds(elapsed) - pendingAt_;
+    if (last < GIF_MIN_DELAY && frames_ > 0 && error_.empty() &&
+        lastDelay_ + last >= 2 * GIF_MIN_DELAY) {
+      setLastDelay(lastDelay_ + last - GIF_MIN_DELAY);
+      last = GIF_MIN_DELAY;
+    }
+    emit(std::max(last, GIF_MIN_DELAY));
     int result = 0;
     if (EGifCloseFile(gif_, &result) == GIF_ERROR && error_.empty())
       error_ = std::string("the GIF encoder failed to end the file: ") +
@@ -264,13 +274,21 @@ void GifRecorder::reduce(const Rect &r, std::vector<uint8_t> &indices,
 
 void GifRecorder::emit(uint32_t delay) {
   // A frame holds at most 65535 centiseconds; a longer one goes on in
-  // frames of one unchanged pixel, so that the time still adds up.
+  // frames of one unchanged pixel, so that the time still adds up, the
+  // last of them never shorter than GIF_MIN_DELAY.
   while (delay > MAX_DELAY) {
-    emitFrame(MAX_DELAY);
+    uint32_t part = std::min(MAX_DELAY, delay - GIF_MIN_DELAY);
+    emitFrame(part);
     pending_ = Rect{0, 0, 1, 1};
-    delay -= MAX_DELAY;
+    delay -= part;
   }
   emitFrame(delay);
+}
+
+void GifRecorder::setLastDelay(uint32_t delay) {
+  bytes_[lastDelayAt_] = char(delay & 0xFF);
+  bytes_[lastDelayAt_ + 1] = char(delay >> 8);
+  lastDelay_ = delay;
 }
 
 void GifRecorder::emitFrame(uint32_t delay) {
@@ -315,6 +333,10 @@ void GifRecorder::emitFrame(uint32_t delay) {
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   size_t length = EGifGCBToExtension(&control, extension);
+  // Written straight through: '!', the extension's code, its length, the
+  // packed fields, then the delay, low byte first.
+  lastDelayAt_ = bytes_.size() + 4;
+  lastDelay_ = delay;
   check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(length), extension),
         "write a frame's delay");
   // giflib keeps a copy of the last frame's own table and drops it without

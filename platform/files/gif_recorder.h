@@ -20,7 +20,8 @@ namespace device {
 
 // The shortest time a frame shows for, in centiseconds: decoders show the
 // shorter delays of 0 and 1 as 10, which would stretch the animation, so a
-// change that shows for less is merged into the next one.
+// change that shows for less is merged into the next one, and the last
+// frame borrows from the one before.
 constexpr uint32_t GIF_MIN_DELAY = 2;
 
 class GifRecorder {
@@ -50,6 +51,8 @@ private:
   void copy(const Surface &screen, const Rect &r);
   void emit(uint32_t delay);
   void emitFrame(uint32_t delay);
+  // Gives the frame written last another delay.
+  void setLastDelay(uint32_t delay);
   bool globalIndices(const Rect &r, std::vector<uint8_t> &indices);
   void reduce(const Rect &r, std::vector<uint8_t> &indices,
               GifColorType *table);
@@ -65,6 +68,8 @@ private:
   std::unordered_map<uint32_t, uint8_t> index_;
   GifFileType *gif_ = nullptr;
   std::string bytes_;
+  size_t lastDelayAt_ = 0; // where the last frame's delay is in bytes_
+  uint32_t lastDelay_ = 0;
   std::string error_;
   int frames_ = 0;
 };

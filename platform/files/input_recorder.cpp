@@ -9,10 +9,14 @@ InputRecorder::InputRecorder(InputSink &target, const PollPoints &points,
                              std::function<uint32_t()> elapsed)
     : target_(target), points_(points), elapsed_(std::move(elapsed)) {}
 
-bool InputRecorder::open(const std::string &path, const std::string &header,
-                         std::string &error) {
-  return out_.open(path, error) && out_.write(header, error) &&
-         out_.flush(error);
+void InputRecorder::hold(const std::string &path, const std::string &header) {
+  out_.hold(path);
+  std::string ignored; // a held stream takes every write
+  out_.write(header, ignored);
+}
+
+bool InputRecorder::openHeld(std::string &error) {
+  return out_.openHeld(error) && out_.flush(error);
 }
 
 bool InputRecorder::finish(std::string &error) { return out_.close(error); }
@@ -22,7 +26,7 @@ void InputRecorder::record(ScriptEvent e) {
   e.poll = points_.endedAt(e.at);
   // Written before the program sees it, so that a crash it causes keeps it.
   std::string error;
-  if (out_.isOpen() &&
+  if (out_.takesWrites() &&
       (!out_.write(eventText(e) + "\n", error) || !out_.flush(error)))
     endRunOnOutputFailure("recording", error);
 }

@@ -21,9 +21,14 @@ public:
   InputRecorder(const InputRecorder &) = delete;
   InputRecorder &operator=(const InputRecorder &) = delete;
 
-  // Creates the file and writes the header; false with error on failure.
-  bool open(const std::string &path, const std::string &header,
-            std::string &error);
+  // Records to `path`, beginning with the header; what is recorded is kept
+  // in memory until openHeld() (the run's outputs wait until it is known
+  // to go ahead).
+  void hold(const std::string &path, const std::string &header);
+  // Creates the file and writes what was kept; false with error on failure.
+  bool openHeld(std::string &error);
+  // Forgets the recording: its file is never touched.
+  void drop() { out_.drop(); }
   // Closes the file; false with error when what was written did not last.
   bool finish(std::string &error);
 

@@ -75,6 +75,23 @@ std::vector<std::string_view> splitFields(std::string_view line) {
   return fields;
 }
 
+// How many lines hold something before any '#': at most that many events.
+size_t eventLines(std::string_view text) {
+  size_t count = 0;
+  bool comment = false, content = false;
+  for (char c : text) {
+    if (c == '\n') {
+      count += content;
+      comment = content = false;
+    } else if (c == '#') {
+      comment = true;
+    } else if (!comment && c != ' ' && c != '\t' && c != '\r') {
+      content = true;
+    }
+  }
+  return count + content;
+}
+
 // "1500", or "1500.2": the third poll point at 1500 ms.
 bool parseTime(std::string_view text, ScriptEvent &e) {
   size_t dot = text.find('.');
@@ -115,9 +132,11 @@ std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
     e.type = verb == "key"    ? ScriptEvent::Type::Key
              : verb == "down" ? ScriptEvent::Type::Down
                               : ScriptEvent::Type::Up;
-    if (!parseKey(f[2], e.key))
+    UINT key;
+    if (!parseKey(f[2], key))
       return quoted(f[2]) + " is not a key (LEFT UP RIGHT DOWN RETURN ESCAPE "
                             "F1 F2, or a code from 0x01 to 0xFE)";
+    e.key = uint8_t(key);
   } else if (verb == "softkey") {
     if (!(wrong = count(1, "left or right")).empty())
       return wrong;
@@ -137,8 +156,8 @@ std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
       return quoted(f[2]) + " is not a pixel column";
     if (!parseUint32(f[3], y) || y > MAX_COORDINATE)
       return quoted(f[3]) + " is not a pixel row";
-    e.x = int(x);
-    e.y = int(y);
+    e.x = uint16_t(x);
+    e.y = uint16_t(y);
   } else if (verb == "screenshot") {
     if (!(wrong = count(1, "a file")).empty())
       return wrong;
@@ -146,7 +165,7 @@ std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
     // No file can have that name; the system would take the part before.
     if (f[2].find('\0') != std::string_view::npos)
       return quoted(f[2]) + " is not a file name (it holds a NUL byte)";
-    e.path = std::string(f[2]);
+    e.path = std::make_shared<const std::string>(f[2]);
   } else if (verb == "close") {
     if (arguments > 0)
       return "close takes nothing, not " + quoted(f[2]);
@@ -166,8 +185,13 @@ bool parseUint32(std::string_view text, uint32_t &out) {
 
 bool parseScriptLines(std::string_view text, std::vector<ScriptEvent> &out,
                       std::vector<int> &lines, std::string &error) {
+  // Stored once, at their number: a script of millions of one-line events
+  // must not be held twice while a growing list moves.
   std::vector<ScriptEvent> events;
   std::vector<int> numbers;
+  const size_t count = eventLines(text);
+  events.reserve(count);
+  numbers.reserve(count);
   int number = 0;
   while (!text.empty()) {
     ++number;
@@ -218,7 +242,7 @@ std::string eventText(const ScriptEvent &e) {
   case ScriptEvent::Type::Tap:
     return t + "tap " + std::to_string(e.x) + " " + std::to_string(e.y);
   case ScriptEvent::Type::Screenshot:
-    return t + "screenshot " + e.path;
+    return t + "screenshot " + screenshotFile(e);
   case ScriptEvent::Type::Close:
     return t + "close";
   }

@@ -19,8 +19,7 @@ public:
   HeadlessBackend(const Options &options, InputSink &sink)
       : sink_(sink), uptime_(options.uptime),
         bound_(options.until.value_or(DEFAULT_UNTIL)),
-        realtime_(options.realtime), exitScreenshot_(options.screenshotAtExit),
-        start_(std::chrono::steady_clock::now()) {
+        realtime_(options.realtime), start_(std::chrono::steady_clock::now()) {
     for (const ScriptEvent &e : options.script)
       schedule_.add(e);
   }
@@ -57,7 +56,7 @@ public:
     // Nothing can happen before the next event: go straight to it, or,
     // without one, to the bound.
     if (schedule_.empty() || schedule_.nextTime() > bound_)
-      advanceTo(uint64_t(bound_) + 1);
+      advanceTo(bound_ + 1);
     else
       advanceTo(std::max<uint64_t>(virtual_, schedule_.nextTime()));
   }
@@ -97,7 +96,7 @@ private:
       deliverDue(t);
       if (t >= target || (untilInput && delivered))
         return;
-      uint64_t wake = std::min<uint64_t>(target, uint64_t(bound_) + 1);
+      uint64_t wake = std::min(target, bound_ + 1);
       if (!schedule_.empty())
         wake = std::min<uint64_t>(wake, schedule_.nextTime());
       std::this_thread::sleep_for(std::chrono::milliseconds(wake - t));
@@ -122,13 +121,13 @@ private:
     }
   }
 
-  [[noreturn]] void reachBound() { endRunAtBound(exitScreenshot_, bound_); }
+  [[noreturn]] void reachBound() { endRunAtBound(uint32_t(bound_)); }
 
   InputSink &sink_;
   uint32_t uptime_;
-  uint32_t bound_;
+  // 64 bits, so that the first millisecond past the largest bound is one.
+  uint64_t bound_;
   bool realtime_;
-  std::string exitScreenshot_;
   std::chrono::steady_clock::time_point start_;
   uint64_t virtual_ = 0; // ms since the program started, on the virtual clock
   Schedule schedule_;

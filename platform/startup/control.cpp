@@ -47,14 +47,9 @@ void closeOutputs() {
 }
 
 void finishRun() {
-  const std::string &path = Device::get().options().screenshotAtExit;
-  if (!path.empty())
-    takeScreenshot(path);
   // The windows' last calls (a procedure's answer to its destruction)
   // belong in the trace, which then is complete.
-  Device::get().windows().shutdown();
-  Device::get().finishRecordings();
-  closeOutputs();
+  Device::get().finishOutputs([] { Device::get().windows().shutdown(); });
 }
 
 } // namespace device

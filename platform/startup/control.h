@@ -8,6 +8,7 @@
 #include "platform/winapi.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -6,13 +6,32 @@
 #include "platform/base/termination_signal.h"
 #include "platform/winapi.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 // The program's compiled resources, embedded by the build.
 extern const unsigned char orvalis_program_resources[];
 extern const std::size_t orvalis_program_resources_size;
+
+namespace {
+
+// --help and --version: the text on stdout, and a write that failed (a full
+// disk) said as one line, with status 2.
+int printed(const std::string &text, const std::string &program) {
+  errno = 0;
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    int reason = errno ? errno : EIO;
+    std::fprintf(stderr, "%s: cannot write to the standard output: %s\n",
+                 program.c_str(), std::strerror(reason));
+    return 2;
+  }
+  return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
   std::string program = device::programName(argc > 0 ? argv[0] : nullptr);
@@ -27,18 +46,12 @@ int main(int argc, char **argv) {
                  error.c_str(), program.c_str());
     return 2;
   }
-  if (help) {
-    std::fputs(device::helpText(program.c_str()).c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::fputs(device::versionText(program.c_str()).c_str(), stdout);
-    return 0;
-  }
-  // The desktop window's library turns these signals into a close of its
-  // own; a headless run takes them here.
-  if (options.headless)
-    device::catchTerminationSignals();
+  if (help || options.version)
+    return printed(help ? device::helpText(program.c_str())
+                        : device::versionText(program.c_str()),
+                   program);
+  // SIGINT, SIGTERM and SIGHUP close the program, in a window as headless.
+  device::catchTerminationSignals();
   device::start(options);
   device::addModule(orvalis_program_resources, orvalis_program_resources_size,
                     true);

@@ -7,6 +7,7 @@
 #include "platform/files/recording_header.h"
 #include "platform/files/script.h"
 #include "platform/files/script_file.h"
+#include "platform/base/output_paths.h"
 
 #include <algorithm>
 #include <optional>
@@ -82,7 +83,12 @@ public:
           !parseRecordingHeader(text, header_, error))
         return escaped(value) + ": " + error;
       scriptPath_ = value;
-      o_.script.insert(o_.script.end(), events.begin(), events.end());
+      if (o_.script.empty())
+        o_.script = std::move(events);
+      else
+        o_.script.insert(o_.script.end(),
+                         std::make_move_iterator(events.begin()),
+                         std::make_move_iterator(events.end()));
     } else if (name == "--screenshot") {
       o_.screenshotAtExit = value;
     } else if (name == "--screenshot-at") {
@@ -93,18 +99,20 @@ public:
           !parseUint32(std::string_view(value).substr(0, colon), e.at))
         return n + ": " + quoted(value) +
                " is not MS:FILE (milliseconds, a colon, a file)";
-      e.path = value.substr(colon + 1);
+      e.path = std::make_shared<const std::string>(value.substr(colon + 1));
       shots_.push_back(std::move(e));
       shotValues_.push_back(value);
     } else if (name == "--until" || name == "--uptime") {
       uint32_t ms;
       if (!parseUint32(value, ms))
         return n + ": " + quoted(value) + " is not a time in milliseconds";
-      if (name == "--until")
+      if (name == "--until") {
         o_.until = ms;
-      else
+        boundFrom_ = BoundFrom::Option;
+      } else {
         o_.uptime = ms;
-      (name == "--until" ? untilGiven_ : uptimeGiven_) = true;
+        uptimeGiven_ = true;
+      }
     } else if (name == "--trace") {
       o_.tracePath = value;
     } else if (name == "--device") {
@@ -151,13 +159,17 @@ public:
              std::to_string(scale);
     if (!uptimeGiven_)
       o_.uptime = h.uptime;
-    if (!untilGiven_ && h.until) {
+    if (boundFrom_ == BoundFrom::Option) // --until wins over both below
+      return {};
+    if (h.until) {
       o_.until = h.until;
-    } else if (!untilGiven_ && o_.headless && !o_.script.empty()) {
+      boundFrom_ = BoundFrom::Header;
+    } else if (o_.headless && !o_.script.empty()) {
       // The usual bound, counted from the last event: a game played for
       // longer than that replays whole.
       uint64_t bound = uint64_t(o_.script.back().at) + DEFAULT_UNTIL;
       o_.until = uint32_t(std::min<uint64_t>(bound, UINT32_MAX));
+      boundFrom_ = BoundFrom::LastEvent;
     }
     return {};
   }
@@ -191,24 +203,112 @@ public:
       if (bound && shots_[i].at > *bound)
         return "--screenshot-at: " + quoted(shotValues_[i]) +
                afterBound(*bound);
+    if (std::string wrong = checkFiles(file, first); !wrong.empty())
+      return wrong;
     // Screenshots join the input in time order; at the same time the
-    // script's events come first, then the screenshots as given.
-    o_.script.insert(o_.script.end(), shots_.begin(), shots_.end());
-    std::stable_sort(o_.script.begin(), o_.script.end(), scriptOrder);
+    // script's events come first, then the screenshots as given. A script
+    // read alone is in order already, and is not sorted again (that would
+    // take another copy of it).
+    if (!shots_.empty() || first > 0) {
+      o_.script.insert(o_.script.end(), shots_.begin(), shots_.end());
+      std::stable_sort(o_.script.begin(), o_.script.end(), scriptOrder);
+    }
     return {};
   }
 
-  const Options &options() const { return o_; }
+  // The options, taken out of the parser (a script's events are not
+  // copied).
+  Options take() { return std::move(o_); }
 
 private:
-  std::string afterBound(uint32_t bound) const {
-    return " is later than the run's bound of " + std::to_string(bound) +
-           " ms" +
-           (o_.until ? " (--until)"
-                     : " (the default of a headless run; --until sets "
-                       "another)") +
-           ", so it would never be taken";
+  // The files the run names, before any is touched: the outputs written as
+  // the run goes or at its end must be writable, and each must be a file
+  // of its own, apart from every other output and from the script (which
+  // it would cut short). Screenshots may name one file among themselves:
+  // each replaces the one before whole, as asked.
+  std::string checkFiles(const std::string &scriptShown, size_t first) const {
+    struct Named {
+      std::string lead;  // a message about it starts: "--gif: 'x.gif'"
+      std::string shown; // another message names it: "--gif 'x.gif'"
+      std::string path;
+      bool screenshot;
+    };
+    std::vector<Named> files;
+    auto option = [](const char *name, const std::string &value,
+                     const std::string &path, bool screenshot) {
+      return Named{std::string(name) + ": " + quoted(value),
+                   std::string(name) + " " + quoted(value), path, screenshot};
+    };
+    if (!scriptPath_.empty())
+      files.push_back(option("--script", scriptPath_, scriptPath_, false));
+    const struct {
+      const char *name;
+      const std::string &path;
+      bool replacedWhole;
+    } outputs[] = {{"--trace", o_.tracePath, false},
+                   {"--record", o_.recordPath, false},
+                   {"--gif", o_.gifPath, true}};
+    for (const auto &out : outputs) {
+      if (out.path.empty())
+        continue;
+      std::string error;
+      if (!checkOutputPath(out.path, out.replacedWhole, error))
+        return std::string(out.name) + ": " + error;
+      files.push_back(option(out.name, out.path, out.path, false));
+    }
+    if (!o_.screenshotAtExit.empty())
+      files.push_back(option("--screenshot", o_.screenshotAtExit,
+                             o_.screenshotAtExit, true));
+    for (size_t i = 0; i < shots_.size(); ++i)
+      files.push_back(
+          option("--screenshot-at", shotValues_[i], *shots_[i].path, true));
+    for (size_t i = 0; i < scriptLines_.size(); ++i)
+      if (const ScriptEvent &e = o_.script[first + i];
+          e.type == ScriptEvent::Type::Screenshot)
+        files.push_back({scriptShown + ": line " +
+                             std::to_string(scriptLines_[i]) + ": screenshot " +
+                             quoted(*e.path),
+                         "", *e.path, true});
+    std::vector<std::optional<FileIdentity>> ids;
+    for (const Named &f : files) {
+      FileIdentity id;
+      ids.push_back(identifyFile(f.path, id) ? std::optional(id)
+                                             : std::nullopt);
+    }
+    // The later one is blamed; the earlier is an option (two script lines
+    // are screenshots, which may share a file).
+    for (size_t j = 0; j < files.size(); ++j)
+      for (size_t i = 0; i < j; ++i)
+        if (ids[i] && ids[j] && *ids[i] == *ids[j] &&
+            !(files[i].screenshot && files[j].screenshot))
+          return files[j].lead + " is the same file as " + files[i].shown;
+    return {};
   }
+
+  std::string afterBound(uint32_t bound) const {
+    const char *from = "";
+    switch (boundFrom_) {
+    case BoundFrom::Option:
+      from = "--until";
+      break;
+    case BoundFrom::Header:
+      from = "the recording's header; --until sets another";
+      break;
+    case BoundFrom::LastEvent:
+      from = "the default of a headless run, counted from the recording's "
+             "last event; --until sets another";
+      break;
+    case BoundFrom::Default:
+      from = "the default of a headless run; --until sets another";
+      break;
+    }
+    return " is later than the run's bound of " + std::to_string(bound) +
+           " ms (" + from + "), so it would never be taken";
+  }
+
+  // Where the run's bound comes from, for the message of a screenshot past
+  // it.
+  enum class BoundFrom { Default, Option, Header, LastEvent };
 
   Options o_;
   std::vector<ScriptEvent> shots_;
@@ -218,7 +318,7 @@ private:
   std::optional<RecordingHeader> header_;
   bool screenGiven_ = false;
   bool uptimeGiven_ = false;
-  bool untilGiven_ = false;
+  BoundFrom boundFrom_ = BoundFrom::Default;
 };
 
 const OptionRule *findOption(std::string_view name) {
@@ -294,7 +394,7 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
     error = wrong;
     return false;
   }
-  out = parser.options();
+  out = parser.take();
   return true;
 }
 

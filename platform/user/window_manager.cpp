@@ -47,14 +47,23 @@ void WindowManager::titleChanged(Window &w) {
     publishWindows();
 }
 
+bool WindowManager::sharesDevice() const {
+  return registry_ && registry_->enabled();
+}
+
 void WindowManager::publishWindows() {
-  if (!registry_ || !registry_->enabled())
+  if (!sharesDevice())
     return;
   std::vector<InstanceRegistry::Entry> entries;
   for (HWND h : stack_)
     if (Window *w = window(h); w && !w->deviceOwned() && !w->isChild())
       entries.push_back(
           {w->windowClass->name, w->title, reinterpret_cast<uintptr_t>(h)});
+  // The first window others can find makes this the running copy: its
+  // outputs open (before it is found, so that a failure to open them ends
+  // a run nobody has handed over to yet).
+  if (!entries.empty())
+    Device::get().goAhead();
   registry_->publish(entries);
 }
 
@@ -82,8 +91,10 @@ bool WindowManager::unregisterClass(LPCWSTR name) {
   const WindowClass *c = findClass(name);
   if (!c || c->deviceOwned)
     return false;
-  for (HWND h : stack_)
-    if (window(h)->windowClass == c)
+  // Every window counts, children and windows being destroyed too: each
+  // keeps its class to the end.
+  for (const Window *w : Device::get().handles().all<Window>())
+    if (w->windowClass == c)
       return false;
   std::erase_if(classes_, [c](const auto &p) { return p.get() == c; });
   return true;
@@ -438,6 +449,7 @@ HWND WindowManager::find(LPCWSTR cls, LPCWSTR title) {
   if (!registry_->find(cls ? &className : nullptr,
                        title ? &windowTitle : nullptr, remote))
     return nullptr;
+  Device::get().foundRunningCopy();
   // One handle for each window of another process, however often found.
   HandleTable &table = Device::get().handles();
   for (RemoteWindow *r : table.all<RemoteWindow>())

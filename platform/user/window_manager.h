@@ -26,6 +26,9 @@ public:
   ~WindowManager() override;
   void start();    // makes the device's own bars, once the backend runs
   void shutdown(); // destroys every window, at device stop
+  // Whether other starts can find this process's windows (the device is a
+  // shared one and its registry works): only such a start can hand over.
+  bool sharesDevice() const;
 
   // ---- Classes
   ATOM registerClass(const WNDCLASSW &wc, bool deviceOwned);

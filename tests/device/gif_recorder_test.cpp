@@ -162,20 +162,46 @@ TEST(GifRecorderTest, AScreenShownLongerThanAFrameHoldsGoesOnInMoreFrames) {
                                       "10 1 1 +5 +5"}));
 }
 
-TEST(GifRecorderTest, TheDelaysAddUpToTheRunUpToTheClocksLastMillisecond) {
-  // Runs of 2^32 - 1 ms from 0 ms and a few ms on: rounding the time since
-  // the first frame must not wrap around the clock.
-  for (uint32_t first : {0u, 4u}) {
+// Decoders show a frame of 0 or 1 centiseconds for 10, so no frame is
+// given less than 2: a last frame that the run's end cuts shorter borrows
+// from the frame before it (the delays still add up to the run), and so
+// does the last part of a frame longer than one frame holds. Only where
+// the frame before has nothing to lend does the animation come out longer.
+TEST(GifRecorderTest, NoFrameShowsForLessThanTwoCentiseconds) {
+  const struct {
+    const char *name;
+    std::vector<uint32_t> changes; // ms of each present, the first included
+    uint32_t end;
+    std::vector<int> delays;
+  } cases[] = {
+      {"EndsAMillisecondAfterTheLastChange", {0, 500}, 501, {48, 2}},
+      {"EndsFiveMillisecondsAfter", {0, 500}, 505, {49, 2}},
+      {"EndsAtTheLastChange", {0, 500}, 500, {48, 2}},
+      {"EndsLateEnough", {0, 500}, 520, {50, 2}},
+      {"OneFrameOnly", {0}, 0, {2}},
+      {"NothingToLend", {0, 20}, 30, {2, 2}},
+      {"LongerThanAFrameHolds", {0, 655360}, 656360, {65534, 2, 100}},
+      {"TheLongestRun", {0}, UINT32_MAX, {}},
+  };
+  for (const auto &c : cases) {
     Surface screen(W, H, PixelFormat::Xrgb32);
     GifRecorder gif(W, H);
-    gif.present(screen, first);
-    screen.setPixel(5, 5, 0xFFFFFF);
-    gif.present(screen, UINT32_MAX - 1);
-    std::string path = finish(gif, screen, UINT32_MAX, "clock_end.gif");
-    uint64_t total = 0;
-    for (const std::string &line : frames(path))
-      total += std::stoul(line);
-    EXPECT_EQ(total, (uint64_t(UINT32_MAX - first) + 5) / 10) << first;
+    for (size_t i = 0; i < c.changes.size(); ++i) {
+      screen.setPixel(int(i), 0, 0xFFFFFF);
+      gif.present(screen, c.changes[i]);
+    }
+    std::string path = finish(gif, screen, c.end, "short.gif");
+    std::vector<int> delays;
+    long long total = 0;
+    for (const std::string &line : frames(path)) {
+      delays.push_back(std::stoi(line));
+      total += delays.back();
+      EXPECT_GE(delays.back(), int(device::GIF_MIN_DELAY)) << c.name;
+    }
+    if (!c.delays.empty())
+      EXPECT_EQ(delays, c.delays) << c.name;
+    else
+      EXPECT_EQ(total, (UINT32_MAX + 5ll) / 10) << c.name << ": 2^32 - 1 ms";
   }
 }
 
@@ -227,6 +253,23 @@ TEST(GifRecorderTest, ColoursAreExactUpTo256AndCloseBeyond) {
   for (size_t i = 0; i < fourth.size(); ++i)
     exact += decoded[3][i] == fourth[i];
   EXPECT_EQ(exact, fourth.size() - 30) << "all but the rare 30";
+}
+
+TEST(GifRecorderTest, TheDelaysAddUpToTheRunUpToTheClocksLastMillisecond) {
+  // Runs of 2^32 - 1 ms from 0 ms and a few ms on: rounding the time since
+  // the first frame must not wrap around the clock.
+  for (uint32_t first : {0u, 4u}) {
+    Surface screen(W, H, PixelFormat::Xrgb32);
+    GifRecorder gif(W, H);
+    gif.present(screen, first);
+    screen.setPixel(5, 5, 0xFFFFFF);
+    gif.present(screen, UINT32_MAX - 1);
+    std::string path = finish(gif, screen, UINT32_MAX, "clock_end.gif");
+    uint64_t total = 0;
+    for (const std::string &line : frames(path))
+      total += std::stoul(line);
+    EXPECT_EQ(total, (uint64_t(UINT32_MAX - first) + 5) / 10) << first;
+  }
 }
 
 } // namespace

@@ -40,7 +40,7 @@ ScriptEvent screenshotAt(uint32_t at, const std::string &path) {
   ScriptEvent e;
   e.at = at;
   e.type = Type::Screenshot;
-  e.path = path;
+  e.path = std::make_shared<const std::string>(path);
   return e;
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +46,28 @@ TEST(KernelRand, NumbersStayWithinFifteenBits) {
     highest = std::max(highest, n);
   }
   EXPECT_GT(highest, 0x7F00) << "the whole range is used";
+}
+
+// The handset's generator is the device's own: the process's rand and
+// srand, which every other library in it calls, stay the C library's, and
+// seeding those leaves the handset's sequence alone.
+TEST(KernelRand, TheProcesssRandStaysTheCLibrarys) {
+  for (const char *name : {"rand", "srand"}) {
+    void *found = dlsym(RTLD_DEFAULT, name);
+    ASSERT_NE(found, nullptr) << name;
+    Dl_info info{};
+    ASSERT_NE(dladdr(found, &info), 0) << name;
+    ASSERT_NE(info.dli_fname, nullptr) << name;
+    EXPECT_NE(std::string(info.dli_fname).find("/libc.so"), std::string::npos)
+        << name << " is " << info.dli_fname << "'s";
+  }
+  auto hostSrand =
+      reinterpret_cast<void (*)(unsigned)>(dlsym(RTLD_DEFAULT, "srand"));
+  auto hostRand = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "rand"));
+  srand(1);
+  hostSrand(1234);
+  hostRand();
+  EXPECT_EQ(rand(), 41) << "the handset's first number after srand(1)";
 }
 
 TEST(KernelRand, SeedAndNumbersAreTraced) {

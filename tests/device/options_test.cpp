@@ -1,7 +1,11 @@
 #include "platform/startup/control.h"
 #include "platform/base/quote.h"
+#include "tests/support/path_state.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -103,13 +107,14 @@ TEST(OptionsTest, GoodCommandLines) {
        [](const Options &o) {
          return o.script.size() == 1 &&
                 o.script[0].type == ScriptEvent::Type::Screenshot &&
-                o.script[0].at == 1500 && o.script[0].path == "shot.png";
+                o.script[0].at == 1500 &&
+                device::screenshotFile(o.script[0]) == "shot.png";
        }},
       // Only the first colon separates the time from the file.
       {{"--screenshot-at=0:a:b.png"},
        [](const Options &o) {
          return o.script.size() == 1 && o.script[0].at == 0 &&
-                o.script[0].path == "a:b.png";
+                device::screenshotFile(o.script[0]) == "a:b.png";
        }},
   };
   for (const GoodCase &c : cases) {
@@ -255,7 +260,7 @@ TEST(OptionsTest, AScriptIsReadAndMergedWithScreenshotsInTimeOrder) {
     order.push_back(
         std::to_string(e.at) + " " +
         (e.type == ScriptEvent::Type::Screenshot
-             ? e.path
+             ? device::screenshotFile(e)
              : std::to_string(int(e.type)) + ":" + std::to_string(e.key)));
   // At one time the script's events come first, then the screenshots in
   // the order the command line gave them.
@@ -345,6 +350,53 @@ TEST(OptionsTest, AScreenshotMustFallInsideTheRunsBound) {
       EXPECT_EQ(p.error.rfind(c.error, 0), 0u) << line << "-> " << p.error;
     }
   }
+}
+
+// An output may not name a file that another output or the script names,
+// however either is spelt; screenshots may share a name among themselves
+// (each replaces the last whole). Refused before anything is written.
+TEST(OptionsTest, TwoNamesOfOneFileAreRefused) {
+  testsupport::ScratchFolder f;
+  ASSERT_EQ(mkdir((f / "dir").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("dir", (f / "dirlink").c_str()), 0);
+  ASSERT_TRUE(testsupport::writeWhole(f / "game.rec", "100 key UP\n"));
+  ASSERT_EQ(link((f / "game.rec").c_str(), (f / "hard.rec").c_str()), 0);
+  ASSERT_TRUE(testsupport::writeWhole(
+      f / "shots.script", "100 screenshot " + (f / "run.rec") + "\n"));
+  const struct {
+    std::vector<std::string> args;
+    std::string error; // empty: accepted
+  } cases[] = {
+      {{"--record", f / "x", "--gif", f / "./x"},
+       "--gif: '" + (f / "./x") + "' is the same file as --record '" +
+           (f / "x") + "'"},
+      {{"--trace", f / "dir/t", "--gif", f / "dirlink/../dir/t"},
+       "--gif: '" + (f / "dirlink/../dir/t") +
+           "' is the same file as --trace '" + (f / "dir/t") + "'"},
+      {{"--script", f / "game.rec", "--record", f / "hard.rec"},
+       "--record: '" + (f / "hard.rec") + "' is the same file as --script '" +
+           (f / "game.rec") + "'"},
+      {{"--trace", f / "t", "--screenshot", f / "t"},
+       "--screenshot: '" + (f / "t") + "' is the same file as --trace '" +
+           (f / "t") + "'"},
+      {{"--script", f / "shots.script", "--record", f / "run.rec"},
+       (f / "shots.script") + ": line 1: screenshot '" + (f / "run.rec") +
+           "' is the same file as --record '" + (f / "run.rec") + "'"},
+      {{"--screenshot", f / "s.png", "--screenshot-at", "100:" + (f / "s.png"),
+        "--script", f / "shots.script"},
+       ""},
+      {{"--trace", f / "a", "--record", f / "b", "--gif", f / "dir/a"}, ""},
+  };
+  for (const auto &c : cases) {
+    std::string line;
+    for (const std::string &a : c.args)
+      line += a + " ";
+    Parsed p = parse(c.args);
+    EXPECT_EQ(p.ok, c.error.empty()) << line << "-> " << p.error;
+    EXPECT_EQ(p.error, c.error) << line;
+  }
+  for (const char *made : {"x", "t", "a", "b", "run.rec", "s.png"})
+    EXPECT_FALSE(testsupport::stateOf(f / made).exists) << made;
 }
 
 } // namespace

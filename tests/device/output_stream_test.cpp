@@ -106,6 +106,45 @@ TEST(OutputStreamTest, AGoodStreamHoldsEveryLine) {
   EXPECT_TRUE(testsupport::readWhole(path) == expected);
 }
 
+// A held stream (a run's outputs before it is known to go ahead) touches
+// nothing at its path: the file that stands there keeps its bytes and its
+// time. Opened, the file gets every line kept and those after; dropped, it
+// stays as it was.
+TEST(OutputStreamTest, AHeldStreamTouchesItsFileOnlyOnceOpened) {
+  for (bool opened : {true, false}) {
+    SCOPED_TRACE(opened ? "opened" : "dropped");
+    ScratchFolder folder;
+    const std::string path = folder / "run.trace";
+    ASSERT_TRUE(testsupport::writeWhole(path, "what was there before\n"));
+    ASSERT_TRUE(testsupport::ageFile(path));
+    const testsupport::PathState before = stateOf(path);
+    const int64_t modified = testsupport::modifiedAt(path);
+
+    device::OutputStream out;
+    out.hold(path);
+    std::string error, expected;
+    for (int i = 0; i < 1000; ++i) {
+      ASSERT_TRUE(out.write(LINE + "\n", error)) << error;
+      ASSERT_TRUE(out.flush(error)) << error;
+      expected += LINE + "\n";
+    }
+    EXPECT_EQ(stateOf(path), before) << "a held stream wrote";
+    EXPECT_EQ(testsupport::modifiedAt(path), modified);
+    if (opened) {
+      ASSERT_TRUE(out.openHeld(error)) << error;
+      ASSERT_TRUE(out.write("after\n", error)) << error;
+      EXPECT_TRUE(out.close(error)) << error;
+      EXPECT_TRUE(testsupport::readWhole(path) == expected + "after\n");
+    } else {
+      out.drop();
+      EXPECT_FALSE(out.takesWrites());
+      EXPECT_TRUE(out.close(error)) << error;
+      EXPECT_EQ(stateOf(path), before);
+      EXPECT_EQ(testsupport::modifiedAt(path), modified);
+    }
+  }
+}
+
 using OutputStreamDeathTest = testing::Test;
 
 // A full disk under a regular file, its stand-in the file size limit: the

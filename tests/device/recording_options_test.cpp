@@ -172,6 +172,56 @@ TEST(RecordingOptionsTest, TheHeaderShapesTheRunUnlessTheCommandLineDoes) {
   }
 }
 
+// A screenshot past the run's bound is refused with the bound's origin: the
+// command line, the recording's header, or the headless default counted
+// from the recording's last event.
+TEST(RecordingOptionsTest, AScreenshotPastTheBoundSaysWhereTheBoundCameFrom) {
+  const std::string recordedUntil =
+      recordingHeaderText(header("quarnel", 240, 320, 1, 1, 4000)) + EVENTS;
+  const std::string noUntil =
+      recordingHeaderText(header("quarnel", 240, 320, 1, 1)) + EVENTS;
+  const struct {
+    const char *name;
+    std::string script;
+    std::vector<std::string> args;
+    const char *error;
+  } cases[] = {
+      {"FromTheCommandLine",
+       recordedUntil,
+       {"--until", "5000", "--screenshot-at", "6000:x.png"},
+       "--screenshot-at: '6000:x.png' is later than the run's bound of 5000 "
+       "ms (--until), so it would never be taken"},
+      {"FromTheHeader",
+       recordedUntil,
+       {"--screenshot-at", "6000:x.png"},
+       "--screenshot-at: '6000:x.png' is later than the run's bound of 4000 "
+       "ms (the recording's header; --until sets another), so it would "
+       "never be taken"},
+      {"FromTheLastEvent",
+       noUntil,
+       {"--screenshot-at", "1300001:x.png"},
+       "--screenshot-at: '1300001:x.png' is later than the run's bound of "
+       "1300000 ms (the default of a headless run, counted from the "
+       "recording's last event; --until sets another), so it would never be "
+       "taken"},
+  };
+  for (const auto &c : cases) {
+    std::string path = writeFile(std::string(c.name) + ".rec", c.script);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--headless", "--script", path});
+    Parsed p = parse("quarnel", args);
+    EXPECT_FALSE(p.ok) << c.name;
+    EXPECT_EQ(p.error, c.error) << c.name;
+  }
+}
+
+TEST(RecordingOptionsTest, TheHeaderIsOnlyCommentsToAScriptReader) {
+  std::vector<device::ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(device::parseScript(VGA, events, error)) << error;
+  EXPECT_EQ(events.size(), 3u);
+}
+
 // Every field at the ends of what the parser takes: the header written from
 // what was read reads back the same.
 TEST(RecordingOptionsTest, AHeaderReadAndWrittenBackReadsTheSame) {
@@ -201,13 +251,6 @@ TEST(RecordingOptionsTest, AHeaderReadAndWrittenBackReadsTheSame) {
     EXPECT_EQ(again->scale, first->scale) << written;
     EXPECT_EQ(again->until, first->until) << written;
   }
-}
-
-TEST(RecordingOptionsTest, TheHeaderIsOnlyCommentsToAScriptReader) {
-  std::vector<device::ScriptEvent> events;
-  std::string error;
-  ASSERT_TRUE(device::parseScript(VGA, events, error)) << error;
-  EXPECT_EQ(events.size(), 3u);
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST(ScriptTest, GoodLines) {
     EXPECT_EQ(e.key, c.key) << c.text;
     EXPECT_EQ(e.x, c.x) << c.text;
     EXPECT_EQ(e.y, c.y) << c.text;
-    EXPECT_EQ(e.path, c.path) << c.text;
+    EXPECT_EQ(device::screenshotFile(e), c.path) << c.text;
     EXPECT_EQ(e.poll, c.poll) << c.text;
   }
 }
@@ -216,7 +216,8 @@ TEST(ScriptTest, AnEventWrittenAsALineParsesBackToItself) {
     e.key = key;
     e.x = x;
     e.y = y;
-    e.path = path;
+    if (*path)
+      e.path = std::make_shared<const std::string>(path);
     return e;
   };
   const Case cases[] = {
@@ -242,8 +243,26 @@ TEST(ScriptTest, AnEventWrittenAsALineParsesBackToItself) {
     EXPECT_EQ(events[0].key, c.event.key) << c.line;
     EXPECT_EQ(events[0].x, c.event.x) << c.line;
     EXPECT_EQ(events[0].y, c.event.y) << c.line;
-    EXPECT_EQ(events[0].path, c.event.path) << c.line;
+    EXPECT_EQ(device::screenshotFile(events[0]),
+              device::screenshotFile(c.event))
+        << c.line;
   }
+}
+
+// A script of millions of one-line events is held by the options, the
+// device and the schedule at once while it runs: each event is small, a
+// screenshot's file kept apart, and the parse holds the events once, at
+// their number, with no slack of a growing list.
+TEST(ScriptTest, EventsAreHeldCompactly) {
+  EXPECT_LE(sizeof(ScriptEvent), 32u);
+  std::string text = "# a comment line\n\n   # and another\n";
+  for (int i = 0; i < 1000; ++i)
+    text += std::to_string(i) + (i % 100 ? " up 1\n" : " screenshot a.png\n");
+  std::vector<ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(device::parseScript(text, events, error)) << error;
+  EXPECT_EQ(events.size(), 1000u);
+  EXPECT_EQ(events.capacity(), events.size());
 }
 
 TEST(ScriptTest, AnEmptyScriptHasNoEvents) {

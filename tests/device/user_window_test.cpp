@@ -322,6 +322,42 @@ TEST_F(WindowTest, DestroyingAnOwnedWindowGivesTheActivationBack) {
   EXPECT_EQ(GetForegroundWindow(), owner);
 }
 
+// A class cannot go while any window of it lives, a child as much as a
+// top-level window: the window would be left with a freed class.
+TEST_F(WindowTest, AClassStaysWhileAnyWindowOfItLives) {
+  constexpr const wchar_t *PART = L"Part";
+  WNDCLASSW c{};
+  c.lpfnWndProc = recordingProc;
+  c.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  c.lpszClassName = PART;
+  ASSERT_NE(RegisterClassW(&c), 0);
+  HWND main = topLevel();
+  HWND middle = child(main, 0, 0, 100, 100, 1);
+  HWND owned =
+      topLevel(WS_POPUP | WS_VISIBLE, L"Owned", 20, 60, 100, 100, main);
+  const struct {
+    const char *name;
+    HWND parent;
+    DWORD style;
+  } cases[] = {
+      {"a top-level window", nullptr, WS_VISIBLE},
+      {"a child", main, WS_CHILD | WS_VISIBLE},
+      {"a child of a child", middle, WS_CHILD | WS_VISIBLE},
+      {"a child of an owned window", owned, WS_CHILD | WS_VISIBLE},
+  };
+  for (const auto &k : cases) {
+    HWND w = CreateWindowExW(0, PART, L"", k.style, 0, 0, 10, 10, k.parent,
+                             nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr) << k.name;
+    EXPECT_FALSE(UnregisterClassW(PART, nullptr)) << k.name;
+    // Painted with its class's brush, which is still there.
+    InvalidateRect(w, nullptr, TRUE);
+    pump();
+    EXPECT_TRUE(DestroyWindow(w)) << k.name;
+  }
+  EXPECT_TRUE(UnregisterClassW(PART, nullptr)) << "no window of it is left";
+}
+
 TEST_F(WindowTest, CloseByDefaultDestroysTheWindow) {
   HWND h = topLevel();
   EXPECT_EQ(SendMessageW(h, WM_CLOSE, 0, 0), 0);

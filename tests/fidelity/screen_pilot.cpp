@@ -87,7 +87,7 @@ bool playUntilDeath(WineDesktop &desktop, const Geometry &g, int count,
   Cell turnedAt{-1, -1};
   int reversals = 0;
   while (std::chrono::steady_clock::now() < deadline) {
-    const Picture client = cut(desktop.screen(), g.x, g.y);
+    const Picture client = cut(desktop.quickScreen(), g.x, g.y);
     const std::set<Cell> cells = snakeCells(client);
     if (cells.empty())
       continue;

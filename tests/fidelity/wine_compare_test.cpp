@@ -153,12 +153,19 @@ TEST_F(WineComparison, MenuPointerAndAMoveAgreeAndOkEndsWithZero) {
                [](uint32_t c) { return progtest::isGreen(c); });
   ASSERT_GT(deviceHead.right, 0) << "the device shows the snake";
   const int cellX = (deviceHead.right - 1) / 16 * 16;
+  // A snake cell of the top row, told from the fruit (whose leaves are
+  // green too) by the cell picture's corners and middle.
+  auto snakeCellAt = [&](const Picture &client, int x) {
+    for (const auto &[dx, dy] : {std::pair{0, 0}, {8, 8}, {15, 15}})
+      if (client.at(x + dx, dy) != devicePlay.at(cellX + dx, dy))
+        return false;
+    return true;
+  };
   ASSERT_TRUE(desktop_.key("Return"));
-  // Two moves on: the band drawn after the first one is on the screen.
+  // The band is drawn after the first move and reaches the window with the
+  // second present: until then the band's place is black.
   const Picture play = clientUntil(g, [&](const Picture &client) {
-    return boundsOf(client, Area{32, 0, 240, 16}, [](uint32_t c) {
-             return progtest::isGreen(c);
-           }).right > 0;
+    return differences(client, devicePlay, BAND, {SCORE_TEXT}, nullptr) == 0;
   });
   std::string first;
   EXPECT_EQ(differences(play, devicePlay, BAND, {SCORE_TEXT}, &first), 0)
@@ -174,7 +181,7 @@ TEST_F(WineComparison, MenuPointerAndAMoveAgreeAndOkEndsWithZero) {
   // Every snake cell in the top row is the device's cell, pixel for pixel.
   int cells = 0;
   for (int x = 0; x + 16 <= CLIENT_WIDTH; x += 16) {
-    if (boundsOf(play, Area{x, 0, x + 16, 16}, progtest::isGreen).right == 0)
+    if (!snakeCellAt(play, x))
       continue;
     ++cells;
     for (int y = 0; y < 16; ++y)
@@ -186,7 +193,7 @@ TEST_F(WineComparison, MenuPointerAndAMoveAgreeAndOkEndsWithZero) {
   // Besides the snake, the playfield shows at most one fruit.
   Picture field = play;
   for (int x = 0; x + 16 <= CLIENT_WIDTH; x += 16)
-    if (boundsOf(play, Area{x, 0, x + 16, 16}, progtest::isGreen).right > 0)
+    if (snakeCellAt(play, x))
       for (int y = 0; y < 16; ++y)
         for (int dx = 0; dx < 16; ++dx)
           field.pixels[size_t(y) * CLIENT_WIDTH + size_t(x + dx)] =
@@ -409,11 +416,11 @@ int median(std::vector<int> values) {
   return values[values.size() / 2];
 }
 
-// How much longer the typical interval under Wine may be than the
-// device's on a loaded machine: what a scheduler that shares every core
-// with other busy processes holds the program off for (measured with a
-// CPU hog on every core and the suite's live-X tests beside: up to 18 ms;
-// 0 on an idle machine).
+// How far the typical interval under Wine may be from the device's on a
+// loaded machine: what a scheduler that shares every core with other busy
+// processes holds the program off for (measured with a CPU hog on every
+// core and the suite's live-X tests beside: 18 ms longer, 4 ms shorter; 0
+// on an idle machine).
 constexpr int LATE_MS = 25;
 
 struct PaceCase {
@@ -448,11 +455,12 @@ TEST_P(WinePace, MovesComeAtTheDevicesPace) {
   // Under Wine the moves' presents, timed by Wine's trace on its own
   // millisecond clock, which is also the program's tick. A present that
   // comes a little late makes one interval longer and the next shorter, so
-  // the typical interval is compared. Never shorter than the device's; but
-  // the game times each move from the tick at which it made the last one
-  // (so that a box's time is not made up by a burst), so on a machine whose
-  // every core is busy, where the scheduler holds the program off for a
-  // slice now and then, its intervals run that much long: up to LATE_MS.
+  // the typical interval is compared. On an idle machine it is the
+  // device's; on one whose every core is busy the scheduler holds the
+  // program off for a slice now and then: the game times each move from the
+  // tick at which it made the last one (so that a box's time is not made up
+  // by a burst), so a late move makes its interval long, and a late present
+  // the next one short. Up to LATE_MS either way.
   const Geometry g = open(c.program, {"WINEDEBUG=+timestamp,+bitblt"});
   ASSERT_GT(g.width, 0);
   for (int i = 0; i < c.downs; ++i) {
@@ -467,8 +475,7 @@ TEST_P(WinePace, MovesComeAtTheDevicesPace) {
   closeWithOk();
   const std::vector<int> steps = moveIntervals(presentTimes(log));
   ASSERT_GE(steps.size(), 12u) << "too few moves under Wine";
-  EXPECT_GE(median(steps), median(deviceSteps) - 1);
-  EXPECT_LE(median(steps), median(deviceSteps) + LATE_MS);
+  EXPECT_NEAR(median(steps), median(deviceSteps), LATE_MS);
   keepFigure(std::string("pace-") + c.name, median(steps), median(deviceSteps));
 }
 

@@ -2,6 +2,11 @@
 
 #include "tests/support/find_program.h"
 
+#if ORVALIS_TEST_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -44,6 +49,10 @@ std::string missingTools() {
 }
 
 WineDesktop::~WineDesktop() {
+#if ORVALIS_TEST_X11
+  if (connection_)
+    XCloseDisplay(connection_);
+#endif
   program_.kill(SIGKILL);
   program_.wait(std::chrono::milliseconds(5000));
   // The prefix's server and the programs it still keeps go with the test.
@@ -167,6 +176,34 @@ Picture WineDesktop::screen() {
       tool("import", {"-display", display_, "-window", "root", name}, "import");
   return status.exitedWith(0) ? testsupport::readPng(file(name)) : Picture{};
 }
+
+#if ORVALIS_TEST_X11
+Picture WineDesktop::quickScreen() {
+  if (!connection_)
+    connection_ = XOpenDisplay(display_.c_str());
+  if (!connection_)
+    return screen();
+  const ::Window root = DefaultRootWindow(connection_);
+  XWindowAttributes size;
+  XGetWindowAttributes(connection_, root, &size);
+  XImage *image = XGetImage(connection_, root, 0, 0, unsigned(size.width),
+                            unsigned(size.height), AllPlanes, ZPixmap);
+  if (!image)
+    return screen();
+  Picture shot;
+  shot.width = size.width;
+  shot.height = size.height;
+  shot.pixels.resize(size_t(size.width) * size_t(size.height));
+  for (int y = 0; y < size.height; ++y)
+    for (int x = 0; x < size.width; ++x)
+      shot.pixels[size_t(y) * size_t(size.width) + size_t(x)] =
+          uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
+  XDestroyImage(image);
+  return shot;
+}
+#else
+Picture WineDesktop::quickScreen() { return screen(); }
+#endif
 
 ExitStatus WineDesktop::waitForProgram() { return program_.wait(PATIENCE); }
 

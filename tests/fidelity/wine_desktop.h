@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct _XDisplay; // Xlib's display connection
+
 namespace fidelity {
 
 using progtest::Child;
@@ -60,6 +62,9 @@ public:
   bool hasWindow(const std::string &title);
   // One screenshot, which may catch Wine half way through drawing a frame.
   Picture screen();
+  // The same, read by this process from the X server, kept in no file:
+  // fast enough for a pilot to look at every move on a busy machine.
+  Picture quickScreen();
   // Screenshots until one passes the test and is a whole frame (the same
   // as the screenshot before it), or the patience ends; the last.
   template <class Test> Picture screenUntil(Test test) {
@@ -93,7 +98,8 @@ private:
 
   progtest::TempDir dir_;
   std::string prefix_;
-  progtest::XServer server_; // declared before the programs on it
+  ::_XDisplay *connection_ = nullptr; // quickScreen's, once opened
+  progtest::XServer server_;          // declared before the programs on it
   Child program_;
   std::string display_;
   int shots_ = 0;

@@ -52,7 +52,7 @@ device::ScriptEvent screenshotAt(uint32_t at, const std::string &path) {
   device::ScriptEvent event;
   event.at = at;
   event.type = device::ScriptEvent::Type::Screenshot;
-  event.path = path;
+  event.path = std::make_shared<const std::string>(path);
   return event;
 }
 

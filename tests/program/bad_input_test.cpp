@@ -15,20 +15,24 @@
 
 #include <filesystem>
 #include <functional>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace progtest {
 namespace {
 
-// Every file and folder under `root`, by its path from there.
-std::set<std::string> everythingUnder(const std::string &root) {
-  std::set<std::string> found;
+// Every file and folder under `root`, by its path from there, with what
+// each regular file holds.
+std::map<std::string, std::string> everythingUnder(const std::string &root) {
+  std::map<std::string, std::string> found;
   std::error_code ignored;
   for (const auto &entry :
        std::filesystem::recursive_directory_iterator(root, ignored))
-    found.insert(std::filesystem::relative(entry.path(), root).string());
+    found[std::filesystem::relative(entry.path(), root).string()] =
+        entry.is_regular_file(ignored) && !entry.is_symlink(ignored)
+            ? readFile(entry.path().string())
+            : "";
   return found;
 }
 
@@ -149,6 +153,44 @@ std::vector<BadInput> badInputs() {
        [](const std::string &dir) {
          sparseFile(dir + "/huge.script", (off_t(16) << 20) + 1);
        }},
+      // Outputs that could never be written, and two names of one file:
+      // refused before any of them is touched.
+      {"a GIF in a folder that is not there",
+       {"--gif", "/nonexistent/x.gif"},
+       "--gif: cannot write '/nonexistent/x.gif': No such file or directory"},
+      {"a GIF that is a folder",
+       {"--gif", "."},
+       "--gif: cannot write '.': it is a directory"},
+      {"a recording through a link to nothing",
+       {"--record", "dangling.rec"},
+       "--record: cannot write 'dangling.rec': it is a link to nothing",
+       [](const std::string &dir) {
+         symlink("nowhere", (dir + "/dangling.rec").c_str());
+       }},
+      {"a recording and a GIF of one file",
+       {"--record", "x.out", "--gif", "./x.out"},
+       "--gif: './x.out' is the same file as --record 'x.out'"},
+      {"a recording over the script it replays",
+       {"--script", "a.rec", "--record", "a.rec"},
+       "--record: 'a.rec' is the same file as --script 'a.rec'",
+       [](const std::string &dir) {
+         scriptWith(dir, "a.rec", "100 key UP\n");
+       }},
+      {"a GIF over the trace through a hard link",
+       {"--trace", "run.trace", "--gif", "run.gif"},
+       "--gif: 'run.gif' is the same file as --trace 'run.trace'",
+       [](const std::string &dir) {
+         writeFile(dir + "/run.trace", "old\n");
+         link((dir + "/run.trace").c_str(), (dir + "/run.gif").c_str());
+       },
+       false},
+      {"a scripted screenshot over the recording",
+       {"--script", "shot.script", "--record", "game.rec"},
+       "shot.script: line 1: screenshot 'game.rec' is the same file as "
+       "--record 'game.rec'",
+       [](const std::string &dir) {
+         scriptWith(dir, "shot.script", "100 screenshot game.rec\n");
+       }},
       // Script lines.
       {"an unknown event",
        {"--script", "jump.script"},
@@ -217,7 +259,8 @@ TEST_P(BadInputTest, IsRefusedWithOneLineAndStatus2AndNothingStarted) {
     ASSERT_EQ(mkdir(dir.file("runtime").c_str(), 0700), 0);
     if (row.setUp)
       row.setUp(dir.path());
-    const std::set<std::string> before = everythingUnder(dir.path());
+    const std::map<std::string, std::string> before =
+        everythingUnder(dir.path());
 
     Child::Setup setup;
     setup.program = program.path();
@@ -237,7 +280,7 @@ TEST_P(BadInputTest, IsRefusedWithOneLineAndStatus2AndNothingStarted) {
     EXPECT_EQ(readFile(dir.file("run.err")),
               name + ": " + row.message + "\nTry '" + name + " --help'.\n");
     EXPECT_EQ(readFile(dir.file("run.out")), "");
-    std::set<std::string> after = everythingUnder(dir.path());
+    std::map<std::string, std::string> after = everythingUnder(dir.path());
     after.erase("run.out");
     after.erase("run.err");
     EXPECT_EQ(after, before) << "a file was written";

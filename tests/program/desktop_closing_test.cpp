@@ -1,8 +1,12 @@
 // Closing the desktop window from every state of the program, in every way
-// a desktop closes a program: the window manager's close, the window
-// destroyed under the program by another X client, and the terminal's
-// SIGINT and SIGTERM. Each ends quarnel with exit code 0, as its own "OK"
-// would, and leaves nothing of it in the device's registry.
+// a desktop ends a program: the window manager's close, the window
+// destroyed under the program by another X client, the terminal's SIGINT,
+// SIGTERM and SIGHUP, the program's own "OK" (F1, where it is on the soft
+// keys) and the display lost under it (its X server killed). Each close
+// ends quarnel with exit code 0; a lost display ends it with 2 and one
+// line. Every way finishes the outputs the run was asked for (the GIF
+// written, the trace and the recording whole) and leaves nothing of the
+// program in the device's registry.
 //
 // The program runs in a real window on an X server with a window manager,
 // driven by a script on the real clock. Before the close, a screenshot that
@@ -12,7 +16,10 @@
 #include "tests/program/editions.h"
 #include "tests/program/registry_files.h"
 #include "tests/program/screen_probes.h"
+#include "tests/program/trace_log.h"
 #include "tests/program/xvfb_desktop.h"
+
+#include "platform/startup/control.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +28,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -32,7 +40,15 @@ namespace {
 using std::chrono::milliseconds;
 
 enum class State { Menu, Play, HelpPopUp, AboutBox };
-enum class Way { WindowManagersClose, WindowDestroyed, Sigint, Sigterm };
+enum class Way {
+  WindowManagersClose,
+  WindowDestroyed,
+  Sigint,
+  Sigterm,
+  Sighup,
+  F1,
+  DisplayLost
+};
 
 const char *name(State s) {
   switch (s) {
@@ -58,6 +74,12 @@ const char *name(Way w) {
     return "Sigint";
   case Way::Sigterm:
     return "Sigterm";
+  case Way::Sighup:
+    return "Sighup";
+  case Way::F1:
+    return "F1";
+  case Way::DisplayLost:
+    return "DisplayLost";
   }
   return "";
 }
@@ -80,6 +102,38 @@ std::string firstDifference(const Picture &got, const Picture &want) {
         return text;
       }
   return "the sizes differ";
+}
+
+// Whether the way closes the program (else it ends it, as a lost display
+// does).
+bool closes(Way w) { return w != Way::DisplayLost; }
+
+// What the run's outputs must be after its end, whatever way it came: the
+// GIF written whole (it is made at the end), the trace ended at a line's
+// end, the recording a script that replays, the close among its events.
+void expectOutputsWhole(const TempDir &dir, Way way) {
+  const std::string gif = readFile(dir.file("run.gif"));
+  EXPECT_EQ(gif.rfind("GIF89a", 0), 0u) << "no GIF";
+  EXPECT_TRUE(!gif.empty() && gif.back() == ';') << "the GIF is not whole";
+  const std::string trace = readFile(dir.file("run.trace"));
+  EXPECT_TRUE(!trace.empty() && trace.back() == '\n')
+      << "the trace ends mid-line";
+  const std::vector<TraceCall> calls = parseTrace(trace);
+  EXPECT_LT(findCall(calls, "CreateWindowExW"), calls.size());
+  if (closes(way)) {
+    EXPECT_LT(findCall(calls, "PostQuitMessage"), calls.size())
+        << "the trace ends before the program did";
+  }
+  const std::string recording = readFile(dir.file("run.rec"));
+  EXPECT_TRUE(!recording.empty() && recording.back() == '\n')
+      << "the recording ends mid-line";
+  std::vector<device::ScriptEvent> events;
+  std::string error;
+  EXPECT_TRUE(device::parseScript(recording, events, error)) << error;
+  if (closes(way) && way != Way::F1) {
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, device::ScriptEvent::Type::Close);
+  }
 }
 
 class DesktopClosing : public ::testing::TestWithParam<std::tuple<State, Way>> {
@@ -140,19 +194,24 @@ protected:
     return "closing-" + std::to_string(getpid());
   }
 
-  // Starts quarnel in a window with the state's script, in a directory and
-  // a runtime directory of its own; true once it stands in the state.
-  bool reachState(State state, const TempDir &dir, Child &program,
-                  std::string &why) {
+  // Starts quarnel in a window on the desktop with the state's script and
+  // every output, in a directory and a runtime directory of its own; true
+  // once it stands in the state.
+  bool reachState(State state, const TempDir &dir, const XvfbDesktop &desktop,
+                  Child &program, std::string &why) {
     const Route &route = routes_.at(state);
     writeFile(dir.file("route.script"), route.script.text());
     mkdir(dir.file("runtime").c_str(), 0700);
     Child::Setup setup;
     setup.program = quarnelPath();
-    setup.args = {"--script", "route.script", "--device", deviceName()};
+    setup.args = {"--script", "route.script",
+                  "--device", deviceName(),
+                  "--trace",  "run.trace",
+                  "--record", "run.rec",
+                  "--gif",    "run.gif"};
     setup.workDir = dir.path();
     setup.outputName = "quarnel";
-    setup.env = desktop_->environment(dir.file("runtime"));
+    setup.env = desktop.environment(dir.file("runtime"));
     if (!program.start(setup)) {
       why = "cannot start quarnel";
       return false;
@@ -180,29 +239,42 @@ protected:
     return true;
   }
 
-  // Closes the program's window in one of the ways; false, with the
-  // reason, when the way itself failed.
-  static bool close(Way way, Child &program, std::string &why) {
+  // Ends the program in one of the ways; false, with the reason, when the
+  // way itself failed.
+  static bool end(Way way, XvfbDesktop &desktop, Child &program,
+                  std::string &why) {
     switch (way) {
     case Way::WindowManagersClose: {
       // What a close button or a pager asks of the window manager: openbox
       // sends the window its WM_DELETE_WINDOW.
-      const std::string window = desktop_->findWindow(PROGRAM_WINDOW);
+      const std::string window = desktop.findWindow(PROGRAM_WINDOW);
       why = "cannot ask openbox to close the window";
-      return !window.empty() && desktop_->askToClose(window);
+      return !window.empty() && desktop.askToClose(window);
     }
     case Way::WindowDestroyed:
-      return desktop_
-          ->tool("xdotool",
-                 {"search", "--sync", "--classname", PROGRAM_WINDOW,
-                  "windowclose", "%1"},
-                 "close")
+      why = "xdotool cannot destroy the window";
+      return desktop
+          .tool("xdotool",
+                {"search", "--sync", "--classname", PROGRAM_WINDOW,
+                 "windowclose", "%1"},
+                "close")
           .exitedWith(0);
+    case Way::F1:
+      // To the window that has the focus: the program's, which runs only
+      // while it is active.
+      why = "xdotool cannot press F1";
+      return desktop.tool("xdotool", {"key", "F1"}, "key").exitedWith(0);
     case Way::Sigint:
       program.kill(SIGINT);
       return true;
     case Way::Sigterm:
       program.kill(SIGTERM);
+      return true;
+    case Way::Sighup:
+      program.kill(SIGHUP);
+      return true;
+    case Way::DisplayLost:
+      desktop.stopServer();
       return true;
     }
     return false;
@@ -225,33 +297,58 @@ std::unique_ptr<XvfbDesktop> DesktopClosing::desktop_;
 std::map<State, Route> DesktopClosing::routes_;
 std::map<State, Picture> DesktopClosing::references_;
 
-TEST_P(DesktopClosing, EndsTheProgramWithZeroAndLeavesNoRegistryEntry) {
+TEST_P(DesktopClosing, EndsTheProgramWithItsOutputsWholeAndNoRegistryEntry) {
   const auto [state, way] = GetParam();
-  const TempDir dir;
+  // A display that is to be lost is one of the case's own.
+  std::unique_ptr<TempDir> serverDir;
+  std::unique_ptr<XvfbDesktop> own;
+  if (way == Way::DisplayLost) {
+    serverDir = std::make_unique<TempDir>();
+    own = std::make_unique<XvfbDesktop>(serverDir->path());
+    std::string error;
+    ASSERT_TRUE(own->start(error) && own->startWindowManager(error)) << error;
+  }
+  XvfbDesktop &desktop = own ? *own : *desktop_;
+  const auto dir = std::make_unique<TempDir>();
   Child program;
   std::string why;
-  ASSERT_TRUE(reachState(state, dir, program, why)) << why;
+  ASSERT_TRUE(reachState(state, *dir, desktop, program, why)) << why;
   ASSERT_GT(registryFiles(deviceName(), program.pid()), 0)
       << "the running program is not in the registry";
 
-  ASSERT_TRUE(close(way, program, why)) << why;
-  const ExitStatus end = program.wait(X_PATIENCE);
-  EXPECT_TRUE(end.exitedWith(0))
-      << describe(end) << ": " << readFile(dir.file("quarnel.err"));
+  ASSERT_TRUE(end(way, desktop, program, why)) << why;
+  const ExitStatus ended = program.wait(X_PATIENCE);
+  const std::string errors = readFile(dir->file("quarnel.err"));
+  if (closes(way)) {
+    EXPECT_TRUE(ended.exitedWith(0)) << describe(ended) << ": " << errors;
+  } else {
+    EXPECT_TRUE(ended.exitedWith(2)) << describe(ended) << ": " << errors;
+    EXPECT_EQ(errors.rfind("device: lost the connection to the display ':", 0),
+              0u)
+        << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  }
   EXPECT_EQ(registryFiles(deviceName(), program.pid()), 0);
+  expectOutputsWhole(*dir, way);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FromEveryState, DesktopClosing,
-    ::testing::Combine(::testing::Values(State::Menu, State::Play,
-                                         State::HelpPopUp, State::AboutBox),
-                       ::testing::Values(Way::WindowManagersClose,
-                                         Way::WindowDestroyed, Way::Sigint,
-                                         Way::Sigterm)),
-    [](const auto &info) {
-      return std::string(name(std::get<0>(info.param))) + "By" +
-             name(std::get<1>(info.param));
-    });
+// Every state with every way, and F1 where it is the program's "OK" (in the
+// pop-up and the About box it goes to them).
+std::vector<std::tuple<State, Way>> everyEnd() {
+  std::vector<std::tuple<State, Way>> cases;
+  for (State s : {State::Menu, State::Play, State::HelpPopUp, State::AboutBox})
+    for (Way w : {Way::WindowManagersClose, Way::WindowDestroyed, Way::Sigint,
+                  Way::Sigterm, Way::Sighup, Way::F1, Way::DisplayLost})
+      if (w != Way::F1 || s == State::Menu || s == State::Play)
+        cases.emplace_back(s, w);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FromEveryState, DesktopClosing,
+                         ::testing::ValuesIn(everyEnd()), [](const auto &info) {
+                           return std::string(name(std::get<0>(info.param))) +
+                                  "By" + name(std::get<1>(info.param));
+                         });
 
 } // namespace
 } // namespace progtest

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -75,6 +76,23 @@ protected:
         stime = std::stol(field);
     }
     return utime + stime;
+  }
+
+  // How many times the program's threads have gone to sleep, each to be
+  // woken again: a process that waits sleeps once a wait, one that polls
+  // once a poll.
+  long sleeps() const {
+    long count = 0;
+    const std::string tasks =
+        "/proc/" + std::to_string(program_.pid()) + "/task";
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
+      std::istringstream status(readFile(task.path().string() + "/status"));
+      for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+          count += std::stol(line.substr(line.find(':') + 1));
+    }
+    return count;
   }
 
   int veilPixels(const std::string &window) {
@@ -156,14 +174,21 @@ TEST_P(DesktopPause, TheHandsetStandsStillWhileAwayAndGoesOnAtItsPace) {
   }
   const size_t before = traceSize();
   const long cpuBefore = cpuTicks();
+  const long sleepsBefore = sleeps();
   std::this_thread::sleep_for(LOOK);
   const size_t after = traceSize();
   const long cpuUsed = cpuTicks() - cpuBefore;
+  const long slept = sleeps() - sleepsBefore;
   const int veiled = veilPixels(window);
   if (c.pauses) {
     EXPECT_EQ(after, before) << "the program ran while away";
-    // It waits for the desktop's next event, not polling for it.
-    EXPECT_LE(cpuUsed, 1) << "the paused process used the processor";
+    // It waits for the desktop's next event (looking at the registry four
+    // times a second), not polling for it: a polling process would sleep
+    // and wake a hundred times a second, or use a whole processor. (Its
+    // wake-ups cost a tick or two of time on a machine whose processors
+    // are all busy.)
+    EXPECT_LE(slept, 25) << "the paused process polled";
+    EXPECT_LE(cpuUsed, 5) << "the paused process used the processor";
     EXPECT_GT(veiled, 1000) << "the veil went while away";
   } else {
     EXPECT_GT(after, before) << "the program stood still";

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -158,6 +159,28 @@ TEST(OutputFailure, EndsTheRunWithTheReasonAndStatus2AndKeepsThePath) {
     }
     for (const std::string &name : testsupport::namesIn(dir.path()))
       EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " was left";
+  }
+}
+
+// The texts of --help and --version are outputs too: written to a full
+// device, the failed write is told in one line and the status is 2.
+TEST(OutputFailure, HelpOrVersionToAFullDeviceIsToldWithStatus2) {
+  for (const char *option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    TempDir dir;
+    const int full = open(fullDevice(dir).c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    Child::Setup setup;
+    setup.program = quarnelPath();
+    setup.args = {option};
+    setup.workDir = dir.path();
+    setup.inherit = {{full, 1}};
+    const ExitStatus status = runToEnd(setup);
+    close(full);
+    EXPECT_TRUE(status.exitedWith(2)) << describe(status);
+    EXPECT_EQ(readFile(dir.file("run.err")),
+              "quarnel: cannot write to the standard output: No space left "
+              "on device\n");
   }
 }
 

@@ -319,7 +319,8 @@ namespace progtest {
 namespace {
 
 // A recording or GIF that cannot be written ends the run with status 2 and
-// one line naming the file and the reason, never as a success.
+// one line naming the file and the reason, never as a success; one whose
+// folder is missing is refused at start, as a bad option is.
 TEST(ReplayOutputTest, AnOutputThatCannotBeWrittenEndsTheRunWith2) {
   TempDir dir;
   struct Case {
@@ -330,12 +331,12 @@ TEST(ReplayOutputTest, AnOutputThatCannotBeWrittenEndsTheRunWith2) {
       {{"--record", "/dev/full"},
        "device: recording: cannot write '/dev/full': No space left on device"},
       {{"--record", dir.file("none/game.rec")},
-       "device: recording: cannot write '" + dir.file("none/game.rec") +
+       "quarnel: --record: cannot write '" + dir.file("none/game.rec") +
            "': No such file or directory"},
       {{"--gif", "/dev/full"},
        "device: GIF: cannot write '/dev/full': No space left on device"},
       {{"--gif", dir.file("none/game.gif")},
-       "device: GIF: cannot write '" + dir.file("none/game.gif") +
+       "quarnel: --gif: cannot write '" + dir.file("none/game.gif") +
            "': No such file or directory"},
   };
   for (const Case &c : cases) {

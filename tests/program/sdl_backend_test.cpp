@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
@@ -304,6 +305,45 @@ TEST_F(SdlBackendTest, DesktopKeysArriveAsTheHandsetsKeys) {
   EXPECT_EQ(take(expected.size()), expected);
 }
 
+// The program hears a desktop key's release only after its press: the
+// window's own keys (Ctrl+P, Ctrl+0, Pause) stay the window's whatever is
+// let go first, a key pressed while paused stays unheard, and a key held
+// across a pause is released when the program runs again. Each case ends
+// with Return, so that what came before it has been taken.
+TEST_F(SdlBackendTest, TheProgramHearsAKeysReleaseOnlyAfterItsPress) {
+  startProgram();
+  const struct {
+    const char *name;
+    const char *keys; // xdotool commands
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"CtrlPToPauseAndResumeLettingGoOfCtrlFirst",
+       "keydown ctrl keydown p keyup ctrl keyup p "
+       "keydown ctrl keydown p keyup ctrl keyup p",
+       {}},
+      {"Ctrl0LettingGoOfCtrlFirst",
+       "keydown ctrl keydown 0 keyup ctrl keyup 0",
+       {}},
+      {"PThenCtrl",
+       "keydown p keydown ctrl keyup p keyup ctrl",
+       {"down 80", "up 80"}},
+      {"AKeyHeldAcrossAPause",
+       "keydown Left key Pause keyup Left key Pause",
+       {"down 37", "up 37"}},
+      {"AKeyPressedWhilePaused",
+       "key Pause keydown Left key Pause keyup Left",
+       {}},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> expected = c.heard;
+    expected.insert(expected.end(), {"down 13", "up 13"});
+    ASSERT_TRUE(
+        xdotool(std::string("windowfocus --sync %1 ") + c.keys + " key Return"))
+        << c.name;
+    EXPECT_EQ(take(expected.size()), expected) << c.name;
+  }
+}
+
 TEST_F(SdlBackendTest, ClickOnTheScreenIsATapAndOnTheBezelNothing) {
   startProgram();
   // The bezel just outside the screen's first and last columns, then the
@@ -402,6 +442,26 @@ INSTANTIATE_TEST_SUITE_P(InTheWindow, SdlClockTest,
                          [](const auto &info) {
                            return std::string(info.param.name);
                          });
+
+// A sleep keeps the real clock's pace whatever the run's bound, the
+// largest one (2^32 - 1 ms, where the first millisecond past it no longer
+// fits in 32 bits) too. A first sleep lets the handset's clock catch up
+// with a slow start; the second then waits for most of its time, however
+// late the process wakes.
+TEST_F(SdlBackendTest, ASleepKeepsThePaceUnderAnyBound) {
+  for (std::optional<uint32_t> bound :
+       {std::optional<uint32_t>{}, std::optional<uint32_t>{UINT32_MAX}}) {
+    device::Options o = windowed();
+    o.until = bound;
+    startProgram(o); // a device of its own: the one before stops
+    Sleep(100);
+    const auto before = std::chrono::steady_clock::now();
+    Sleep(1000);
+    EXPECT_GE(std::chrono::steady_clock::now() - before,
+              std::chrono::milliseconds(500))
+        << "bound " << (bound ? std::to_string(*bound) : "none");
+  }
+}
 
 TEST_F(SdlBackendTest, ABlockingWaitEndsAtTheScriptedEventsOwnTime) {
   device::Options o = windowed();

@@ -1,6 +1,6 @@
 // Two processes on one named device: the second start finds the first's
 // window, brings it forward and ends at once with exit code 0, leaving no
-// window or class of its own; the entry of a program that crashed never
+// output of its own; the entry of a program that crashed never
 // blocks a start; a termination signal closes a program as its desktop
 // window's close button would.
 #include "platform/instance/instance_registry.h"
@@ -129,28 +129,12 @@ TEST_P(SecondStartOnOneDevice, BringsTheFirstForwardAndEndsAtOnce) {
   const ExitStatus firstEnd = first.wait(RUN_TIMEOUT);
   ASSERT_TRUE(firstEnd.exitedWith(0)) << describe(firstEnd);
 
-  // The second found the window, asked for it and its pop-ups to come
-  // forward (the handle with its lowest bit set), and made nothing.
-  const std::vector<TraceCall> seconds = readTrace(dir_.file("second.trace"));
-  const size_t found = findCall(seconds, "FindWindowW");
-  ASSERT_LT(found, seconds.size());
-  EXPECT_EQ(seconds[found].args,
-            (std::vector<std::string>{"\"Orvalis\"", "\"Orvalis\""}));
-  const std::string handle = seconds[found].result;
-  EXPECT_EQ(handle.rfind("hwnd:", 0), 0u) << handle;
-  EXPECT_NE(handle, "hwnd:0") << "no window found";
-  const size_t raised = findCall(seconds, "SetForegroundWindow", found);
-  ASSERT_LT(raised, seconds.size());
-  // The trace shows the flag bits that a handle value carries.
-  EXPECT_EQ(seconds[raised].args, std::vector<std::string>{handle + "|1"});
-  EXPECT_EQ(seconds[raised].result, "1");
-  for (const char *made : {"RegisterClassW", "CreateWindowExW",
-                           "SHCreateMenuBar", "GetDC", "LoadImageW"}) {
-    EXPECT_EQ(countCalls(seconds, made), 0u) << made;
-  }
-  // Nothing waited for input.
-  EXPECT_EQ(countCalls(seconds, "PeekMessageW"), 0u);
-  EXPECT_EQ(countCalls(seconds, "GetMessageW"), 0u);
+  // A start that hands over writes none of its outputs: its trace is never
+  // made. (What the shell does once it found a running copy, and makes
+  // nothing, is RunningCopyTest's; that the request crossed over with the
+  // pop-ups' bit is seen in the first's trace below.)
+  EXPECT_FALSE(fileExists(dir_.file("second.trace")))
+      << "the second start wrote its trace";
 
   // The first received the request for its own main window and the
   // windows it owns, before it was closed.
@@ -182,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A headless run on the real clock takes a termination signal as the
 // desktop window's close: the program closes itself and ends with 0.
 TEST_F(SharedDevice, ATerminationSignalClosesTheProgramCleanly) {
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     Child running(program(fixedpacePath(), "signalled", {"--until", "600000"}));
     ASSERT_TRUE(windowShown(running)) << "the program never showed its window";

@@ -377,27 +377,30 @@ TEST_F(DesktopWindow, EachEditionsWindowCarriesItsIconAndTitle) {
 }
 
 // F12 saves the handset's screen, pixel for pixel, as a new PNG in the
-// pictures folder the user's dirs file names; a second F12 makes another.
-TEST_F(DesktopWindow, F12SavesTheScreenInThePicturesFolderNeverReplacing) {
-  const std::string home = dir_.file("home");
-  std::filesystem::create_directories(home + "/.config");
-  std::filesystem::create_directories(home + "/Shots");
-  writeFile(home + "/.config/user-dirs.dirs",
-            "XDG_PICTURES_DIR=\"$HOME/Shots\"\n");
-  Child::Setup setup;
-  setup.program = quarnelPath();
-  setup.args = {"--device", deviceName()};
-  setup.workDir = dir_.path();
-  setup.outputName = "quarnel";
-  setup.env = clientEnvironment();
-  setup.env.push_back("HOME=" + home);
-  setup.env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
-  ASSERT_TRUE(program_.start(setup));
-  const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
-  ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
+// pictures folder the user's dirs file names.
+class DesktopScreenshot : public DesktopWindow {
+protected:
+  // Starts the program with a home whose dirs file names home/Shots.
+  void startWithPicturesFolder() {
+    std::filesystem::create_directories(home_ + "/.config");
+    std::filesystem::create_directories(home_ + "/Shots");
+    writeFile(home_ + "/.config/user-dirs.dirs",
+              "XDG_PICTURES_DIR=\"$HOME/Shots\"\n");
+    Child::Setup setup;
+    setup.program = quarnelPath();
+    setup.args = {"--device", deviceName()};
+    setup.workDir = dir_.path();
+    setup.outputName = "quarnel";
+    setup.env = clientEnvironment();
+    setup.env.push_back("HOME=" + home_);
+    setup.env.push_back("XDG_CONFIG_HOME=" + home_ + "/.config");
+    ASSERT_TRUE(program_.start(setup));
+    window_ = desktop_.findWindow(PROGRAM_WINDOW);
+    ASSERT_FALSE(window_.empty()) << readFile(dir_.file("quarnel.err"));
+  }
 
   // The paths the program names on stderr, quoted, one a line.
-  auto saved = [&] {
+  std::vector<std::string> saved() const {
     std::vector<std::string> paths;
     const std::string errors = readFile(dir_.file("quarnel.err"));
     const std::string said = "device: screenshot saved to '";
@@ -409,14 +412,32 @@ TEST_F(DesktopWindow, F12SavesTheScreenInThePicturesFolderNeverReplacing) {
             errors.substr(at + said.size(), end - at - said.size()));
     }
     return paths;
-  };
-  tool("xdotool", {"key", "--window", window, "F12"}, "f12");
+  }
+
+  // The menu as a script's screenshot shows it.
+  Picture menu() {
+    HeadlessRun headless;
+    headless.program = quarnelPath();
+    headless.script.screenshot(200, "menu.png");
+    headless.until = 300;
+    return runHeadless(dir_.path(), headless, "headless")
+        .screenshot("menu.png");
+  }
+
+  const std::string home_ = dir_.file("home");
+  std::string window_;
+};
+
+// A second F12 makes another picture, never replacing the first.
+TEST_F(DesktopScreenshot, F12SavesTheScreenInThePicturesFolderNeverReplacing) {
+  startWithPicturesFolder();
+  tool("xdotool", {"key", "--window", window_, "F12"}, "f12");
   ASSERT_TRUE(waitFor([&] { return saved().size() == 1; }, PATIENCE))
       << readFile(dir_.file("quarnel.err"));
   const std::string first = saved()[0];
-  EXPECT_EQ(first.rfind(home + "/Shots/quarnel-", 0), 0u) << first;
+  EXPECT_EQ(first.rfind(home_ + "/Shots/quarnel-", 0), 0u) << first;
   const std::string firstBytes = readFile(first);
-  tool("xdotool", {"key", "--window", window, "F12"}, "f12");
+  tool("xdotool", {"key", "--window", window_, "F12"}, "f12");
   ASSERT_TRUE(waitFor([&] { return saved().size() == 2; }, PATIENCE))
       << readFile(dir_.file("quarnel.err"));
   const std::string second = saved()[1];
@@ -429,14 +450,20 @@ TEST_F(DesktopWindow, F12SavesTheScreenInThePicturesFolderNeverReplacing) {
   }
   // The program's own pixels, not the window's: the zoomed window is
   // larger, and the shot the same as a script's screenshot of the menu.
-  HeadlessRun headless;
-  headless.program = quarnelPath();
-  headless.script.screenshot(200, "menu.png");
-  headless.until = 300;
-  const RunResult reference = runHeadless(dir_.path(), headless, "headless");
-  EXPECT_TRUE(equalOutside(readPng(first), reference.screenshot("menu.png"), 0,
-                           0, 0, 0));
-  tool("xdotool", {"key", "--window", window, "F1"}, "key");
+  EXPECT_TRUE(equalOutside(readPng(first), menu(), 0, 0, 0, 0));
+  tool("xdotool", {"key", "--window", window_, "F1"}, "key");
+  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+}
+
+// While paused, F12 saves the screen as the program left it, without the
+// window's veil over it.
+TEST_F(DesktopScreenshot, F12SavesThePausedScreenWithoutTheVeil) {
+  startWithPicturesFolder();
+  tool("xdotool", {"key", "--window", window_, "Pause", "F12"}, "f12");
+  ASSERT_TRUE(waitFor([&] { return saved().size() == 1; }, PATIENCE))
+      << readFile(dir_.file("quarnel.err"));
+  EXPECT_TRUE(equalOutside(readPng(saved()[0]), menu(), 0, 0, 0, 0));
+  tool("xdotool", {"key", "--window", window_, "Pause", "F1"}, "keys");
   EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
 }
 

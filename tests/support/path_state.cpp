@@ -53,6 +53,19 @@ std::ostream &operator<<(std::ostream &out, const PathState &s) {
   return out;
 }
 
+int64_t modifiedAt(const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return -1;
+  return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool ageFile(const std::string &path) {
+  // 1 January 2001, 00:00:00 UTC.
+  const timespec times[2] = {{978307200, 0}, {978307200, 0}};
+  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
 std::set<std::string> namesIn(const std::string &folder) {
   std::set<std::string> names;
   if (DIR *d = opendir(folder.c_str())) {

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -27,6 +28,12 @@ struct PathState {
 };
 PathState stateOf(const std::string &path);
 std::ostream &operator<<(std::ostream &out, const PathState &state);
+
+// When the file at `path` (a link followed) was last modified, in
+// nanoseconds since the epoch; -1 when nothing is there.
+int64_t modifiedAt(const std::string &path);
+// Sets it to a time long past, so that any write shows in modifiedAt.
+bool ageFile(const std::string &path);
 
 // The names in a folder, "." and ".." left out.
 std::set<std::string> namesIn(const std::string &folder);
