@@ -11,8 +11,6 @@
 #include "platform/base/utf8.h"
 #include "platform/device/presentation.h"
 #include "platform/base/termination_signal.h"
-#include "platform/res/icon.h"
-#include "platform/user/window_manager.h"
 
 #include <SDL.h>
 

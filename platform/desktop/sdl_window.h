@@ -2,6 +2,7 @@
 // at a whole-number zoom, crisp, inside a dark bezel.
 #pragma once
 
+#include "platform/device/options.h"
 #include "platform/device/surface.h"
 #include "platform/winapi.h"
 
@@ -19,8 +20,6 @@ constexpr int BEZEL_PIXELS = 4;
 // The largest zoom from 1 to 3 at which a screen of this size and its bezel
 // fit a desktop area of this size, with room for the window's title bar.
 constexpr int MAX_FIT_ZOOM = 3;
-// The largest zoom at run time, as for --zoom.
-constexpr int MAX_ZOOM = 8;
 int fitZoom(int screenWidth, int screenHeight, int areaWidth, int areaHeight,
             int maxZoom = MAX_FIT_ZOOM);
 // Whether the screen and its bezel at this zoom fit such an area.

@@ -12,8 +12,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace device {
 
@@ -22,9 +20,8 @@ class Gdi;
 class WindowManager;
 class Modules;
 class InputSink;
-class InputRecorder;
-class GifRecorder;
 class Presentation;
+class RunOutputs;
 
 class Device {
 public:
@@ -108,8 +105,10 @@ public:
 
 private:
   explicit Device(const Options &options);
+  // Builds the subsystems, the outputs and the backend: the start-up room
+  // does this (see startup/device_assembly.cpp), for it alone may know
+  // every room.
   void init();
-  void startRecordings();
   void dropOutputs();
 
   Options options_;
@@ -124,12 +123,12 @@ private:
   std::unique_ptr<Backend> backend_;
   PollPoints pollPoints_;
   Presentation *presentation_ = nullptr;
-  std::unique_ptr<InputRecorder> recorder_;
-  std::unique_ptr<GifRecorder> gif_;
-  enum class Outputs { Held, Open, Dropped } outputs_ = Outputs::Held;
+  InputSink *windowInput_ = nullptr; // the window manager
+  std::unique_ptr<RunOutputs> outputs_;
+  enum class OutputState { Held, Open, Dropped } outputState_ =
+      OutputState::Held;
   bool foundRunningCopy_ = false;
   bool finished_ = false;
-  std::vector<std::pair<std::string, std::string>> heldShots_; // path, PNG
 };
 
 } // namespace device

@@ -35,6 +35,10 @@ inline const std::string &screenshotFile(const ScriptEvent &event) {
   return event.path ? *event.path : none;
 }
 
+// The largest zoom of the desktop window, as --zoom takes it and as it
+// grows at run time.
+constexpr int MAX_ZOOM = 8;
+
 struct Options {
   int screenWidth = 240;
   int screenHeight = 320;

@@ -1,9 +1,7 @@
 #include "platform/device/schedule.h"
 
 #include "platform/device/device.h"
-#include "platform/startup/control.h"
 #include "platform/base/output_failure.h"
-#include "platform/files/script.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,7 @@
 // The input script: one event a line, "<ms> <verb> <arguments>", '#' to the
 // end of a line is a comment. Strict on purpose: a typo in a test's script
 // should stop the run, not quietly drop a key press.
+#include "platform/base/fields.h"
 #include "platform/files/script.h"
 
 #include "platform/base/decimal.h"
@@ -58,21 +59,6 @@ bool parseKey(std::string_view text, UINT &out) {
     return false;
   out = UINT(value);
   return true;
-}
-
-std::vector<std::string_view> splitFields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-      ++i;
-    size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-      ++i;
-    if (i > start)
-      fields.push_back(line.substr(start, i - start));
-  }
-  return fields;
 }
 
 // How many lines hold something before any '#': at most that many events.

@@ -1,6 +1,7 @@
 // The device's start-up code: every program links it. It reads the device
 // options (the game itself reads no command line), starts the device with
 // the program's resources and runs WinMain.
+#include "platform/base/sanitizer.h"
 #include "platform/startup/control.h"
 #include "platform/base/quote.h"
 #include "platform/base/termination_signal.h"
@@ -63,13 +64,7 @@ int main(int argc, char **argv) {
   return result;
 }
 
-// GCC says AddressSanitizer is on with a macro, clang with __has_feature.
-#if !defined(__SANITIZE_ADDRESS__) && defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define __SANITIZE_ADDRESS__ 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
+#if ORVALIS_ADDRESS_SANITIZER
 // The device's library lets a few libraries' one-off leaks pass (see
 // font_finder.cpp); a sanitizer build lets them pass quietly, so that a
 // clean run's stderr is the program's own. The sanitizer reads its options

@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint32_t MIN_SCREEN = 96;
 constexpr uint32_t MAX_SCREEN = 4096;
-constexpr uint32_t MAX_ZOOM = 8;
 
 struct OptionRule {
   const char *name;
@@ -64,7 +63,7 @@ public:
                " is not a screen size WxH with each side from 96 to 4096";
     } else if (name == "--zoom") {
       uint32_t z;
-      if (!parseUint32(value, z) || z < 1 || z > MAX_ZOOM)
+      if (!parseUint32(value, z) || z < 1 || z > uint32_t(MAX_ZOOM))
         return n + ": " + quoted(value) + " is not a zoom from 1 to 8";
       o_.zoom = int(z);
     } else if (name == "--no-pause") {
