@@ -60,4 +60,3 @@ BOOL WINAPI SHHandleWMActivate(HWND window, WPARAM wParam, LPARAM lParam,
 BOOL WINAPI SHHandleWMSettingChange(HWND window, WPARAM wParam, LPARAM lParam,
                                     SHACTIVATEINFO *info);
 BOOL WINAPI SHInitDialog(SHINITDLGINFO *info);
-

@@ -1,16 +1,16 @@
 #include "platform/desktop/sdl_backend.h"
 
-#include "platform/device/device.h"
-#include "platform/files/picture_folder.h"
 #include "platform/base/quote.h"
-#include "platform/device/schedule.h"
+#include "platform/base/termination_signal.h"
+#include "platform/base/utf8.h"
 #include "platform/desktop/sdl_keys.h"
 #include "platform/desktop/sdl_pump_pace.h"
 #include "platform/desktop/sdl_window.h"
 #include "platform/desktop/sdl_x11.h"
-#include "platform/base/utf8.h"
+#include "platform/device/device.h"
 #include "platform/device/presentation.h"
-#include "platform/base/termination_signal.h"
+#include "platform/device/schedule.h"
+#include "platform/files/picture_folder.h"
 
 #include <SDL.h>
 
@@ -544,9 +544,9 @@ private:
   Clock::duration pausedFor_{0}; // paused, or lag let go
 
   std::optional<Clock::time_point> noteUntil_; // when the note goes
-  std::wstring titleShown_;   // the program title the desktop window shows
+  std::wstring titleShown_; // the program title the desktop window shows
   uintptr_t iconShown_ = 0; // the icon the desktop window carries
-  bool pressed_ = false;      // the left button went down on the screen
+  bool pressed_ = false;    // the left button went down on the screen
   int pressX_ = 0, pressY_ = 0;
 };
 

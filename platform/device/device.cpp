@@ -2,8 +2,8 @@
 
 #include "platform/base/output_failure.h"
 #include "platform/device/backend.h"
-#include "platform/device/run_outputs.h"
 #include "platform/device/rect.h"
+#include "platform/device/run_outputs.h"
 
 #include <algorithm>
 

@@ -3,11 +3,11 @@
 // API (GDI, window manager, resources), the backend and the trace.
 #pragma once
 
-#include "platform/device/options.h"
 #include "platform/device/handle_table.h"
+#include "platform/device/options.h"
 #include "platform/device/poll_points.h"
-#include "platform/device/trace.h"
 #include "platform/device/surface.h"
+#include "platform/device/trace.h"
 
 #include <functional>
 #include <memory>
@@ -125,8 +125,11 @@ private:
   Presentation *presentation_ = nullptr;
   InputSink *windowInput_ = nullptr; // the window manager
   std::unique_ptr<RunOutputs> outputs_;
-  enum class OutputState { Held, Open, Dropped } outputState_ =
-      OutputState::Held;
+  enum class OutputState {
+    Held,
+    Open,
+    Dropped
+  } outputState_ = OutputState::Held;
   bool foundRunningCopy_ = false;
   bool finished_ = false;
 };

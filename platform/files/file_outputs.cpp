@@ -22,8 +22,8 @@ FileOutputs::FileOutputs(const Options &options, int scale, InputSink &input,
     h.uptime = options.uptime;
     h.scale = uint32_t(scale);
     h.until = options.until;
-    recorder_ = std::make_unique<InputRecorder>(input, pollPoints,
-                                                std::move(elapsed));
+    recorder_ =
+        std::make_unique<InputRecorder>(input, pollPoints, std::move(elapsed));
     recorder_->hold(options.recordPath, recordingHeaderText(h));
   }
   if (!options.gifPath.empty())

@@ -4,8 +4,8 @@
 // crash keeps what came before it.
 #pragma once
 
-#include "platform/device/backend.h"
 #include "platform/base/output_stream.h"
+#include "platform/device/backend.h"
 #include "platform/device/poll_points.h"
 
 #include <functional>

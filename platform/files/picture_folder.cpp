@@ -1,8 +1,8 @@
 #include "platform/files/picture_folder.h"
 
 #include "platform/base/pending_file.h"
-#include "platform/files/png.h"
 #include "platform/base/regular_file.h"
+#include "platform/files/png.h"
 
 #include <cerrno>
 #include <cstdlib>

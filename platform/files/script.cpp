@@ -1,8 +1,8 @@
 // The input script: one event a line, "<ms> <verb> <arguments>", '#' to the
 // end of a line is a comment. Strict on purpose: a typo in a test's script
 // should stop the run, not quietly drop a key press.
-#include "platform/base/fields.h"
 #include "platform/files/script.h"
+#include "platform/base/fields.h"
 
 #include "platform/base/decimal.h"
 #include "platform/base/quote.h"

@@ -15,7 +15,6 @@ namespace device {
 bool parseScript(std::string_view text, std::vector<ScriptEvent> &out,
                  std::string &error);
 
-
 // Decimal digits only: no sign, no spaces, no junk, at most 2^32 - 1.
 bool parseUint32(std::string_view text, uint32_t &out);
 
@@ -23,7 +22,6 @@ bool parseUint32(std::string_view text, uint32_t &out);
 // need more than the line itself, such as a tap against the screen size).
 bool parseScriptLines(std::string_view text, std::vector<ScriptEvent> &out,
                       std::vector<int> &lines, std::string &error);
-
 
 // A key as a script names it: LEFT, RETURN..., else its code as 0x41.
 std::string keyText(UINT key);

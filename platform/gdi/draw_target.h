@@ -5,8 +5,8 @@
 // return if nothing is left.
 #pragma once
 
-#include "platform/gdi/region.h"
 #include "platform/device/surface.h"
+#include "platform/gdi/region.h"
 #include "platform/winapi.h"
 
 namespace device {

@@ -1,5 +1,5 @@
-#include "platform/base/sanitizer.h"
 #include "platform/gdi/font_finder.h"
+#include "platform/base/sanitizer.h"
 
 #include "platform/gdi/font_cache.h"
 #include "platform/gdi/font_open.h"

@@ -1,9 +1,9 @@
 // The handset shell's API: the soft-key bar, dialog set-up and the
 // activation bookkeeping.
 #include "platform/device/device.h"
-#include "platform/res/res_text.h"
 #include "platform/handset_shell/menu_bar.h"
 #include "platform/handset_shell/menu_resource.h"
+#include "platform/res/res_text.h"
 #include "platform/user/taskbar.h"
 #include "platform/user/window_manager.h"
 

@@ -1,7 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
-#include "platform/device/schedule.h"
 #include "platform/base/termination_signal.h"
+#include "platform/device/schedule.h"
 
 #include <algorithm>
 #include <chrono>

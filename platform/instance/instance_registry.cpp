@@ -1,11 +1,11 @@
 #include "platform/instance/instance_registry.h"
 
+#include "platform/base/class_name.h"
 #include "platform/base/decimal.h"
 #include "platform/base/pending_file.h"
 #include "platform/base/quote.h"
 #include "platform/base/regular_file.h"
 #include "platform/base/utf8.h"
-#include "platform/base/class_name.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // Control of the device itself, for the start-up code, the tests and the
-// tools: the command line, start and stop, scripted input, screenshots and the live
-// object counts. The game never includes this header.
+// tools: the command line, start and stop, scripted input, screenshots and the
+// live object counts. The game never includes this header.
 #pragma once
 
 #include "platform/device/options.h"

@@ -32,9 +32,8 @@ void Device::init() {
   modules_ = std::make_unique<Modules>();
   windows_ = std::make_unique<WindowManager>();
   windowInput_ = windows_.get();
-  outputs_ = std::make_unique<FileOutputs>(options_, scale(), *windows_,
-                                           pollPoints_,
-                                           [this] { return elapsed(); });
+  outputs_ = std::make_unique<FileOutputs>(
+      options_, scale(), *windows_, pollPoints_, [this] { return elapsed(); });
 #if ORVALIS_HAVE_SDL
   if (!options_.headless) {
     backend_ = loadWindowBackend(ORVALIS_SDL_MODULE, options_, input());

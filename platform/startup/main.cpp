@@ -1,10 +1,10 @@
 // The device's start-up code: every program links it. It reads the device
 // options (the game itself reads no command line), starts the device with
 // the program's resources and runs WinMain.
-#include "platform/base/sanitizer.h"
-#include "platform/startup/control.h"
 #include "platform/base/quote.h"
+#include "platform/base/sanitizer.h"
 #include "platform/base/termination_signal.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 
 #include <cerrno>

@@ -1,13 +1,13 @@
 // The device's command line. Every option is checked here, before the
 // program starts, so that a typo ends the run with one clear line rather
 // than a run that quietly does something else.
-#include "platform/startup/control.h"
-#include "platform/instance/instance_registry.h"
+#include "platform/base/output_paths.h"
 #include "platform/base/quote.h"
 #include "platform/files/recording_header.h"
 #include "platform/files/script.h"
 #include "platform/files/script_file.h"
-#include "platform/base/output_paths.h"
+#include "platform/instance/instance_registry.h"
+#include "platform/startup/control.h"
 
 #include <algorithm>
 #include <optional>

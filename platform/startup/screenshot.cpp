@@ -1,7 +1,7 @@
 // The screen as the tests and the start-up code see it.
-#include "platform/startup/control.h"
 #include "platform/device/device.h"
 #include "platform/files/png.h"
+#include "platform/startup/control.h"
 
 namespace device {
 

@@ -31,7 +31,8 @@ FrontProgram WindowManager::frontProgram() {
     return out;
   out.title = w->title;
   HICON handle = w->windowClass ? w->windowClass->icon : nullptr;
-  const Icon *icon = handle ? Device::get().handles().get<Icon>(handle) : nullptr;
+  const Icon *icon =
+      handle ? Device::get().handles().get<Icon>(handle) : nullptr;
   if (const IconImage *image = icon ? largestImage(*icon) : nullptr) {
     out.icon = &image->image;
     out.iconMask = &image->mask;

@@ -1,9 +1,9 @@
 #include "platform/user/window_manager.h"
 
+#include "platform/base/class_name.h"
 #include "platform/device/device.h"
 #include "platform/instance/display_session.h"
 #include "platform/instance/instance_registry.h"
-#include "platform/base/class_name.h"
 #include "platform/user/taskbar.h"
 
 #include <algorithm>

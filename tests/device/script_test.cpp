@@ -1,6 +1,6 @@
-#include "platform/startup/control.h"
 #include "platform/base/quote.h"
 #include "platform/files/script.h"
+#include "platform/startup/control.h"
 
 #include <gtest/gtest.h>
 
