@@ -6,7 +6,7 @@
 #include "core/geometry.h"
 #include "draw/canvas.h"
 #include "draw/status_band.h"
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 #include "resources/resource.h"
 

@@ -6,7 +6,7 @@
 #include "core/difficulty_menu.h"
 #include "core/snake.h"
 #include "draw/canvas.h"
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 #include "resources/resource.h"
 

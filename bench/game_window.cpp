@@ -1,6 +1,6 @@
 #include "bench/game_window.h"
 
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 
 #include <cstddef>
 

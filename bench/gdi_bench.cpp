@@ -2,7 +2,7 @@
 // converts 24-bit copies both ways: each copy is measured beside a plain
 // memcpy of the same number of destination bytes, the bound it is judged
 // against.
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 // The look is measured with no client and with as many silent clients as it
 // keeps (connected, nothing sent), beside the bound it is judged against: one
 // non-blocking poll() of a listening socket that has nothing for it.
-#include "platform/device/instance_registry.h"
-#include "platform/device/request_inbox.h"
+#include "platform/instance/instance_registry.h"
+#include "platform/instance/request_inbox.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,7 @@
 // an unchanged frame on the screen. Needs a display (scripts/bench starts
 // Xvfb); without one these report an error and the rest still run.
 #include "platform/device/device.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 
 #include <SDL.h>

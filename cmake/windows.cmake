@@ -1,6 +1,6 @@
 # The two programs for desktop Windows: the game's sources built against the
 # platform's own headers and libraries, the handset shell from
-# platform/win32/, and the resources compiled from the same scripts.
+# platform/handset_shell_win32/, and the resources compiled from the same scripts.
 #
 # The resources are the very .res files that the device embeds, made by a
 # build of this project for the host (the artwork tool runs there) and
@@ -47,32 +47,18 @@ endfunction()
 orvalis_windows_resources(quarnel_resources)
 orvalis_windows_resources(fixedpace_resources)
 
-add_subdirectory(platform/win32)
+add_subdirectory(platform/handset_shell_win32)
 
-# The same division into editions as game.cmake, without the device.
-set(ORVALIS_MENU_ONLY_SOURCES
-  ${PROJECT_SOURCE_DIR}/core/difficulty_menu.cpp
-  ${PROJECT_SOURCE_DIR}/core/game.cpp
-  ${PROJECT_SOURCE_DIR}/core/snake_steer.cpp
-  ${PROJECT_SOURCE_DIR}/draw/colour_keyed_blit.cpp)
-file(GLOB ORVALIS_GAME_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/core/*.cpp
-  ${PROJECT_SOURCE_DIR}/draw/*.cpp
-  ${PROJECT_SOURCE_DIR}/shell/*.cpp)
-set(ORVALIS_SHARED_SOURCES ${ORVALIS_GAME_SOURCES})
-list(REMOVE_ITEM ORVALIS_SHARED_SOURCES ${ORVALIS_MENU_ONLY_SOURCES})
-file(GLOB ORVALIS_FIXEDPACE_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/fixedpace/*.cpp)
+include(${PROJECT_SOURCE_DIR}/editions.cmake)
 
 # Static, so that the programs need no mingw library beside them.
 set(windows_link -municode -mwindows -static)
 
 add_executable(quarnel $<TARGET_OBJECTS:orvalis_desktop_entry>
-  ${ORVALIS_GAME_SOURCES} ${quarnel_resources_object})
+  ${ORVALIS_MENU_EDITION_SOURCES} ${quarnel_resources_object})
 target_compile_definitions(quarnel PRIVATE ORVALIS_MENU_EDITION=1)
 add_executable(quarnel-fixedpace $<TARGET_OBJECTS:orvalis_desktop_entry>
-  ${ORVALIS_SHARED_SOURCES}
-  ${ORVALIS_FIXEDPACE_SOURCES} ${fixedpace_resources_object})
+  ${ORVALIS_FIXEDPACE_EDITION_SOURCES} ${fixedpace_resources_object})
 target_compile_definitions(quarnel-fixedpace PRIVATE ORVALIS_MENU_EDITION=0)
 foreach(program quarnel quarnel-fixedpace)
   target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})

@@ -4,7 +4,7 @@
 // real resources behind a short prefix.
 #pragma once
 
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 
 #include <cstddef>

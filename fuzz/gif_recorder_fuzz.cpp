@@ -22,7 +22,7 @@
 //   cover at most a twentieth of it, the more frequent ones stay exact and
 //   the rest take one of its own colours; otherwise (a median cut) only
 //   that each index lies in its table is held.
-#include "platform/device/gif_recorder.h"
+#include "platform/files/gif_recorder.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <gif_lib.h>
@@ -96,8 +96,8 @@ public:
     uint64_t last = cs(at) - pendingAt_;
     if (last < device::GIF_MIN_DELAY && !frames_.empty() &&
         frames_.back().delay + last >= 2 * device::GIF_MIN_DELAY) {
-      frames_.back().delay = uint32_t(frames_.back().delay + last -
-                                      device::GIF_MIN_DELAY);
+      frames_.back().delay =
+          uint32_t(frames_.back().delay + last - device::GIF_MIN_DELAY);
       last = device::GIF_MIN_DELAY;
     }
     add(pending_, std::max<uint64_t>(last, device::GIF_MIN_DELAY));
@@ -115,8 +115,8 @@ private:
     auto shown = std::make_shared<const std::vector<uint32_t>>(screen);
     // The last part of a split frame keeps at least GIF_MIN_DELAY.
     while (delay > MAX_FRAME_DELAY) {
-      uint64_t part = std::min<uint64_t>(MAX_FRAME_DELAY,
-                                         delay - device::GIF_MIN_DELAY);
+      uint64_t part =
+          std::min<uint64_t>(MAX_FRAME_DELAY, delay - device::GIF_MIN_DELAY);
       frames_.push_back({shown, uint32_t(part)});
       delay -= part;
     }

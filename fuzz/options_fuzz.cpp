@@ -4,7 +4,7 @@
 // can only name those scripts, a missing file or a folder: the parser
 // reads what --script names, and no input may reach the machine's other
 // files.
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -11,9 +11,9 @@
 // without it, the line's end taking it: no such value comes from the
 // device (program names are escaped, a recording holds no screenshots), and
 // the round trip is not asked of it.
-#include "platform/device/control.h"
-#include "platform/device/recording_header.h"
-#include "platform/device/script.h"
+#include "platform/files/recording_header.h"
+#include "platform/files/script.h"
+#include "platform/startup/control.h"
 
 #include <cstdio>
 #include <cstdlib>

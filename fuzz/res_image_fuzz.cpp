@@ -4,9 +4,9 @@
 // run where it can be, and everything loaded is freed again.
 #include "fuzz/fuzz_input.h"
 #include "platform/device/device.h"
+#include "platform/handset_shell/menu_resource.h"
 #include "platform/res/modules.h"
 #include "platform/res/res_file.h"
-#include "platform/shell/menu_resource.h"
 
 #include <cstring>
 #include <string>

@@ -1,8 +1,8 @@
 // The script parser on any text. What it accepts must keep the rules it
 // states: events in non-decreasing time, each with its line, keys and taps
 // in range; what it refuses has a message.
-#include "platform/device/control.h"
-#include "platform/device/script.h"
+#include "platform/files/script.h"
+#include "platform/startup/control.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // What only the handset has, for both builds: its shell's records,
 // constants and functions, declared after the platform's base types (ours,
 // or the desktop's own headers). platform/winapi.h and
-// platform/win32/handset_api.h include it.
+// platform/handset_shell_win32/handset_api.h include it.
 #pragma once
 
 // ---- Handset shell records ----------------------------------------------
@@ -60,4 +60,3 @@ BOOL WINAPI SHHandleWMActivate(HWND window, WPARAM wParam, LPARAM lParam,
 BOOL WINAPI SHHandleWMSettingChange(HWND window, WPARAM wParam, LPARAM lParam,
                                     SHACTIVATEINFO *info);
 BOOL WINAPI SHInitDialog(SHINITDLGINFO *info);
-

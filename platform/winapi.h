@@ -6,8 +6,8 @@
 
 #ifdef _WIN32
 // Built for desktop Windows: the platform's own headers, with the handset
-// shell from platform/win32/ beside them.
-#include "platform/win32/handset_api.h"
+// shell from platform/handset_shell_win32/ beside them.
+#include "platform/handset_shell_win32/handset_api.h"
 #else
 
 #include <cstddef>

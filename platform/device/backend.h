@@ -3,8 +3,8 @@
 // (virtual clock, scripted input, screenshots) and SDL (a desktop window).
 #pragma once
 
-#include "platform/device/control.h"
-#include "platform/gdi/surface.h"
+#include "platform/device/options.h"
+#include "platform/device/surface.h"
 #include "platform/winapi.h"
 
 #include <cstdint>

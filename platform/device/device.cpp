@@ -1,26 +1,11 @@
 #include "platform/device/device.h"
 
+#include "platform/base/output_failure.h"
 #include "platform/device/backend.h"
-#include "platform/device/gif_recorder.h"
-#include "platform/device/headless_backend.h"
-#include "platform/device/input_recorder.h"
-#include "platform/device/output_failure.h"
-#include "platform/device/output_file.h"
-#include "platform/device/png.h"
-#include "platform/device/quote.h"
-#include "platform/device/recording_header.h"
-#include "platform/gdi/gdi.h"
-#include "platform/gdi/region.h"
-#include "platform/res/modules.h"
-#include "platform/user/window_manager.h"
-
-#if ORVALIS_HAVE_SDL
-#include "platform/device/window_module.h"
-#endif
+#include "platform/device/rect.h"
+#include "platform/device/run_outputs.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace device {
 
@@ -49,113 +34,41 @@ void Device::stop() {
   current = nullptr;
 }
 
-Device::Device(const Options &options)
-    : options_(options),
-      screen_(options.screenWidth, options.screenHeight, PixelFormat::Xrgb32),
-      changed_{0, 0, options.screenWidth, options.screenHeight} {}
-
-void Device::init() {
-  // Every call is traced from the first, though the file waits (see
-  // goAhead).
-  if (!options_.tracePath.empty())
-    trace_.hold(options_.tracePath);
-  gdi_ = std::make_unique<Gdi>();
-  modules_ = std::make_unique<Modules>();
-  windows_ = std::make_unique<WindowManager>();
-  startRecordings();
-#if ORVALIS_HAVE_SDL
-  if (!options_.headless) {
-    backend_ = loadWindowBackend(ORVALIS_SDL_MODULE, options_, input());
-    if (!backend_) {
-      std::fprintf(stderr, "device: cannot open a desktop window (is a display "
-                           "there?); try --headless\n");
-      std::exit(2);
-    }
-  }
-#else
-  if (!options_.headless) {
-    std::fprintf(stderr, "device: built without the desktop window; "
-                         "running headless\n");
-  }
-#endif
-  if (!backend_)
-    backend_ = makeHeadlessBackend(options_, input());
-  backend_ = countPollPoints(std::move(backend_), pollPoints_);
-  startTick_ = backend_->now();
-  windows_->start();
-  if (!windows_->sharesDevice())
-    goAhead();
-}
-
-void Device::startRecordings() {
-  if (!options_.recordPath.empty()) {
-    RecordingHeader h;
-    h.program = options_.program;
-    h.screenWidth = options_.screenWidth;
-    h.screenHeight = options_.screenHeight;
-    h.uptime = options_.uptime;
-    h.scale = scale();
-    h.until = options_.until;
-    recorder_ = std::make_unique<InputRecorder>(*windows_, pollPoints_,
-                                                [this] { return elapsed(); });
-    recorder_->hold(options_.recordPath, recordingHeaderText(h));
-  }
-  if (!options_.gifPath.empty())
-    gif_ = std::make_unique<GifRecorder>(options_.screenWidth,
-                                         options_.screenHeight);
-}
-
 InputSink &Device::input() {
-  if (recorder_)
-    return *recorder_;
-  return *windows_;
+  if (InputSink *recorder = outputs_ ? outputs_->recorder() : nullptr)
+    return *recorder;
+  return *windowInput_;
 }
 
 void Device::goAhead() {
-  if (outputs_ != Outputs::Held)
+  if (outputState_ != OutputState::Held)
     return;
-  outputs_ = Outputs::Open;
+  outputState_ = OutputState::Open;
   // A run asked for its trace is of no use without it.
   std::string error;
   if (trace_.held() && !trace_.openHeld(error))
     endRunOnOutputFailure("trace", error);
-  if (recorder_ && !recorder_->openHeld(error))
-    endRunOnOutputFailure("recording", error);
-  std::vector<std::pair<std::string, std::string>> shots;
-  shots.swap(heldShots_);
-  for (const auto &[path, png] : shots)
-    if (!writeOutputFile(path, png, error))
-      endRunOnOutputFailure("screenshot", error);
+  if (outputs_)
+    outputs_->goAhead();
 }
 
 void Device::dropOutputs() {
-  outputs_ = Outputs::Dropped;
+  outputState_ = OutputState::Dropped;
   trace_.drop();
-  if (recorder_)
-    recorder_->drop();
-  gif_.reset();
-  heldShots_.clear();
+  if (outputs_)
+    outputs_->drop();
 }
 
 void Device::screenshot(const std::string &path) {
-  std::string error;
-  if (outputs_ == Outputs::Open) {
-    if (!writePng(screen_, path, error))
-      endRunOnOutputFailure("screenshot", error);
-  } else if (outputs_ == Outputs::Held) {
-    std::string png;
-    if (!encodePng(screen_, png))
-      endRunOnOutputFailure("screenshot",
-                            "cannot encode the screen as a PNG image");
-    heldShots_.emplace_back(path, std::move(png));
-  }
+  if (outputs_)
+    outputs_->screenshot(path, screen_);
 }
 
 void Device::finishOutputs(const std::function<void()> &beforeClosing) {
   if (finished_)
     return;
   finished_ = true;
-  if (outputs_ == Outputs::Held) {
+  if (outputState_ == OutputState::Held) {
     if (foundRunningCopy_)
       dropOutputs();
     else
@@ -165,36 +78,29 @@ void Device::finishOutputs(const std::function<void()> &beforeClosing) {
     screenshot(options_.screenshotAtExit);
   if (beforeClosing)
     beforeClosing();
-  std::string error;
-  if (recorder_ && !recorder_->finish(error))
-    endRunOnOutputFailure("recording", error);
-  if (gif_) {
-    std::unique_ptr<GifRecorder> gif = std::move(gif_);
-    std::string bytes;
-    if (!gif->finish(screen_, elapsed(), bytes, error))
-      endRunOnOutputFailure("GIF", "cannot make " + quoted(options_.gifPath) +
-                                       ": " + error);
-    if (!writeOutputFile(options_.gifPath, bytes, error))
-      endRunOnOutputFailure("GIF", error);
-  }
+  if (outputs_)
+    outputs_->finish(screen_, elapsed());
   trace_.close();
-}
-
-Device::~Device() {
-  // Windows first (their destruction sends messages), then every object
-  // left in the table, while the subsystems they point into still exist.
-  if (windows_)
-    windows_->shutdown();
-  handles_.clear();
-  windows_.reset();
-  backend_.reset();
-  modules_.reset();
-  gdi_.reset();
 }
 
 uint32_t Device::tickCount() { return backend_ ? backend_->now() : startTick_; }
 
 uint32_t Device::elapsed() { return tickCount() - startTick_; }
+
+void Device::sleep(uint32_t ms) {
+  backend_->sleep(ms);
+  pollPoints_.ended(elapsed());
+}
+
+void Device::idle() {
+  backend_->idle();
+  pollPoints_.ended(elapsed());
+}
+
+void Device::wait() {
+  backend_->wait();
+  pollPoints_.ended(elapsed());
+}
 
 void Device::screenChanged(const RECT &box) {
   if (isEmpty(box))
@@ -216,8 +122,8 @@ void Device::showScreen() {
     changed_ = RECT{0, 0, 0, 0};
     if (!isEmpty(box)) {
       backend_->show(screen_, box);
-      if (gif_)
-        gif_->present(screen_, elapsed());
+      if (outputs_)
+        outputs_->screenShown(screen_, elapsed());
     }
   }
 }

@@ -3,17 +3,15 @@
 // API (GDI, window manager, resources), the backend and the trace.
 #pragma once
 
-#include "platform/device/control.h"
 #include "platform/device/handle_table.h"
+#include "platform/device/options.h"
 #include "platform/device/poll_points.h"
+#include "platform/device/surface.h"
 #include "platform/device/trace.h"
-#include "platform/gdi/surface.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace device {
 
@@ -22,8 +20,8 @@ class Gdi;
 class WindowManager;
 class Modules;
 class InputSink;
-class InputRecorder;
-class GifRecorder;
+class Presentation;
+class RunOutputs;
 
 class Device {
 public:
@@ -45,6 +43,9 @@ public:
   WindowManager &windows() { return *windows_; }
   Modules &modules() { return *modules_; }
   PollPoints &pollPoints() { return pollPoints_; }
+  // What the backend shows besides the screen; null until the window
+  // manager runs.
+  Presentation *presentation() { return presentation_; }
   // Where input goes: the window manager, through the recorder when the run
   // is recorded.
   InputSink &input();
@@ -52,6 +53,12 @@ public:
   // GetTickCount, and the milliseconds since the program started.
   uint32_t tickCount();
   uint32_t elapsed();
+
+  // The poll points: each lets the backend's time pass (Sleep, an empty
+  // PeekMessageW, a blocking wait) and is then counted.
+  void sleep(uint32_t ms);
+  void idle();
+  void wait();
 
   // This box of the screen changed (screen pixels): the backend shows it
   // at the next poll point.
@@ -98,8 +105,10 @@ public:
 
 private:
   explicit Device(const Options &options);
+  // Builds the subsystems, the outputs and the backend: the start-up room
+  // does this (see startup/device_assembly.cpp), for it alone may know
+  // every room.
   void init();
-  void startRecordings();
   void dropOutputs();
 
   Options options_;
@@ -113,12 +122,16 @@ private:
   std::unique_ptr<WindowManager> windows_;
   std::unique_ptr<Backend> backend_;
   PollPoints pollPoints_;
-  std::unique_ptr<InputRecorder> recorder_;
-  std::unique_ptr<GifRecorder> gif_;
-  enum class Outputs { Held, Open, Dropped } outputs_ = Outputs::Held;
+  Presentation *presentation_ = nullptr;
+  InputSink *windowInput_ = nullptr; // the window manager
+  std::unique_ptr<RunOutputs> outputs_;
+  enum class OutputState {
+    Held,
+    Open,
+    Dropped
+  } outputState_ = OutputState::Held;
   bool foundRunningCopy_ = false;
   bool finished_ = false;
-  std::vector<std::pair<std::string, std::string>> heldShots_; // path, PNG
 };
 
 } // namespace device

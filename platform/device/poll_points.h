@@ -5,10 +5,7 @@
 // clock moves only at poll points.
 #pragma once
 
-#include "platform/device/backend.h"
-
 #include <cstdint>
-#include <memory>
 
 namespace device {
 
@@ -25,9 +22,5 @@ private:
   uint32_t last_ = 0;
   uint32_t count_ = 0;
 };
-
-// A backend that counts the poll points of the one it wraps.
-std::unique_ptr<Backend> countPollPoints(std::unique_ptr<Backend> backend,
-                                         PollPoints &points);
 
 } // namespace device

@@ -1,7 +1,7 @@
 #include "platform/device/schedule.h"
 
+#include "platform/base/output_failure.h"
 #include "platform/device/device.h"
-#include "platform/device/script.h"
 
 #include <algorithm>
 #include <cstdio>

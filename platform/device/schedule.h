@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/device/backend.h"
-#include "platform/device/control.h"
+#include "platform/device/options.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,8 +1,8 @@
 #include "platform/device/trace.h"
 
+#include "platform/base/output_failure.h"
 #include "platform/device/device.h"
 #include "platform/device/handle_table.h"
-#include "platform/device/output_failure.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // PeekMessageW, GetTickCount) are left out, so a minute of play stays small.
 #pragma once
 
-#include "platform/device/output_stream.h"
+#include "platform/base/output_stream.h"
 #include "platform/winapi.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/device/handle_table.h"
-#include "platform/gdi/surface.h"
+#include "platform/device/surface.h"
 
 namespace device {
 

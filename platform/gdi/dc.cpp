@@ -5,10 +5,10 @@
 #include "platform/device/device.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/brush.h"
+#include "platform/gdi/draw_area.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/pen.h"
-#include "platform/user/draw_area.h"
 
 namespace device {
 

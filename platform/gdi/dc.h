@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/device/handle_table.h"
-#include "platform/gdi/surface.h"
+#include "platform/device/surface.h"
 #include "platform/winapi.h"
 
 #include <optional>

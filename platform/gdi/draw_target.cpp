@@ -3,8 +3,8 @@
 #include "platform/device/device.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/draw_area.h"
 #include "platform/gdi/pixel_ops.h"
-#include "platform/user/draw_area.h"
 
 #include <algorithm>
 #include <cstdint>

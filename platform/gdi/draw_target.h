@@ -5,8 +5,8 @@
 // return if nothing is left.
 #pragma once
 
+#include "platform/device/surface.h"
 #include "platform/gdi/region.h"
-#include "platform/gdi/surface.h"
 #include "platform/winapi.h"
 
 namespace device {

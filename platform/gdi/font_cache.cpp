@@ -1,7 +1,7 @@
 #include "platform/gdi/font_cache.h"
 
-#include "platform/device/pending_file.h"
-#include "platform/device/regular_file.h"
+#include "platform/base/pending_file.h"
+#include "platform/base/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,5 @@
 #include "platform/gdi/font_finder.h"
+#include "platform/base/sanitizer.h"
 
 #include "platform/gdi/font_cache.h"
 #include "platform/gdi/font_open.h"
@@ -118,13 +119,7 @@ std::optional<FontFile> findSansFont(bool bold) {
 
 } // namespace device
 
-// GCC says AddressSanitizer is on with a macro, clang with __has_feature.
-#if !defined(__SANITIZE_ADDRESS__) && defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define __SANITIZE_ADDRESS__ 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
+#if ORVALIS_ADDRESS_SANITIZER
 // Libraries that lose a few bytes once per process, out of our reach:
 // fontconfig parsing its own configuration, and D-Bus, which SDL's desktop
 // window starts and never shuts down. Sanitizer builds let those pass, by

@@ -1,6 +1,6 @@
 #include "platform/gdi/font_open.h"
 
-#include "platform/device/regular_file.h"
+#include "platform/base/regular_file.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

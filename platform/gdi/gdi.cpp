@@ -85,6 +85,15 @@ HFONT deviceFont(int pixelSize, bool bold) {
   return Device::get().gdi().fontHandle(pixelSize, bold);
 }
 
+void setWindowAreaQuery(WindowAreaQuery query) {
+  Device::get().gdi().windowAreaQuery = query;
+}
+
+bool windowDrawArea(HWND window, DrawArea &out) {
+  WindowAreaQuery query = Device::get().gdi().windowAreaQuery;
+  return window && query && query(window, out);
+}
+
 bool drawImage(HDC dc, int x, int y, const Surface &image,
                const Surface *mask) {
   DC *d = Device::get().handles().get<DC>(dc);

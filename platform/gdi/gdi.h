@@ -2,6 +2,7 @@
 // memory DC, and the font faces with their stock-like font handles.
 #pragma once
 
+#include "platform/gdi/draw_area.h"
 #include "platform/winapi.h"
 
 #include <map>
@@ -32,6 +33,9 @@ public:
   // A stock-like font handle for that face, to select into a DC: for the
   // device's own drawing (dialogs, bars). Never deleted.
   HFONT fontHandle(int pixelSize, bool bold);
+
+  // What a window DC may draw on, as the window manager answers it.
+  WindowAreaQuery windowAreaQuery = nullptr;
 
 private:
   static int key(int pixelSize, bool bold) { return pixelSize * 2 + bold; }

@@ -2,7 +2,7 @@
 // table: BitBlt converts a row at a time without per-pixel dispatch.
 #pragma once
 
-#include "platform/gdi/surface.h"
+#include "platform/device/surface.h"
 
 #include <cstdint>
 

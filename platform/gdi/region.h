@@ -2,9 +2,9 @@
 // on after the windows above it have taken their share of the screen.
 #pragma once
 
+#include "platform/device/rect.h"
 #include "platform/winapi.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -43,21 +43,6 @@ private:
   std::vector<RECT> spill_; // all the rectangles, once they outgrow inline_
   size_t size_ = 0;
 };
-
-// Inline: every drawing call clips with these.
-inline bool isEmpty(const RECT &r) {
-  return r.right <= r.left || r.bottom <= r.top;
-}
-inline RECT intersect(const RECT &a, const RECT &b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top),
-         std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (isEmpty(r))
-    r = RECT{0, 0, 0, 0};
-  return r;
-}
-inline RECT offset(const RECT &r, int dx, int dy) {
-  return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
 
 struct Region {
   RectList rects; // disjoint, none empty

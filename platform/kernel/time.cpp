@@ -13,6 +13,6 @@ void WINAPI Sleep(DWORD milliseconds) {
   device::Trace::Scope scope;
   Device &d = Device::get();
   d.showScreen();
-  d.backend().sleep(milliseconds);
+  d.sleep(milliseconds);
   d.trace().callVoid("Sleep", milliseconds);
 }

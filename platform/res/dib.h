@@ -4,7 +4,7 @@
 // 1-bit AND mask). The reader checks every size against the data's length.
 #pragma once
 
-#include "platform/gdi/surface.h"
+#include "platform/device/surface.h"
 
 #include <cstddef>
 #include <cstdint>

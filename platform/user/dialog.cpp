@@ -1,10 +1,10 @@
 // DialogBoxIndirectParamW and EndDialog: a dialog made from its template,
 // run modally over its owner.
+#include "platform/base/class_name.h"
 #include "platform/device/device.h"
 #include "platform/gdi/font_face.h"
 #include "platform/gdi/gdi.h"
 #include "platform/res/modules.h"
-#include "platform/user/class_name.h"
 #include "platform/user/dialog_font.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/dialog_template.h"

@@ -15,7 +15,7 @@ bool peekMessage(MSG &out, HWND filter, UINT min, UINT max, UINT flags) {
   d.showScreen();
   if (d.windows().take(out, filter, min, max, (flags & PM_REMOVE) != 0))
     return true;
-  d.backend().idle();
+  d.idle();
   return false;
 }
 
@@ -25,7 +25,7 @@ bool getMessage(MSG &out, HWND filter, UINT min, UINT max) {
     d.showScreen();
     if (d.windows().take(out, filter, min, max, true))
       return out.message != WM_QUIT;
-    d.backend().wait();
+    d.wait();
   }
 }
 

@@ -1,9 +1,9 @@
 #include "platform/user/window_manager.h"
 
+#include "platform/base/class_name.h"
 #include "platform/device/device.h"
-#include "platform/device/display_session.h"
-#include "platform/device/instance_registry.h"
-#include "platform/user/class_name.h"
+#include "platform/instance/display_session.h"
+#include "platform/instance/instance_registry.h"
 #include "platform/user/taskbar.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@ WindowManager::WindowManager() = default;
 WindowManager::~WindowManager() = default;
 
 void WindowManager::start() {
+  setWindowAreaQuery(&WindowManager::drawArea);
   taskbar_ = std::make_unique<Taskbar>();
   // The desktop is the shared device of its display unless a name says
   // otherwise; a headless run is private unless it names one.

@@ -5,7 +5,8 @@
 #pragma once
 
 #include "platform/device/backend.h"
-#include "platform/gdi/region.h"
+#include "platform/device/presentation.h"
+#include "platform/gdi/draw_area.h"
 #include "platform/user/window.h"
 #include "platform/winapi.h"
 
@@ -19,7 +20,7 @@ namespace device {
 class Taskbar;
 class InstanceRegistry;
 
-class WindowManager : public InputSink {
+class WindowManager : public InputSink, public Presentation {
 public:
   WindowManager();
   ~WindowManager() override;
@@ -64,6 +65,9 @@ public:
 
   // The part of the screen a window's client area may draw on.
   Region visibleRegion(const Window &w) const;
+  // What a window DC of this window may draw on: the GDI's window-area
+  // query (see draw_area.h), installed by start().
+  static bool drawArea(HWND window, DrawArea &out);
 
   // ---- Painting
   void invalidate(Window &w, const RECT *clientRect, bool erase);
@@ -94,7 +98,10 @@ public:
   // Whether another start asked this program to come forward since the
   // last look; the request itself is served at the program's next
   // retrieval. For a backend whose program cannot run now (paused).
-  bool remoteRequestsCame();
+  bool raiseRequested() override;
+  // The root of the active window's owners, its title and its class's
+  // icon (front_program.cpp).
+  FrontProgram frontProgram() override;
 
   // ---- InputSink
   void key(UINT vk, bool down) override;

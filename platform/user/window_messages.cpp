@@ -3,7 +3,7 @@
 #include "platform/user/window_manager.h"
 
 #include "platform/device/device.h"
-#include "platform/device/instance_registry.h"
+#include "platform/instance/instance_registry.h"
 #include "platform/user/taskbar.h"
 
 #include <algorithm>
@@ -99,7 +99,7 @@ bool WindowManager::findPaint(Window &w, MSG &out, HWND filter, UINT min,
   return false;
 }
 
-bool WindowManager::remoteRequestsCame() {
+bool WindowManager::raiseRequested() {
   return registry_ && registry_->receive();
 }
 

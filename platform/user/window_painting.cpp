@@ -3,7 +3,7 @@
 #include "platform/user/window_manager.h"
 
 #include "platform/device/device.h"
-#include "platform/user/draw_area.h"
+#include "platform/gdi/draw_area.h"
 #include "platform/user/taskbar.h"
 
 #include <algorithm>
@@ -39,7 +39,7 @@ Region WindowManager::visibleRegion(const Window &w) const {
   return r;
 }
 
-bool windowDrawArea(HWND h, DrawArea &out) {
+bool WindowManager::drawArea(HWND h, DrawArea &out) {
   WindowManager &wm = Device::get().windows();
   Window *w = wm.window(h);
   if (!w)

@@ -1,7 +1,7 @@
 // The desktop device is one per display: every way of writing one display
 // gives one device name, and different displays give different ones.
-#include "platform/device/display_session.h"
-#include "platform/device/instance_registry.h"
+#include "platform/instance/display_session.h"
+#include "platform/instance/instance_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // pictures the resource loader turns into bitmaps.
 #include "gdi_support.h"
 
+#include "platform/device/surface.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/surface.h"
 
 namespace gdi_test {
 namespace {

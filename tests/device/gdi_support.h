@@ -3,7 +3,7 @@
 // mismatch prints both pictures.
 #pragma once
 
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The relay log of GDI calls: one line a call, handles by kind, rectangles
 // after the call has filled them, a deleted object still named by its kind.
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 
 #include <gtest/gtest.h>

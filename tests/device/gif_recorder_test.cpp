@@ -2,7 +2,7 @@
 // frame for each presented change holding only the changed rectangle, each
 // shown until the next change, the delays adding up to the run's time, and
 // the colours exact while the screen has at most 256 of them.
-#include "platform/device/gif_recorder.h"
+#include "platform/files/gif_recorder.h"
 
 #include <gtest/gtest.h>
 

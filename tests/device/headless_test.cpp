@@ -1,6 +1,6 @@
 #include "platform/device/backend.h"
-#include "platform/device/control.h"
-#include "platform/device/headless_backend.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 #include "tests/support/picture.h"
 

@@ -4,7 +4,7 @@
 // exit(); and another process's list only when every field of it reads.
 #include "instance_registry_support.h"
 
-#include "platform/device/instance_registry.h"
+#include "platform/instance/instance_registry.h"
 
 #include <gtest/gtest.h>
 

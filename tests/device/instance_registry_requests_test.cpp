@@ -4,8 +4,8 @@
 // in age; and what a peer sends is read strictly.
 #include "instance_registry_support.h"
 
-#include "platform/device/instance_registry.h"
-#include "platform/device/request_inbox.h"
+#include "platform/instance/instance_registry.h"
+#include "platform/instance/request_inbox.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the test's own, and the forked processes that play the other starts.
 #pragma once
 
-#include "platform/device/instance_registry.h"
+#include "platform/instance/instance_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // srand and rand as the handset's C library has them: the same sequence for
 // the same seed, numbers from 0 to 0x7FFF, and each call in the trace.
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 
 #include <gtest/gtest.h>

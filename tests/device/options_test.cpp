@@ -1,5 +1,5 @@
-#include "platform/device/control.h"
-#include "platform/device/quote.h"
+#include "platform/base/quote.h"
+#include "platform/startup/control.h"
 #include "tests/support/path_state.h"
 
 #include <gtest/gtest.h>

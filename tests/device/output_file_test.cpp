@@ -1,6 +1,6 @@
 // The whole-file writer: what it does to each kind of thing that can stand
 // at the path, when the write succeeds and when it fails.
-#include "platform/device/output_file.h"
+#include "platform/base/output_file.h"
 #include "tests/support/path_state.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The start-up look at the files a run names: which paths can take an
 // output (without touching them or their folder), and when two paths,
 // however spelt, name one file.
-#include "platform/device/output_paths.h"
+#include "platform/base/output_paths.h"
 #include "tests/support/path_state.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // and before it put its file in place is someone else's: it is never
 // replaced. The moment is made exact by tracing the writer, in a child, and
 // creating the file when it is about to put its own in place.
-#include "platform/device/output_file.h"
-#include "platform/device/picture_folder.h"
+#include "platform/base/output_file.h"
+#include "platform/files/picture_folder.h"
 #include "tests/support/path_state.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The checked line writer: a failure at open, at a write or at the close is
 // told, with the file's name and the reason, and never waits on a FIFO.
-#include "platform/device/output_stream.h"
+#include "platform/base/output_stream.h"
 #include "tests/support/path_state.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The screenshot key's folder and names: the pictures folder read from the
 // user's dirs file, and a new file each time, never one that stood there.
-#include "platform/device/picture_folder.h"
+#include "platform/files/picture_folder.h"
 
 #include "tests/support/path_state.h"
 #include "tests/support/picture.h"

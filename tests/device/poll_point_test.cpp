@@ -2,8 +2,8 @@
 // event placed at one of them ("5.2") arrives there, and the recording of a
 // run names the poll point each event arrived at, so that a replay delivers
 // it there again.
-#include "platform/device/control.h"
-#include "platform/device/script.h"
+#include "platform/files/script.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Quoting what came from outside in a message: one readable line, whatever
 // bytes the field held.
-#include "platform/device/quote.h"
+#include "platform/base/quote.h"
 
 #include <gtest/gtest.h>
 

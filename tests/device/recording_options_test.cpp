@@ -1,8 +1,8 @@
 // A recording's header on the command line: its options apply unless the
 // command line gives them, and a recording of another program or screen,
 // or of a later format, is refused.
-#include "platform/device/control.h"
-#include "platform/device/recording_header.h"
+#include "platform/files/recording_header.h"
+#include "platform/startup/control.h"
 
 #include <gtest/gtest.h>
 

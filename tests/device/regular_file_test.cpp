@@ -1,6 +1,6 @@
 // The one reader of files the program did not write itself: a regular file
 // within its caller's rules, or a refusal that says why, at once.
-#include "platform/device/regular_file.h"
+#include "platform/base/regular_file.h"
 #include "tests/support/path_state.h"
 
 #include <gtest/gtest.h>

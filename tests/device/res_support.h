@@ -3,7 +3,7 @@
 // resource compiler cannot make, and packed DIBs to put into them.
 #pragma once
 
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 #include "tests/data/test_art.h"
 

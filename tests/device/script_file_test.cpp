@@ -1,6 +1,6 @@
 // Reading a script file: only a regular file of bounded size, read whole,
 // without ever waiting on what is no file.
-#include "platform/device/script_file.h"
+#include "platform/files/script_file.h"
 #include "tests/support/path_state.h"
 
 #include <gtest/gtest.h>

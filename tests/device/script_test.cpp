@@ -1,6 +1,6 @@
-#include "platform/device/control.h"
-#include "platform/device/quote.h"
-#include "platform/device/script.h"
+#include "platform/base/quote.h"
+#include "platform/files/script.h"
+#include "platform/startup/control.h"
 
 #include <gtest/gtest.h>
 

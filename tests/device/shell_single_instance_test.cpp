@@ -5,8 +5,8 @@
 // refused. Every test has its own folder of devices and device name.
 #include "instance_registry_support.h"
 
-#include "platform/device/instance_registry.h"
-#include "platform/device/quote.h"
+#include "platform/base/quote.h"
+#include "platform/instance/instance_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A trace is the same in every run of the same input, so that a replay can
 // be compared with the run it replays line for line: it prints no address
 // of the process's memory, which differs from run to run.
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // printing both on a mismatch.
 #pragma once
 
-#include "platform/device/control.h"
 #include "platform/device/trace.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Wide text to UTF-8 and back, as titles leave the device.
-#include "platform/device/utf8.h"
+#include "platform/base/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The desktop window's zoomed copy, pixel for pixel against the plain
 // rule: window pixel (X, Y) of the box shows screen pixel (X / zoom,
 // Y / zoom), and nothing outside the box's squares is written.
-#include "platform/device/zoom_copy.h"
+#include "platform/desktop/zoom_copy.h"
 
 #include <gtest/gtest.h>
 

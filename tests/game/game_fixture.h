@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/game.h"
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 #include "tests/support/picture.h"
 

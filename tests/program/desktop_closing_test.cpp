@@ -19,7 +19,7 @@
 #include "tests/program/trace_log.h"
 #include "tests/program/xvfb_desktop.h"
 
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -204,10 +204,8 @@ protected:
     mkdir(dir.file("runtime").c_str(), 0700);
     Child::Setup setup;
     setup.program = quarnelPath();
-    setup.args = {"--script", "route.script",
-                  "--device", deviceName(),
-                  "--trace",  "run.trace",
-                  "--record", "run.rec",
+    setup.args = {"--script", "route.script", "--device", deviceName(),
+                  "--trace",  "run.trace",    "--record", "run.rec",
                   "--gif",    "run.gif"};
     setup.workDir = dir.path();
     setup.outputName = "quarnel";

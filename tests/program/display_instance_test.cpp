@@ -3,8 +3,8 @@
 // its XDG_RUNTIME_DIR, a start on another display runs a copy of its own, and
 // a device named on the command line is that one device on every display.
 // Two X servers of the test's own.
-#include "platform/device/display_session.h"
-#include "platform/device/instance_registry.h"
+#include "platform/instance/display_session.h"
+#include "platform/instance/instance_registry.h"
 #include "tests/program/program_run.h"
 #include "tests/program/x_server.h"
 #include "tests/support/find_program.h"

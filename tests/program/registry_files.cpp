@@ -1,6 +1,6 @@
 #include "tests/program/registry_files.h"
 
-#include "platform/device/instance_registry.h"
+#include "platform/instance/instance_registry.h"
 
 #include <filesystem>
 

@@ -3,7 +3,7 @@
 // on the bezel reaches nothing, closing the window closes the program once
 // (even from inside a modal box), and scripts and the run's bound work on
 // the real clock as they do headless.
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 
 #include "tests/support/find_program.h"

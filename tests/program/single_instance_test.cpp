@@ -3,7 +3,7 @@
 // output of its own; the entry of a program that crashed never
 // blocks a start; a termination signal closes a program as its desktop
 // window's close button would.
-#include "platform/device/instance_registry.h"
+#include "platform/instance/instance_registry.h"
 #include "tests/program/program_run.h"
 #include "tests/program/trace_log.h"
 

@@ -5,7 +5,7 @@
 // names the running copy's own files leaves them to it: its recording
 // replays whole once it ends. The running copy is headless on a shared
 // device, and in a window on an X server of the test's own.
-#include "platform/device/instance_registry.h"
+#include "platform/instance/instance_registry.h"
 #include "tests/program/program_run.h"
 #include "tests/program/trace_log.h"
 #include "tests/program/xvfb_desktop.h"

@@ -7,8 +7,8 @@
 #include "tests/program/xvfb_desktop.h"
 #include "tests/support/find_program.h"
 
-#include "platform/device/control.h"
-#include "platform/device/script.h"
+#include "platform/files/script.h"
+#include "platform/startup/control.h"
 
 #include <gtest/gtest.h>
 

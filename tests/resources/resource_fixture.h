@@ -3,7 +3,7 @@
 // at their bytes.
 #pragma once
 
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 #include "resources/resource.h"
 #include "tests/resources/res_file.h"

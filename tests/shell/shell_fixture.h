@@ -2,7 +2,7 @@
 // program's resources, and the trace read back as calls.
 #pragma once
 
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 
 #include <gtest/gtest.h>

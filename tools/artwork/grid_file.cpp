@@ -1,5 +1,7 @@
 #include "tools/artwork/grid_file.h"
 
+#include "platform/base/fields.h"
+
 #include <array>
 #include <charconv>
 #include <fstream>
@@ -10,21 +12,6 @@
 namespace artwork {
 
 namespace {
-
-std::vector<std::string_view> splitWords(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-      ++i;
-    size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-      ++i;
-    if (i > start)
-      words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
 
 std::optional<uint8_t> parseComponent(std::string_view word) {
   int value = 0;
@@ -129,7 +116,7 @@ bool parseGrid(std::string_view text, Image &out, std::string &error) {
     }
     if (line.empty() || line.front() == '#')
       continue;
-    auto words = splitWords(line);
+    auto words = device::splitFields(line);
     if (words[0] == "pixels" && words.size() == 1) {
       inPixels = true;
       continue;

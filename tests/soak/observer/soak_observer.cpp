@@ -11,7 +11,7 @@
 // ORVALIS_SOAK_GAMES  games to play (default 1000)
 // ORVALIS_SOAK_SEED   the input's seed (default 1)
 // ORVALIS_SOAK_REPORT the report's file (default soak.report)
-#include "platform/device/control.h"
+#include "platform/startup/control.h"
 #include "platform/winapi.h"
 
 #include <cstdio>

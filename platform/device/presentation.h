@@ -1,0 +1,34 @@
+// What a backend shows of the running program besides its screen: the
+// front program's title and icon, as the handset's taskbar knows them, and
+// whether another start asked for the program to come forward. The window
+// manager answers; a backend asks when it shows a frame, so that a backend
+// never reaches into the windows itself.
+#pragma once
+
+#include "platform/device/surface.h"
+
+#include <cstdint>
+#include <string>
+
+namespace device {
+
+struct FrontProgram {
+  std::wstring title; // empty: no program window, or one without a title
+  // The largest image of its window class's icon, with its mask; null when
+  // it has none. Valid until the next call.
+  const Surface *icon = nullptr;
+  const Surface *iconMask = nullptr;
+  uintptr_t iconKey = 0; // the same while the icon is the same
+};
+
+class Presentation {
+public:
+  virtual ~Presentation() = default;
+  // Called when a frame is shown.
+  virtual FrontProgram frontProgram() = 0;
+  // Called by a backend that cannot serve the program's own poll (a paused
+  // window): whether another start has asked this one to come forward.
+  virtual bool raiseRequested() = 0;
+};
+
+} // namespace device

@@ -1,0 +1,144 @@
+#include "platform/device/surface.h"
+
+#include <cstring>
+#include <utility>
+
+namespace device {
+
+int bitsPerPixel(PixelFormat format) {
+  switch (format) {
+  case PixelFormat::Mono1:
+    return 1;
+  case PixelFormat::Bgr24:
+    return 24;
+  case PixelFormat::Xrgb32:
+    return 32;
+  }
+  return 32;
+}
+
+RowOrder defaultRowOrder(PixelFormat format) {
+  return format == PixelFormat::Bgr24 ? RowOrder::BottomUp : RowOrder::TopDown;
+}
+
+bool isLight(Rgb colour) {
+  int lum = int((colour >> 16) & 0xFF) * 30 + int((colour >> 8) & 0xFF) * 59 +
+            int(colour & 0xFF) * 11;
+  return lum >= 12800;
+}
+
+int Surface::strideFor(int width, PixelFormat format) {
+  return int(((int64_t(width) * bitsPerPixel(format) + 31) / 32) * 4);
+}
+
+Surface::Surface(int width, int height, PixelFormat format)
+    : Surface(width, height, format, defaultRowOrder(format)) {}
+
+Surface::Surface(int width, int height, PixelFormat format, RowOrder order)
+    : width_(width), height_(height), format_(format), order_(order),
+      stride_(strideFor(width, format)),
+      storage_(size_t(stride_) * size_t(height), 0), bits_(storage_.data()) {}
+
+Surface::Surface(int width, int height, PixelFormat format, uint8_t *bits)
+    : Surface(width, height, format, defaultRowOrder(format), bits) {}
+
+Surface::Surface(int width, int height, PixelFormat format, RowOrder order,
+                 uint8_t *bits)
+    : width_(width), height_(height), format_(format), order_(order),
+      stride_(strideFor(width, format)), bits_(bits) {}
+
+Surface::Surface(const Surface &other)
+    : width_(other.width_), height_(other.height_), format_(other.format_),
+      order_(other.order_), stride_(other.stride_),
+      storage_(other.bits_, other.bits_ + other.byteSize()),
+      bits_(storage_.data()) {}
+
+Surface &Surface::operator=(const Surface &other) {
+  if (this != &other) {
+    Surface copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+// A vector's move keeps its buffer, so borrowed and owned rows both stay
+// where bits_ points.
+Surface::Surface(Surface &&other) noexcept
+    : width_(other.width_), height_(other.height_), format_(other.format_),
+      order_(other.order_), stride_(other.stride_),
+      storage_(std::move(other.storage_)), bits_(other.bits_) {
+  other.width_ = other.height_ = other.stride_ = 0;
+  other.bits_ = nullptr;
+}
+
+Surface &Surface::operator=(Surface &&other) noexcept {
+  if (this != &other) {
+    width_ = other.width_;
+    height_ = other.height_;
+    format_ = other.format_;
+    order_ = other.order_;
+    stride_ = other.stride_;
+    storage_ = std::move(other.storage_);
+    bits_ = other.bits_;
+    other.width_ = other.height_ = other.stride_ = 0;
+    other.bits_ = nullptr;
+  }
+  return *this;
+}
+
+Rgb Surface::pixel(int x, int y) const {
+  if (!contains(x, y))
+    return 0;
+  const uint8_t *r = row(y);
+  switch (format_) {
+  case PixelFormat::Mono1:
+    return (r[x >> 3] >> (7 - (x & 7))) & 1 ? 0xFFFFFF : 0;
+  case PixelFormat::Bgr24: {
+    const uint8_t *p = r + x * 3;
+    return (Rgb(p[2]) << 16) | (Rgb(p[1]) << 8) | p[0];
+  }
+  case PixelFormat::Xrgb32: {
+    uint32_t v;
+    std::memcpy(&v, r + x * 4, 4);
+    return v & 0xFFFFFF;
+  }
+  }
+  return 0;
+}
+
+void Surface::setPixel(int x, int y, Rgb colour) {
+  if (!contains(x, y))
+    return;
+  fillSpan(y, x, x + 1, colour);
+}
+
+void Surface::fillSpan(int y, int x0, int x1, Rgb colour) {
+  uint8_t *r = row(y);
+  switch (format_) {
+  case PixelFormat::Mono1: {
+    bool white = isLight(colour);
+    for (int x = x0; x < x1; ++x) {
+      uint8_t bit = uint8_t(0x80 >> (x & 7));
+      r[x >> 3] = white ? (r[x >> 3] | bit) : (r[x >> 3] & ~bit);
+    }
+    break;
+  }
+  case PixelFormat::Bgr24:
+    for (int x = x0; x < x1; ++x) {
+      uint8_t *p = r + x * 3;
+      p[0] = uint8_t(colour);
+      p[1] = uint8_t(colour >> 8);
+      p[2] = uint8_t(colour >> 16);
+    }
+    break;
+  case PixelFormat::Xrgb32: {
+    uint32_t v = colour & 0xFFFFFF;
+    uint8_t *p = r + size_t(x0) * 4;
+    for (int x = x0; x < x1; ++x, p += 4)
+      std::memcpy(p, &v, 4);
+    break;
+  }
+  }
+}
+
+} // namespace device

@@ -1,0 +1,254 @@
+#include "platform/handset_shell_win32/soft_key_bar.h"
+
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+namespace {
+
+constexpr wchar_t BAR_CLASS[] = L"OrvalisSoftKeyBar";
+constexpr wchar_t BAR_PROPERTY[] = L"OrvalisSoftKeyBar";
+constexpr wchar_t OWNER_PROC_PROPERTY[] = L"OrvalisOwnerProc";
+
+// The handset bar's dark grey, its divider and its white labels.
+constexpr COLORREF BAR_FACE = RGB(40, 40, 45);
+constexpr COLORREF BAR_DIVIDER = RGB(96, 96, 104);
+constexpr COLORREF BAR_LABEL = RGB(255, 255, 255);
+
+struct Key {
+  UINT command = 0;
+  bool enabled = false;
+  std::wstring label;
+  int popup = -1; // index of the pop-up in the bar's menu, or none
+};
+
+struct Bar {
+  HWND owner = nullptr;
+  HMENU menu = nullptr;
+  std::vector<Key> keys;
+};
+
+Bar *barOf(HWND window) {
+  return reinterpret_cast<Bar *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+WORD wordAt(const BYTE *data, size_t index) {
+  return WORD(data[2 * index] | (data[2 * index + 1] << 8));
+}
+
+// The bar's definition: WORD menu id, WORD button count, then seven WORDs a
+// button: image, command, state, style, string id, 0, pop-up index.
+bool readDefinition(HINSTANCE module, UINT id, Bar &bar) {
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_RCDATA);
+  const auto *data =
+      found ? static_cast<const BYTE *>(LoadResource(module, found)) : nullptr;
+  const DWORD size = found ? SizeofResource(module, found) : 0;
+  if (!data || size < 4)
+    return false;
+  const size_t count = wordAt(data, 1);
+  if (size < 4 + count * 14)
+    return false;
+  bar.menu = LoadMenuW(module, MAKEINTRESOURCEW(wordAt(data, 0)));
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = 2 + i * 7;
+    Key key;
+    key.command = wordAt(data, at + 1);
+    key.enabled = (wordAt(data, at + 2) & 0x04) != 0; // TBSTATE_ENABLED
+    wchar_t label[64] = {};
+    LoadStringW(module, wordAt(data, at + 4), label, 64);
+    key.label = label;
+    const WORD popup = wordAt(data, at + 6);
+    if ((wordAt(data, at + 3) & 0x08) && popup != NOMENU) // TBSTYLE_DROPDOWN
+      key.popup = popup;
+    bar.keys.push_back(key);
+  }
+  return true;
+}
+
+// The bar's top-left corner sits at the bottom-left of the owner's client
+// area, and it is as wide as that area.
+void follow(HWND barWindow, HWND owner) {
+  RECT client;
+  GetClientRect(owner, &client);
+  POINT corner = {0, client.bottom};
+  ClientToScreen(owner, &corner);
+  SetWindowPos(barWindow, nullptr, corner.x, corner.y, client.right, BAR_HEIGHT,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A key pressed: its command to the owner, or its pop-up opened above it
+// and the item chosen there sent on instead.
+void press(HWND barWindow, size_t index) {
+  Bar *bar = barOf(barWindow);
+  if (!bar || index >= bar->keys.size() || !bar->keys[index].enabled)
+    return;
+  // The bar may go while its pop-up is open: what is needed is copied.
+  const Key key = bar->keys[index];
+  const HWND owner = bar->owner;
+  UINT command = key.command;
+  if (key.popup >= 0) {
+    HMENU popup = bar->menu ? GetSubMenu(bar->menu, key.popup) : nullptr;
+    if (!popup)
+      return;
+    RECT r;
+    GetWindowRect(barWindow, &r);
+    const bool right = index > 0;
+    // The desktop closes a pop-up on a click elsewhere only when its owner
+    // is in front, and it needs a message after it (its documented rule).
+    SetForegroundWindow(owner);
+    // The handset's pop-up opens with its first item chosen; the desktop's
+    // takes a Down key for that, which its menu loop finds waiting.
+    PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 0);
+    command = UINT(TrackPopupMenu(
+        popup, TPM_RETURNCMD | TPM_BOTTOMALIGN | (right ? TPM_RIGHTALIGN : 0),
+        right ? r.right : r.left, r.top, 0, owner, nullptr));
+    PostMessageW(owner, WM_NULL, 0, 0);
+    if (!command)
+      return;
+  }
+  PostMessageW(owner, WM_COMMAND, command, 0);
+}
+
+void paint(HWND barWindow) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(barWindow, &ps);
+  RECT all;
+  GetClientRect(barWindow, &all);
+  HBRUSH face = CreateSolidBrush(BAR_FACE);
+  FillRect(dc, &all, face);
+  DeleteObject(face);
+  const int half = all.right / 2;
+  Bar *bar = barOf(barWindow);
+  if (bar && bar->keys.size() > 1) {
+    RECT divider = {half, all.bottom / 4, half + 1,
+                    all.bottom - all.bottom / 4};
+    HBRUSH line = CreateSolidBrush(BAR_DIVIDER);
+    FillRect(dc, &divider, line);
+    DeleteObject(line);
+  }
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, BAR_LABEL);
+  HGDIOBJ font = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  for (size_t i = 0; bar && i < bar->keys.size() && i < 2; ++i) {
+    RECT r = i == 0 ? RECT{0, 0, half, all.bottom}
+                    : RECT{half, 0, all.right, all.bottom};
+    DrawTextW(dc, bar->keys[i].label.c_str(), -1, &r,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+  SelectObject(dc, font);
+  EndPaint(barWindow, &ps);
+}
+
+LRESULT CALLBACK barProc(HWND window, UINT message, WPARAM wParam,
+                         LPARAM lParam) {
+  switch (message) {
+  case WM_PAINT:
+    paint(window);
+    return 0;
+  case WM_MOUSEACTIVATE:
+    // A tap on a soft key leaves the game in front.
+    return MA_NOACTIVATE;
+  case WM_LBUTTONUP: {
+    RECT r;
+    GetClientRect(window, &r);
+    press(window, short(LOWORD(lParam)) < r.right / 2 ? 0 : 1);
+    return 0;
+  }
+  case WM_NCDESTROY:
+    if (Bar *bar = barOf(window)) {
+      if (bar->menu)
+        DestroyMenu(bar->menu);
+      RemovePropW(bar->owner, BAR_PROPERTY);
+      delete bar;
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    }
+    break;
+  default:
+    break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Put in front of the owner's own procedure: the soft keys' F1 and F2, and
+// the bar kept under the client area when the owner moves or changes size.
+LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam,
+                           LPARAM lParam) {
+  auto previous =
+      reinterpret_cast<WNDPROC>(GetPropW(window, OWNER_PROC_PROPERTY));
+  HWND barWindow = static_cast<HWND>(GetPropW(window, BAR_PROPERTY));
+  if (message == WM_KEYDOWN && barWindow &&
+      (wParam == VK_F1 || wParam == VK_F2)) {
+    press(barWindow, wParam == VK_F1 ? 0 : 1);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(previous));
+    RemovePropW(window, OWNER_PROC_PROPERTY);
+  }
+  LRESULT result = CallWindowProcW(previous, window, message, wParam, lParam);
+  if (message == WM_WINDOWPOSCHANGED && barWindow && IsWindow(barWindow))
+    follow(barWindow, window);
+  return result;
+}
+
+bool registerBarClass(HINSTANCE instance) {
+  WNDCLASSW wc = {};
+  if (GetClassInfoW(instance, BAR_CLASS, &wc))
+    return true;
+  wc.lpfnWndProc = barProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+  wc.lpszClassName = BAR_CLASS;
+  return RegisterClassW(&wc) != 0;
+}
+
+// The owner's client area, the handset's plus the bar's rows, at the top
+// left of the desktop's work area.
+void placeOwner(HWND owner) {
+  RECT r = {0, 0, SCREEN_WIDTH, CLIENT_HEIGHT + BAR_HEIGHT};
+  AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(owner, GWL_STYLE)), FALSE,
+                     DWORD(GetWindowLongPtrW(owner, GWL_EXSTYLE)));
+  RECT work = {0, 0, 0, 0};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  SetWindowPos(owner, nullptr, work.left, work.top, r.right - r.left,
+               r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+
+HWND createSoftKeyBar(HWND owner, HINSTANCE resources, UINT barId) {
+  auto bar = new Bar;
+  bar->owner = owner;
+  HINSTANCE self = GetModuleHandleW(nullptr);
+  if (!IsWindow(owner) || !readDefinition(resources, barId, *bar) ||
+      !registerBarClass(self)) {
+    if (bar->menu)
+      DestroyMenu(bar->menu);
+    delete bar;
+    return nullptr;
+  }
+  placeOwner(owner);
+  HWND window = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, BAR_CLASS,
+                                L"", WS_POPUP, 0, 0, SCREEN_WIDTH, BAR_HEIGHT,
+                                owner, nullptr, self, nullptr);
+  if (!window) {
+    if (bar->menu)
+      DestroyMenu(bar->menu);
+    delete bar;
+    return nullptr;
+  }
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar));
+  SetPropW(owner, BAR_PROPERTY, window);
+  if (!GetPropW(owner, OWNER_PROC_PROPERTY)) {
+    LONG_PTR previous = SetWindowLongPtrW(
+        owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ownerProc));
+    SetPropW(owner, OWNER_PROC_PROPERTY, reinterpret_cast<HANDLE>(previous));
+  }
+  follow(window, owner);
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  return window;
+}
+
+} // namespace desktop

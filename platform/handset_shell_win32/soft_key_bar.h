@@ -1,0 +1,20 @@
+// The soft-key bar on the desktop: a strip along the bottom of its owner's
+// client area, built from the program's menu-bar resources.
+#pragma once
+
+#include "platform/handset_shell_win32/handset_api.h"
+
+namespace desktop {
+
+// The handset's screen as the desktop edition lays it out: the client
+// area of the main window and the bar under it.
+constexpr int SCREEN_WIDTH = 240;
+constexpr int CLIENT_HEIGHT = 268;
+constexpr int BAR_HEIGHT = 26;
+
+// Makes the bar of raw data resource barId (and the menu it names) for
+// owner, and places owner so that, once shrunk by the bar's height as the
+// program does, its client area is the handset's. Null on failure.
+HWND createSoftKeyBar(HWND owner, HINSTANCE resources, UINT barId);
+
+} // namespace desktop

@@ -1,0 +1,44 @@
+// What the desktop shows of the front program: the title of the root of the
+// active window's owners (a dialog's title shows on the handset's taskbar,
+// its program's on the desktop) and its window class's icon.
+#include "platform/device/device.h"
+#include "platform/res/icon.h"
+#include "platform/user/window_manager.h"
+
+namespace device {
+
+namespace {
+
+// The largest image of an icon: the desktop scales it down for its own
+// sizes.
+const IconImage *largestImage(const Icon &icon) {
+  const IconImage *best = nullptr;
+  for (const IconImage &image : icon.images)
+    if (!best || image.size() > best->size() ||
+        (image.size() == best->size() && image.bitCount > best->bitCount))
+      best = &image;
+  return best;
+}
+
+} // namespace
+
+FrontProgram WindowManager::frontProgram() {
+  FrontProgram out;
+  Window *w = window(active());
+  for (int depth = 0; w && w->owner && window(w->owner) && depth < 64; ++depth)
+    w = window(w->owner);
+  if (!w)
+    return out;
+  out.title = w->title;
+  HICON handle = w->windowClass ? w->windowClass->icon : nullptr;
+  const Icon *icon =
+      handle ? Device::get().handles().get<Icon>(handle) : nullptr;
+  if (const IconImage *image = icon ? largestImage(*icon) : nullptr) {
+    out.icon = &image->image;
+    out.iconMask = &image->mask;
+    out.iconKey = reinterpret_cast<uintptr_t>(handle);
+  }
+  return out;
+}
+
+} // namespace device
