@@ -21,6 +21,15 @@ endif()
 
 add_custom_target(orvalis_desktop_files ALL)
 
+# The manual pages' option list, printed from the options table.
+set(ORVALIS_MANUAL_OPTIONS ${PACKAGING_BUILD}/options.roff)
+add_custom_command(
+  OUTPUT ${ORVALIS_MANUAL_OPTIONS}
+  COMMAND orvalis_manual_options > ${ORVALIS_MANUAL_OPTIONS}
+  DEPENDS orvalis_manual_options
+  COMMENT "Listing the options for the manual pages"
+  VERBATIM)
+
 # orvalis_gzip(<file> <destination>): installs <file>.gz, made as Debian
 # wants its manual pages and changelogs: the best compression, and no name
 # or time stamp inside, so that two builds make the same bytes.
@@ -51,8 +60,16 @@ function(orvalis_install_program program appstream_id resources)
   install(FILES ${PACKAGING_SOURCE}/${appstream_id}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-  configure_file(${PACKAGING_SOURCE}/${program}.6.in
-    ${PACKAGING_BUILD}/${program}.6 @ONLY)
+  add_custom_command(
+    OUTPUT ${PACKAGING_BUILD}/${program}.6
+    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${PACKAGING_SOURCE}/${program}.6.in
+      -DOPTIONS=${ORVALIS_MANUAL_OPTIONS} -DVERSION=${PROJECT_VERSION}
+      -DOUTPUT=${PACKAGING_BUILD}/${program}.6
+      -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+    DEPENDS ${PACKAGING_SOURCE}/${program}.6.in ${ORVALIS_MANUAL_OPTIONS}
+      ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+    COMMENT "Making the manual page of ${program}"
+    VERBATIM)
   orvalis_gzip(${PACKAGING_BUILD}/${program}.6 ${CMAKE_INSTALL_MANDIR}/man6)
 
   # The icons are drawn from the compiled resources, so the theme shows

@@ -8,6 +8,7 @@
 #include "platform/files/script_file.h"
 #include "platform/instance/instance_registry.h"
 #include "platform/startup/control.h"
+#include "platform/startup/option_table.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,22 +19,6 @@ namespace {
 
 constexpr uint32_t MIN_SCREEN = 96;
 constexpr uint32_t MAX_SCREEN = 4096;
-
-struct OptionRule {
-  const char *name;
-  bool takesValue;
-  bool repeatable;
-};
-constexpr OptionRule OPTIONS[] = {
-    {"--screen", true, false},       {"--zoom", true, false},
-    {"--headless", false, false},    {"--realtime", false, false},
-    {"--script", true, false},       {"--screenshot", true, false},
-    {"--screenshot-at", true, true}, {"--until", true, false},
-    {"--uptime", true, false},       {"--trace", true, false},
-    {"--device", true, false},       {"--help", false, false},
-    {"--version", false, false},     {"--record", true, false},
-    {"--gif", true, false},          {"--no-pause", false, false},
-};
 
 bool parseScreen(std::string_view text, int &width, int &height) {
   size_t x = text.find('x');
@@ -320,13 +305,6 @@ private:
   BoundFrom boundFrom_ = BoundFrom::Default;
 };
 
-const OptionRule *findOption(std::string_view name) {
-  for (const OptionRule &s : OPTIONS)
-    if (name == s.name)
-      return &s;
-  return nullptr;
-}
-
 } // namespace
 
 std::string programName(const char *argv0) {
@@ -346,7 +324,7 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
   Options start = out;
   start.program = programName(argc > 0 ? argv[0] : nullptr);
   Parser parser(start);
-  std::vector<const OptionRule *> seen;
+  std::vector<const OptionInfo *> seen;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i] ? argv[i] : "";
     if (arg.size() < 3 || arg.substr(0, 2) != "--") {
@@ -355,7 +333,7 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
     }
     size_t equals = arg.find('=');
     std::string_view name = arg.substr(0, equals);
-    const OptionRule *rule = findOption(name);
+    const OptionInfo *rule = findOption(name);
     if (!rule) {
       error = "unknown option " + quoted(name);
       return false;
@@ -367,7 +345,7 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
     }
     seen.push_back(rule);
     std::string value;
-    if (!rule->takesValue) {
+    if (!rule->takesValue()) {
       if (equals != std::string_view::npos) {
         error = "option " + quoted(name) + " takes no value";
         return false;
@@ -378,7 +356,7 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
                std::string_view(argv[i + 1]).substr(0, 2) != "--") {
       value = argv[++i];
     }
-    if (rule->takesValue && value.empty()) {
+    if (rule->takesValue() && value.empty()) {
       error = "option " + quoted(name) + " needs a value";
       return false;
     }
@@ -399,8 +377,8 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
 
 std::vector<std::string_view> optionNames() {
   std::vector<std::string_view> names;
-  for (const OptionRule &rule : OPTIONS)
-    names.push_back(rule.name);
+  for (const OptionInfo &option : optionTable())
+    names.push_back(option.name);
   return names;
 }
 
@@ -413,41 +391,8 @@ std::string helpText(const char *program) {
   std::string p = program && *program ? program : "program";
   return "Usage: " + p + " [OPTION]...\n" +
          "Runs the program on the handset device.\n"
-         "\n"
-         "  --screen WxH          screen size: 240x320 (the default), "
-         "480x640,\n"
-         "                        320x240, 640x480, 240x240, 480x480, or any\n"
-         "                        from 96x96 to 4096x4096\n"
-         "  --zoom N              desktop window zoom, 1 to 8 (default: the\n"
-         "                        largest that fits, up to 3)\n"
-         "  --no-pause            keep the handset running while the desktop\n"
-         "                        window is inactive\n"
-         "  --headless            no window: a virtual clock that moves only\n"
-         "                        when the program waits\n"
-         "  --realtime            headless, on the real clock\n"
-         "  --script FILE         input script (see below), a regular file of\n"
-         "                        at most 16 MiB\n"
-         "  --screenshot FILE     PNG of the screen when the program ends\n"
-         "  --screenshot-at MS:FILE\n"
-         "                        PNG of the screen at MS (repeatable), MS\n"
-         "                        within the run's bound\n"
-         "  --until MS            end the run at MS with status 3 (headless\n"
-         "                        default: " +
-         std::to_string(DEFAULT_UNTIL) +
-         ")\n"
-         "  --uptime MS           the tick count (time since power-on) when "
-         "the\n"
-         "                        program starts (default 3600000)\n"
-         "  --trace FILE          log of the API calls the program makes\n"
-         "  --device NAME         run on the shared device NAME (letters,\n"
-         "                        digits, '-', '_', '.'), so that a second\n"
-         "                        start finds the first\n"
-         "  --record FILE         write the input the program receives as a\n"
-         "                        script that --script replays\n"
-         "  --gif FILE            animated GIF of the screen, one frame for\n"
-         "                        each change, on the handset's clock\n"
-         "  --help                this text\n"
-         "  --version             the program's name and version\n"
+         "\n" +
+         optionsHelp() +
          "\n"
          "Options take their value as '--opt value' or '--opt=value'. Times\n"
          "count milliseconds since the program started; only --uptime\n"

@@ -1,5 +1,6 @@
 #include "platform/base/quote.h"
 #include "platform/startup/control.h"
+#include "platform/startup/option_table.h"
 #include "tests/support/path_state.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,48 @@ TEST(OptionsTest, HelpDescribesExactlyTheOptionsTheParserTakes) {
   for (std::string_view name : device::optionNames())
     known.insert(std::string(name));
   EXPECT_EQ(described, known);
+}
+
+// Each option's text in --help: in its column, no line past 72 columns, and
+// the whole of the table's text, in order.
+TEST(OptionsTest, HelpLinesKeepTheirColumnAndWidth) {
+  std::istringstream lines(device::optionsHelp());
+  std::string words;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 72u) << line;
+    bool optionOnly =
+        line.rfind("  --", 0) == 0 && line.find("  ", 2) == std::string::npos;
+    if (optionOnly)
+      continue; // a long option and value: its text starts below
+    ASSERT_GT(line.size(), 24u) << line;
+    EXPECT_EQ(line.substr(22, 2), "  ") << line;
+    EXPECT_NE(line[24], ' ') << line;
+    words += (words.empty() ? "" : " ") + line.substr(24);
+  }
+  std::string expected;
+  for (const device::OptionInfo &option : device::optionTable())
+    expected += (expected.empty() ? "" : " ") + option.help;
+  EXPECT_EQ(words, expected);
+}
+
+// The manual pages' option list: a tagged paragraph for each option of the
+// table, and no hyphen that roff would take for a break or a minus.
+TEST(OptionsTest, ManualListsEveryOptionWithItsHyphensEscaped) {
+  std::string manual = device::optionsManual();
+  for (const device::OptionInfo &option : device::optionTable()) {
+    std::string name;
+    for (char c : option.name)
+      name += c == '-' ? std::string("\\-") : std::string(1, c);
+    std::string tag =
+        option.takesValue() ? ".BI " + name + " \"" : ".B " + name + "\n";
+    EXPECT_NE(manual.find(".TP\n" + tag), std::string::npos) << option.name;
+  }
+  for (size_t i = 0; i < manual.size(); ++i) {
+    if (manual[i] == '-') {
+      EXPECT_TRUE(i > 0 && manual[i - 1] == '\\')
+          << "a bare hyphen at " << manual.substr(i < 20 ? 0 : i - 20, 40);
+    }
+  }
 }
 
 struct BadCase {
