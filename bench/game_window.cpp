@@ -16,9 +16,9 @@ LRESULT CALLBACK plainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 } // namespace
 
 GameWindow::GameWindow() {
-  device::start(device::Options{});
-  instance = device::addModule(orvalis_program_resources,
-                               orvalis_program_resources_size, true);
+  device::startup::start(device::Options{});
+  instance = device::startup::addModule(orvalis_program_resources,
+                                        orvalis_program_resources_size, true);
   WNDCLASSW wc = {};
   wc.lpfnWndProc = plainProc;
   wc.lpszClassName = L"Bench";
@@ -31,5 +31,5 @@ GameWindow::GameWindow() {
 GameWindow::~GameWindow() {
   canvas.release();
   DestroyWindow(window);
-  device::stop();
+  device::startup::stop();
 }

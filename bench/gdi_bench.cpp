@@ -19,7 +19,7 @@ constexpr int HEIGHT = 268;
 class BlitPair {
 public:
   BlitPair(int sourceBits, int destBits) {
-    device::start(device::Options{});
+    device::startup::start(device::Options{});
     screen_ = GetDC(nullptr);
     source_ = CreateCompatibleDC(screen_);
     dest_ = CreateCompatibleDC(screen_);
@@ -36,7 +36,7 @@ public:
     DeleteDC(source_);
     DeleteDC(dest_);
     ReleaseDC(nullptr, screen_);
-    device::stop();
+    device::startup::stop();
   }
   BlitPair(const BlitPair &) = delete;
   BlitPair &operator=(const BlitPair &) = delete;

@@ -34,7 +34,7 @@ public:
   explicit SilentPeers(int silent) {
     char folder[] = "/tmp/orvalis-bench-registry-XXXXXX";
     folder_ = mkdtemp(folder) ? folder : "";
-    registry_ = std::make_unique<device::InstanceRegistry>(
+    registry_ = std::make_unique<device::instance::InstanceRegistry>(
         "bench-" + std::to_string(getpid()), folder_ + "/devices");
     registry_->publish({{L"Orvalis", L"Orvalis", 1}});
     const sockaddr_un address =
@@ -66,7 +66,7 @@ public:
 
 private:
   std::string folder_;
-  std::unique_ptr<device::InstanceRegistry> registry_;
+  std::unique_ptr<device::instance::InstanceRegistry> registry_;
   std::vector<int> peers_;
 };
 
@@ -86,7 +86,7 @@ void Figure_RegistryLook(benchmark::State &state) {
 }
 BENCHMARK(Figure_RegistryLook)
     ->Arg(0)
-    ->Arg(int(device::RequestInbox::MAX_WAITING))
+    ->Arg(int(device::instance::RequestInbox::MAX_WAITING))
     ->Iterations(LOOKS);
 
 void Baseline_PollListeningSocket(benchmark::State &state) {

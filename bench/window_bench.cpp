@@ -36,7 +36,7 @@ public:
     device::Options o;
     o.headless = false;
     o.zoom = zoom;
-    device::start(o);
+    device::startup::start(o);
     screen = GetDC(nullptr);
     for (int i = 0; i < 2; ++i) {
       dc[i] = CreateCompatibleDC(screen);
@@ -60,7 +60,7 @@ public:
       DeleteDC(dc[i]);
     }
     ReleaseDC(nullptr, screen);
-    device::stop();
+    device::startup::stop();
   }
   WindowedDevice(const WindowedDevice &) = delete;
   WindowedDevice &operator=(const WindowedDevice &) = delete;

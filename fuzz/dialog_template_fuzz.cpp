@@ -23,17 +23,18 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  device::start(fuzz::fuzzOptions());
+  device::startup::start(fuzz::fuzzOptions());
   fuzz::Input in = fuzz::splitEvents(data, size);
   std::vector<uint8_t> image =
       fuzz::resImage({{fuzz::RT_DIALOG_TYPE, 100, in.rest, in.restSize}});
-  HINSTANCE module = device::addModule(image.data(), image.size(), false);
+  HINSTANCE module =
+      device::startup::addModule(image.data(), image.size(), false);
   HWND owner = fuzz::makeOwner(module);
   HRSRC found = FindResourceW(module, MAKEINTRESOURCE(100), RT_DIALOG);
   auto dialogTemplate =
       static_cast<LPCDLGTEMPLATEW>(LoadResource(module, found));
   fuzz::scheduleWithClose(in.events);
   DialogBoxIndirectParamW(module, dialogTemplate, owner, dialogProc, 0);
-  device::stop();
+  device::startup::stop();
   return 0;
 }

@@ -79,7 +79,7 @@ void drawOn(HDC dc, const Head &h, const std::vector<wchar_t> &text) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  device::start(fuzz::fuzzOptions());
+  device::startup::start(fuzz::fuzzOptions());
   window = fuzz::plainWindow(L"FuzzText", DefWindowProcW);
   return 0;
 }
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   h.dcKind = data[14];
   h.mode = data[15];
   const std::vector<wchar_t> text = readText(data + HEAD, size - HEAD);
-  const device::Counts before = device::counts();
+  const device::startup::Counts before = device::startup::counts();
   switch (h.dcKind % 4) {
   case 0: {
     HDC dc = GetDC(window);

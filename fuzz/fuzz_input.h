@@ -57,7 +57,8 @@ inline Input splitEvents(const uint8_t *data, size_t size) {
     return in;
   size_t n = data[0];
   size_t at = 1;
-  const int width = device::screenWidth(), height = device::screenHeight();
+  const int width = device::startup::screenWidth(),
+            height = device::startup::screenHeight();
   for (size_t i = 0; i < n && size - at >= EVENT_BYTES;
        ++i, at += EVENT_BYTES) {
     if (in.events.size() == MAX_EVENTS)
@@ -85,22 +86,23 @@ inline Input splitEvents(const uint8_t *data, size_t size) {
 // desktop window, which ends every modal loop and closes every top-level
 // window: the input cannot leave a box open.
 inline void scheduleWithClose(const std::vector<device::ScriptEvent> &events) {
-  uint32_t at = device::elapsed();
+  uint32_t at = device::startup::elapsed();
   for (device::ScriptEvent e : events) {
     e.at = ++at;
-    device::schedule(e);
+    device::startup::schedule(e);
   }
   device::ScriptEvent close;
   close.type = device::ScriptEvent::Type::Close;
   close.at = ++at;
-  device::schedule(close);
+  device::startup::schedule(close);
 }
 
 // Stops the fuzzer with a message when the device's objects after an input
 // are not those before it: a leak the sanitizers cannot see, because the
 // device frees everything at its stop.
-inline void checkCounts(const device::Counts &before, const char *what) {
-  const device::Counts after = device::counts();
+inline void checkCounts(const device::startup::Counts &before,
+                        const char *what) {
+  const device::startup::Counts after = device::startup::counts();
   if (after.gdiObjects != before.gdiObjects ||
       after.deviceContexts != before.deviceContexts ||
       after.windows != before.windows || after.resources != before.resources) {

@@ -40,9 +40,9 @@
 
 namespace {
 
-using device::GifRecorder;
 using device::PixelFormat;
 using device::Surface;
+using device::files::GifRecorder;
 
 constexpr int MAX_SIDE = 24; // a rectangle of more than 256 pixels fits
 constexpr size_t MAX_STEPS = 12;
@@ -82,7 +82,7 @@ public:
     if (screen == pending_)
       return;
     const uint64_t now = cs(at);
-    if (now - pendingAt_ >= device::GIF_MIN_DELAY) {
+    if (now - pendingAt_ >= device::files::GIF_MIN_DELAY) {
       add(pending_, now - pendingAt_);
       pendingAt_ = now;
     }
@@ -94,13 +94,13 @@ public:
     // A last frame shorter than decoders honour borrows the rest from the
     // frame before, when that one can spare it; else it is lengthened.
     uint64_t last = cs(at) - pendingAt_;
-    if (last < device::GIF_MIN_DELAY && !frames_.empty() &&
-        frames_.back().delay + last >= 2 * device::GIF_MIN_DELAY) {
+    if (last < device::files::GIF_MIN_DELAY && !frames_.empty() &&
+        frames_.back().delay + last >= 2 * device::files::GIF_MIN_DELAY) {
       frames_.back().delay =
-          uint32_t(frames_.back().delay + last - device::GIF_MIN_DELAY);
-      last = device::GIF_MIN_DELAY;
+          uint32_t(frames_.back().delay + last - device::files::GIF_MIN_DELAY);
+      last = device::files::GIF_MIN_DELAY;
     }
-    add(pending_, std::max<uint64_t>(last, device::GIF_MIN_DELAY));
+    add(pending_, std::max<uint64_t>(last, device::files::GIF_MIN_DELAY));
     return std::move(frames_);
   }
 
@@ -115,8 +115,8 @@ private:
     auto shown = std::make_shared<const std::vector<uint32_t>>(screen);
     // The last part of a split frame keeps at least GIF_MIN_DELAY.
     while (delay > MAX_FRAME_DELAY) {
-      uint64_t part =
-          std::min<uint64_t>(MAX_FRAME_DELAY, delay - device::GIF_MIN_DELAY);
+      uint64_t part = std::min<uint64_t>(MAX_FRAME_DELAY,
+                                         delay - device::files::GIF_MIN_DELAY);
       frames_.push_back({shown, uint32_t(part)});
       delay -= part;
     }

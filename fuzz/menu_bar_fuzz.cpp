@@ -19,14 +19,15 @@ LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam,
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  device::start(fuzz::fuzzOptions());
+  device::startup::start(fuzz::fuzzOptions());
   fuzz::Input in = fuzz::splitEvents(data, size);
   std::vector<uint8_t> image(in.rest, in.rest + in.restSize);
-  HINSTANCE module = device::addModule(image.data(), image.size(), false);
-  const device::ResImage read =
-      device::readResImage(image.data(), image.size());
+  HINSTANCE module =
+      device::startup::addModule(image.data(), image.size(), false);
+  const device::res::ResImage read =
+      device::res::readResImage(image.data(), image.size());
   UINT barId = 0;
-  for (const device::ResEntry &e : read.entries)
+  for (const device::res::ResEntry &e : read.entries)
     if (!e.type.isName() && e.type.ordinal == 10 && !e.name.isName()) {
       barId = e.name.ordinal;
       break;
@@ -44,6 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
-  device::stop();
+  device::startup::stop();
   return 0;
 }

@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const device::Options start = options;
   std::string error;
   bool help = false;
-  const bool ok =
-      device::parseOptions(int(argv.size()), argv.data(), options, error, help);
+  const bool ok = device::startup::parseOptions(int(argv.size()), argv.data(),
+                                                options, error, help);
   if (!ok) {
     if (error.empty())
       fail("refused without a message");
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
   }
   if (help) {
-    if (device::helpText(argv[0]).empty())
+    if (device::startup::helpText(argv[0]).empty())
       fail("no help");
     return 0;
   }

@@ -24,8 +24,8 @@
 
 namespace {
 
-using device::RecordingHeader;
 using device::ScriptEvent;
+using device::files::RecordingHeader;
 
 void fail(const char *what, const std::string &detail = {}) {
   std::fprintf(stderr, "recording_header: %s\n%s\n", what, detail.c_str());
@@ -62,14 +62,14 @@ bool sameEvent(const ScriptEvent &a, const ScriptEvent &b) {
 RecordingHeader headerOf(const std::string &text, const char *what) {
   std::optional<RecordingHeader> header;
   std::string error;
-  if (!device::parseRecordingHeader(text, header, error) || !header)
+  if (!device::files::parseRecordingHeader(text, header, error) || !header)
     fail(what, error + "\n--- text:\n" + text);
   return *header;
 }
 
 // The line the writer starts a header with, up to its format number.
 std::string firstLinePrefix() {
-  std::string first = device::recordingHeaderText(RecordingHeader{});
+  std::string first = device::files::recordingHeaderText(RecordingHeader{});
   first.resize(first.find('\n'));
   while (!first.empty() && first.back() >= '0' && first.back() <= '9')
     first.pop_back();
@@ -78,13 +78,13 @@ std::string firstLinePrefix() {
 
 void checkHeader(const RecordingHeader &h) {
   if (h.program.empty() || h.screenWidth == 0 ||
-      h.format > device::RECORDING_FORMAT)
+      h.format > device::files::RECORDING_FORMAT)
     fail("accepted a header without a program or a screen, or of a later "
          "format",
          fieldsText(h));
   if (endsInCr(h.program))
     return;
-  const std::string written = device::recordingHeaderText(h);
+  const std::string written = device::files::recordingHeaderText(h);
   const RecordingHeader again = headerOf(written, "refused its own header");
   if (!sameFields(h, again))
     fail("the header written back reads differently",
@@ -92,7 +92,7 @@ void checkHeader(const RecordingHeader &h) {
              written);
   std::vector<ScriptEvent> events;
   std::string error;
-  if (!device::parseScript(written, events, error) || !events.empty())
+  if (!device::files::parseScript(written, events, error) || !events.empty())
     fail("the header written is not only comments to a script reader",
          error + "\n--- written:\n" + written);
 }
@@ -101,19 +101,20 @@ void checkHeader(const RecordingHeader &h) {
 // `header`, read back.
 void checkEvents(const std::vector<ScriptEvent> &events,
                  const std::optional<RecordingHeader> &header) {
-  std::string text = header ? device::recordingHeaderText(*header) : "";
+  std::string text = header ? device::files::recordingHeaderText(*header) : "";
   for (const ScriptEvent &e : events)
-    text += device::eventText(e) + "\n";
+    text += device::files::eventText(e) + "\n";
   std::vector<ScriptEvent> again;
   std::string error;
-  if (!device::parseScript(text, again, error))
+  if (!device::files::parseScript(text, again, error))
     fail("refused the events it wrote", error + "\n--- written:\n" + text);
   if (again.size() != events.size())
     fail("the events written back are not as many", text);
   for (size_t i = 0; i < events.size(); ++i)
     if (!sameEvent(events[i], again[i]))
       fail("an event written back reads differently",
-           device::eventText(events[i]) + "\n" + device::eventText(again[i]));
+           device::files::eventText(events[i]) + "\n" +
+               device::files::eventText(again[i]));
   if (header && !sameFields(*header, headerOf(text, "refused its recording")))
     fail("a recording written back has another header", text);
 }
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);
   std::optional<RecordingHeader> header;
   std::string error;
-  const bool ok = device::parseRecordingHeader(text, header, error);
+  const bool ok = device::files::parseRecordingHeader(text, header, error);
   if (!ok) {
     if (error.empty() || header)
       fail("refused without a message, or kept a header", text);
@@ -138,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<ScriptEvent> events;
   if (header && endsInCr(header->program))
     return 0;
-  if (!device::parseScript(text, events, error))
+  if (!device::files::parseScript(text, events, error))
     return 0;
   for (const ScriptEvent &e : events)
     if (e.path && endsInCr(*e.path))

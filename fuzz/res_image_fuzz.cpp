@@ -18,7 +18,7 @@ HWND owner = nullptr;
 
 // A name or type as the program passes it.
 struct ProgramId {
-  explicit ProgramId(const device::ResId &id) {
+  explicit ProgramId(const device::res::ResId &id) {
     for (char16_t u : id.name)
       text.push_back(wchar_t(u));
     ordinal = id.ordinal;
@@ -96,7 +96,7 @@ void makeMenuBar(HINSTANCE module, uint16_t id) {
     DestroyWindow(info.hwndMB);
 }
 
-void loadEntry(HINSTANCE module, const device::ResEntry &entry) {
+void loadEntry(HINSTANCE module, const device::res::ResEntry &entry) {
   ProgramId name(entry.name), type(entry.type);
   HRSRC found = FindResourceW(module, name.get(), type.get());
   if (found) {
@@ -114,8 +114,8 @@ void loadEntry(HINSTANCE module, const device::ResEntry &entry) {
     drawBitmap(module, name.get());
     break;
   case 4: { // RT_MENU
-    std::vector<device::MenuItem> menu;
-    device::readMenuResource(entry.data, entry.size, menu);
+    std::vector<device::handset_shell::MenuItem> menu;
+    device::handset_shell::readMenuResource(entry.data, entry.size, menu);
     break;
   }
   case 5: // RT_DIALOG
@@ -141,7 +141,7 @@ void loadEntry(HINSTANCE module, const device::ResEntry &entry) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  device::start(fuzz::fuzzOptions());
+  device::startup::start(fuzz::fuzzOptions());
   owner = fuzz::plainWindow(L"FuzzOwner", DefWindowProcW);
   return 0;
 }
@@ -149,13 +149,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // A copy of exactly the input's size: a read past the image is seen.
   std::vector<uint8_t> image(data, data + size);
-  const device::Counts before = device::counts();
-  HINSTANCE module = device::addModule(image.data(), image.size(), false);
+  const device::startup::Counts before = device::startup::counts();
+  HINSTANCE module =
+      device::startup::addModule(image.data(), image.size(), false);
   if (!module)
     return 0;
-  const device::ResImage read =
-      device::readResImage(image.data(), image.size());
-  for (const device::ResEntry &entry : read.entries)
+  const device::res::ResImage read =
+      device::res::readResImage(image.data(), image.size());
+  for (const device::res::ResEntry &entry : read.entries)
     loadEntry(module, entry);
   device::Device::get().modules().remove(module);
   fuzz::checkCounts(before, "res_image");

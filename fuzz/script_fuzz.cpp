@@ -23,14 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string text(reinterpret_cast<const char *>(data), size);
   std::vector<device::ScriptEvent> events;
   std::string error;
-  const bool ok = device::parseScript(text, events, error);
+  const bool ok = device::files::parseScript(text, events, error);
   if (!ok && error.empty())
     fail("refused without a message");
   std::vector<device::ScriptEvent> withLines;
   std::vector<int> lines;
   std::string lineError;
   const bool okLines =
-      device::parseScriptLines(text, withLines, lines, lineError);
+      device::files::parseScriptLines(text, withLines, lines, lineError);
   if (ok != okLines || error != lineError)
     fail("the two parsers disagree");
   if (!ok)

@@ -5,7 +5,7 @@
 #include <cwctype>
 #include <string_view>
 
-namespace device {
+namespace device::base {
 
 inline bool sameClassName(std::wstring_view a, std::wstring_view b) {
   if (a.size() != b.size())
@@ -16,4 +16,4 @@ inline bool sameClassName(std::wstring_view a, std::wstring_view b) {
   return true;
 }
 
-} // namespace device
+} // namespace device::base

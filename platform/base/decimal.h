@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace device {
+namespace device::base {
 
 // A whole field of decimal digits and nothing else (no sign, space, prefix
 // or trailing junk) whose value fits T; `out` is left alone otherwise.
@@ -23,4 +23,4 @@ template <typename T> bool parseDecimal(std::string_view text, T &out) {
   return true;
 }
 
-} // namespace device
+} // namespace device::base

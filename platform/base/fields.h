@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace device {
+namespace device::base {
 
 // The runs of characters between spaces and tabs, in order.
 inline std::vector<std::string_view> splitFields(std::string_view line) {
@@ -22,4 +22,4 @@ inline std::vector<std::string_view> splitFields(std::string_view line) {
   return fields;
 }
 
-} // namespace device
+} // namespace device::base

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace device {
+namespace device::base {
 
 void endRunOnOutputFailure(const char *what, const std::string &error) {
   // exit() flushes the other outputs and runs the exit handlers; should one
@@ -18,4 +18,4 @@ void endRunOnOutputFailure(const char *what, const std::string &error) {
   std::exit(OUTPUT_FAILURE_EXIT_STATUS);
 }
 
-} // namespace device
+} // namespace device::base

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace device {
+namespace device::base {
 
 // The status of a run that ended on a failed output (as for a bad option).
 constexpr int OUTPUT_FAILURE_EXIT_STATUS = 2;
@@ -14,4 +14,4 @@ constexpr int OUTPUT_FAILURE_EXIT_STATUS = 2;
 [[noreturn]] void endRunOnOutputFailure(const char *what,
                                         const std::string &error);
 
-} // namespace device
+} // namespace device::base

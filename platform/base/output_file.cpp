@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace device {
+namespace device::base {
 
 namespace {
 
@@ -146,4 +146,4 @@ bool writeOutputFile(const std::string &path, std::string_view bytes,
   return writeExisting(path, st, true, bytes, error);
 }
 
-} // namespace device
+} // namespace device::base

@@ -18,11 +18,11 @@
 #include <string>
 #include <string_view>
 
-namespace device {
+namespace device::base {
 
 // False on failure, with `error` set to one line naming the file and the
 // reason ("cannot write 'x.png': No space left on device").
 bool writeOutputFile(const std::string &path, std::string_view bytes,
                      std::string &error);
 
-} // namespace device
+} // namespace device::base

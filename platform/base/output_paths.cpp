@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace device {
+namespace device::base {
 
 namespace {
 
@@ -99,4 +99,4 @@ bool identifyFile(const std::string &path, FileIdentity &out) {
   return true;
 }
 
-} // namespace device
+} // namespace device::base

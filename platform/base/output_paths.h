@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace device {
+namespace device::base {
 
 // The folder of a path as given ("." for a bare name) and its last part.
 std::string folderOf(const std::string &path);
@@ -39,4 +39,4 @@ struct FileIdentity {
 // False when neither the file nor its folder is there.
 bool identifyFile(const std::string &path, FileIdentity &out);
 
-} // namespace device
+} // namespace device::base

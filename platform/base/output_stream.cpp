@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace device {
+namespace device::base {
 
 OutputStream::~OutputStream() {
   std::string error;
@@ -161,4 +161,4 @@ bool OutputStream::close(std::string &error) {
   return true;
 }
 
-} // namespace device
+} // namespace device::base

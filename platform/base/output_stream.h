@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace device {
+namespace device::base {
 
 class OutputStream {
 public:
@@ -64,4 +64,4 @@ private:
   std::string kept_; // what was written while held
 };
 
-} // namespace device
+} // namespace device::base

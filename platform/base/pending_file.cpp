@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace device {
+namespace device::base {
 
 namespace {
 
@@ -122,4 +122,4 @@ bool PendingFile::placeOver(const std::string &name) {
   return true;
 }
 
-} // namespace device
+} // namespace device::base

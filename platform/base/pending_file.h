@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace device {
+namespace device::base {
 
 // Every byte to the descriptor, through short and interrupted writes; false
 // with errno set when one fails.
@@ -61,4 +61,4 @@ private:
   int error_ = 0;
 };
 
-} // namespace device
+} // namespace device::base

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <ctime>
 
-namespace device {
+namespace device::base {
 
 namespace {
 
@@ -45,4 +45,4 @@ QuietPipe::~QuietPipe() {
   errno = savedErrno;
 }
 
-} // namespace device
+} // namespace device::base

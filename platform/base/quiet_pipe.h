@@ -6,7 +6,7 @@
 
 #include <signal.h>
 
-namespace device {
+namespace device::base {
 
 class QuietPipe {
 public:
@@ -20,4 +20,4 @@ private:
   bool pendingBefore_ = false; // one that was not ours is left alone
 };
 
-} // namespace device
+} // namespace device::base

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace device {
+namespace device::base {
 
 namespace {
 
@@ -105,4 +105,4 @@ std::string quoted(std::string_view text) {
   return whole ? out + "'" : out + "...'" + lengthNote(text);
 }
 
-} // namespace device
+} // namespace device::base

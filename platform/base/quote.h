@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace device {
+namespace device::base {
 
 // A field of up to this many bytes is shown whole: any path the system
 // takes is, so that a message always names the very file that failed.
@@ -27,4 +27,4 @@ std::string escaped(std::string_view text);
 // length of a cut field follows the closing quote.
 std::string quoted(std::string_view text);
 
-} // namespace device
+} // namespace device::base

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace device {
+namespace device::base {
 
 namespace {
 
@@ -136,4 +136,4 @@ ReadOutcome readRegularFile(const std::string &path, const ReadRules &rules,
   return outcome;
 }
 
-} // namespace device
+} // namespace device::base

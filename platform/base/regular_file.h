@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <string>
 
-namespace device {
+namespace device::base {
 
 struct ReadRules {
   size_t most = 0;         // bytes; a larger file is refused
@@ -48,4 +48,4 @@ int openRegularFile(const std::string &path, const ReadRules &rules,
 ReadOutcome readRegularFile(const std::string &path, const ReadRules &rules,
                             std::string &text);
 
-} // namespace device
+} // namespace device::base

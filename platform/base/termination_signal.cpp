@@ -3,7 +3,7 @@
 #include <csignal>
 #include <initializer_list>
 
-namespace device {
+namespace device::base {
 
 namespace {
 
@@ -34,4 +34,4 @@ bool takeTerminationSignal() {
   return true;
 }
 
-} // namespace device
+} // namespace device::base

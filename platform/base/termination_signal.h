@@ -4,7 +4,7 @@
 // process at once, as it would without this.
 #pragma once
 
-namespace device {
+namespace device::base {
 
 // Installed by the programs' start-up code, in a window run as headless
 // (the desktop window's library is told to leave these signals alone); the
@@ -20,4 +20,4 @@ bool takeTerminationSignal();
 // yet: a call that the signal interrupted gives up rather than waits on.
 bool terminationPending();
 
-} // namespace device
+} // namespace device::base

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace device {
+namespace device::base {
 
 std::string toUtf8(const std::wstring &text) {
   std::string out;
@@ -56,4 +56,4 @@ std::wstring fromUtf8(const std::string &text) {
   return out;
 }
 
-} // namespace device
+} // namespace device::base

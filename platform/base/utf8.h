@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace device {
+namespace device::base {
 
 // Characters that are no Unicode scalar value become U+FFFD.
 std::string toUtf8(const std::wstring &text);
 // Malformed sequences become U+FFFD.
 std::wstring fromUtf8(const std::string &text);
 
-} // namespace device
+} // namespace device::base

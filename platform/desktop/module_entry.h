@@ -4,7 +4,7 @@
 
 #include "platform/device/backend.h"
 
-namespace device {
+namespace device::desktop {
 
 // The function the module exports under WINDOW_BACKEND_ENTRY: makes the
 // backend, or null (it has said why on stderr).
@@ -12,4 +12,4 @@ using WindowBackendEntry = Backend *(*)(const Options &options,
                                         InputSink &sink);
 constexpr const char *WINDOW_BACKEND_ENTRY = "orvalis_make_window_backend";
 
-} // namespace device
+} // namespace device::desktop

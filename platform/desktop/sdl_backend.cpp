@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-namespace device {
+namespace device::desktop {
 
 namespace {
 
@@ -49,8 +49,8 @@ constexpr milliseconds NOTE_TIME{1500};
 
 // The desktop names the program and the screen: "Orvalis — 240×320".
 std::string programTitle(const std::wstring &title, const Options &o) {
-  return toUtf8(title) + " \u2014 " + std::to_string(o.screenWidth) + "\u00D7" +
-         std::to_string(o.screenHeight);
+  return base::toUtf8(title) + " \u2014 " + std::to_string(o.screenWidth) +
+         "\u00D7" + std::to_string(o.screenHeight);
 }
 
 // SDL falls back on drivers that show nothing when the desktop is missing;
@@ -257,17 +257,17 @@ private:
       char when[32];
       std::time_t now = std::time(nullptr);
       std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", std::localtime(&now));
-      std::string folder = picturesFolder(), error;
-      std::string path = saveNewPng(
+      std::string folder = files::picturesFolder(), error;
+      std::string path = files::saveNewPng(
           Device::get().screen(), folder,
           std::string(program_invocation_short_name) + "-" + when, error);
       if (path.empty()) {
         std::fprintf(stderr, "device: cannot save a screenshot in %s: %s\n",
-                     quoted(folder).c_str(), error.c_str());
+                     base::quoted(folder).c_str(), error.c_str());
         return true;
       }
       std::fprintf(stderr, "device: screenshot saved to %s\n",
-                   quoted(path).c_str());
+                   base::quoted(path).c_str());
       window_->setNote("SCREENSHOT SAVED", paused());
       noteUntil_ = Clock::now() + NOTE_TIME;
     }
@@ -404,7 +404,7 @@ private:
   // too, as headless: this is asked after every wait, and no wait is
   // longer than WAIT_LIMIT (PAUSED_LOOK while paused).
   void noticeOutsideClose() {
-    if (x11WindowDestroyed() || takeTerminationSignal())
+    if (x11WindowDestroyed() || base::takeTerminationSignal())
       closeOnce();
   }
 
@@ -569,12 +569,12 @@ std::unique_ptr<Backend> makeSdlBackend(const Options &options,
   // SDL's error text echoes what it was given (a video driver's name, a
   // display's): it is outside text like any other.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "device: %s\n", escaped(SDL_GetError()).c_str());
+    std::fprintf(stderr, "device: %s\n", base::escaped(SDL_GetError()).c_str());
     return nullptr;
   }
   if (showsNothing(SDL_GetCurrentVideoDriver())) {
     std::fprintf(stderr, "device: no desktop display (SDL found only %s)\n",
-                 quoted(SDL_GetCurrentVideoDriver()).c_str());
+                 base::quoted(SDL_GetCurrentVideoDriver()).c_str());
     SDL_Quit();
     return nullptr;
   }
@@ -583,7 +583,8 @@ std::unique_ptr<Backend> makeSdlBackend(const Options &options,
   auto window = std::make_unique<SdlWindow>(options.screenWidth,
                                             options.screenHeight, options.zoom);
   if (!window->ok()) {
-    std::fprintf(stderr, "device: %s\n", escaped(window->error()).c_str());
+    std::fprintf(stderr, "device: %s\n",
+                 base::escaped(window->error()).c_str());
     window.reset();
     SDL_Quit();
     return nullptr;
@@ -591,4 +592,4 @@ std::unique_ptr<Backend> makeSdlBackend(const Options &options,
   return std::make_unique<SdlBackend>(options, sink, std::move(window));
 }
 
-} // namespace device
+} // namespace device::desktop

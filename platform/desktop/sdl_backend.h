@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace device {
+namespace device::desktop {
 
 // Null when no desktop window can be opened (no display, say). A run with
 // Options::until saves the exit screenshot at the bound and ends the process
@@ -15,4 +15,4 @@ namespace device {
 std::unique_ptr<Backend> makeSdlBackend(const Options &options,
                                         InputSink &sink);
 
-} // namespace device
+} // namespace device::desktop

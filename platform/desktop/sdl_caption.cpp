@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace device {
+namespace device::desktop {
 
 namespace {
 
@@ -80,4 +80,4 @@ void drawCaption(SDL_Surface *s, const SDL_Rect &area, std::string_view text,
   }
 }
 
-} // namespace device
+} // namespace device::desktop

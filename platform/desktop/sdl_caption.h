@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace device {
+namespace device::desktop {
 
 // Darkens the area of the surface to half its brightness.
 void dimArea(SDL_Surface *s, const SDL_Rect &area);
@@ -17,4 +17,4 @@ void dimArea(SDL_Surface *s, const SDL_Rect &area);
 void drawCaption(SDL_Surface *s, const SDL_Rect &area, std::string_view text,
                  int scale);
 
-} // namespace device
+} // namespace device::desktop

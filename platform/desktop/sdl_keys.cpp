@@ -1,6 +1,6 @@
 #include "platform/desktop/sdl_keys.h"
 
-namespace device {
+namespace device::desktop {
 
 UINT virtualKeyFor(SDL_Keycode key) {
   // Letters and digits follow the desktop's layout, as typed.
@@ -44,4 +44,4 @@ UINT virtualKeyFor(SDL_Keycode key) {
   }
 }
 
-} // namespace device
+} // namespace device::desktop

@@ -5,9 +5,9 @@
 
 #include <SDL.h>
 
-namespace device {
+namespace device::desktop {
 
 // The virtual-key code, or 0 for a key the handset does not have.
 UINT virtualKeyFor(SDL_Keycode key);
 
-} // namespace device
+} // namespace device::desktop

@@ -6,5 +6,5 @@
 extern "C" device::Backend *
 orvalis_make_window_backend(const device::Options &options,
                             device::InputSink &sink) {
-  return device::makeSdlBackend(options, sink).release();
+  return device::desktop::makeSdlBackend(options, sink).release();
 }

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-namespace device {
+namespace device::desktop {
 
 class SdlPumpPace {
 public:
@@ -31,4 +31,4 @@ private:
   Clock::time_point last_{};
 };
 
-} // namespace device
+} // namespace device::desktop

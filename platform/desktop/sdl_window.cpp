@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace device {
+namespace device::desktop {
 
 namespace {
 
@@ -340,4 +340,4 @@ bool SdlWindow::toScreen(int windowX, int windowY, int &x, int &y) const {
   return true;
 }
 
-} // namespace device
+} // namespace device::desktop

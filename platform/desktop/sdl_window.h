@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace device {
+namespace device::desktop {
 
 // The bezel's width on each side, in screen pixels (so it zooms too).
 constexpr int BEZEL_PIXELS = 4;
@@ -109,4 +109,4 @@ private:
   std::vector<uint32_t> zoomed_;    // for window formats not the screen's
 };
 
-} // namespace device
+} // namespace device::desktop

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace device {
+namespace device::desktop {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -39,7 +39,7 @@ int onIoError(Display *d) {
   // display), and exit's handlers take this process off the device's
   // registry.
   endRunHere(2, "device: lost the connection to the display " +
-                    quoted(name ? name : ""));
+                    base::quoted(name ? name : ""));
 }
 
 // The window's X display and id; false off X.
@@ -130,4 +130,4 @@ bool x11WindowDestroyed() { return false; }
 
 #endif
 
-} // namespace device
+} // namespace device::desktop

@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-namespace device {
+namespace device::desktop {
 
 // Installs the X error handlers, before SDL opens the display: SDL keeps
 // the handler it finds and puts it back when it ends, after its own
@@ -39,4 +39,4 @@ void setX11SizeSteps(SDL_Window *window, int width, int height);
 bool x11WindowDestroyed(const SDL_Event &event);
 bool x11WindowDestroyed();
 
-} // namespace device
+} // namespace device::desktop

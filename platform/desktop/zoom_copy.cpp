@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace device {
+namespace device::desktop {
 
 namespace {
 
@@ -60,4 +60,4 @@ void zoomCopy(const Surface &screen, const RECT &box, int zoom, uint8_t *out,
   }
 }
 
-} // namespace device
+} // namespace device::desktop

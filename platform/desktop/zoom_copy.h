@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace device {
+namespace device::desktop {
 
 // One row: count pixels, each written zoom times.
 void zoomRow(uint32_t *out, const uint32_t *in, int count, int zoom);
@@ -20,4 +20,4 @@ void zoomRow(uint32_t *out, const uint32_t *in, int count, int zoom);
 void zoomCopy(const Surface &screen, const RECT &box, int zoom, uint8_t *out,
               size_t pitch);
 
-} // namespace device
+} // namespace device::desktop

@@ -47,7 +47,7 @@ void Device::goAhead() {
   // A run asked for its trace is of no use without it.
   std::string error;
   if (trace_.held() && !trace_.openHeld(error))
-    endRunOnOutputFailure("trace", error);
+    base::endRunOnOutputFailure("trace", error);
   if (outputs_)
     outputs_->goAhead();
 }

@@ -13,12 +13,19 @@
 #include <memory>
 #include <string>
 
+namespace device::gdi {
+class Gdi;
+} // namespace device::gdi
+namespace device::res {
+class Modules;
+} // namespace device::res
+namespace device::user {
+class WindowManager;
+} // namespace device::user
+
 namespace device {
 
 class Backend;
-class Gdi;
-class WindowManager;
-class Modules;
 class InputSink;
 class Presentation;
 class RunOutputs;
@@ -39,9 +46,9 @@ public:
   Surface &screen() { return screen_; }
   Trace &trace() { return trace_; }
   Backend &backend() { return *backend_; }
-  Gdi &gdi() { return *gdi_; }
-  WindowManager &windows() { return *windows_; }
-  Modules &modules() { return *modules_; }
+  gdi::Gdi &gdi() { return *gdi_; }
+  user::WindowManager &windows() { return *windows_; }
+  res::Modules &modules() { return *modules_; }
   PollPoints &pollPoints() { return pollPoints_; }
   // What the backend shows besides the screen; null until the window
   // manager runs.
@@ -117,9 +124,9 @@ private:
   Trace trace_;
   uint32_t startTick_ = 0;
   RECT changed_; // what changed since the last show; at first the screen
-  std::unique_ptr<Gdi> gdi_;
-  std::unique_ptr<Modules> modules_;
-  std::unique_ptr<WindowManager> windows_;
+  std::unique_ptr<gdi::Gdi> gdi_;
+  std::unique_ptr<res::Modules> modules_;
+  std::unique_ptr<user::WindowManager> windows_;
   std::unique_ptr<Backend> backend_;
   PollPoints pollPoints_;
   Presentation *presentation_ = nullptr;

@@ -17,7 +17,7 @@ bool Trace::openHeld(std::string &error) { return out_.openHeld(error); }
 void Trace::close() {
   std::string error;
   if (!out_.close(error))
-    endRunOnOutputFailure("trace", error);
+    base::endRunOnOutputFailure("trace", error);
 }
 
 void Trace::write(const std::string &line) {
@@ -31,7 +31,7 @@ void Trace::write(const std::string &line) {
     // to it again.
     std::string ignored;
     out_.close(ignored);
-    endRunOnOutputFailure("trace", error);
+    base::endRunOnOutputFailure("trace", error);
   }
 }
 

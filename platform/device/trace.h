@@ -138,7 +138,7 @@ private:
                         const char *separator);
   void write(const std::string &line);
 
-  OutputStream out_;
+  base::OutputStream out_;
   static inline int depth_ = 0;
 };
 

@@ -8,7 +8,7 @@
 #include "platform/files/png.h"
 #include "platform/files/recording_header.h"
 
-namespace device {
+namespace device::files {
 
 FileOutputs::FileOutputs(const Options &options, int scale, InputSink &input,
                          PollPoints &pollPoints,
@@ -41,12 +41,12 @@ void FileOutputs::goAhead() {
   state_ = State::Open;
   std::string error;
   if (recorder_ && !recorder_->openHeld(error))
-    endRunOnOutputFailure("recording", error);
+    base::endRunOnOutputFailure("recording", error);
   std::vector<std::pair<std::string, std::string>> shots;
   shots.swap(heldShots_);
   for (const auto &[path, png] : shots)
-    if (!writeOutputFile(path, png, error))
-      endRunOnOutputFailure("screenshot", error);
+    if (!base::writeOutputFile(path, png, error))
+      base::endRunOnOutputFailure("screenshot", error);
 }
 
 void FileOutputs::drop() {
@@ -61,12 +61,12 @@ void FileOutputs::screenshot(const std::string &path, const Surface &screen) {
   std::string error;
   if (state_ == State::Open) {
     if (!writePng(screen, path, error))
-      endRunOnOutputFailure("screenshot", error);
+      base::endRunOnOutputFailure("screenshot", error);
   } else if (state_ == State::Held) {
     std::string png;
     if (!encodePng(screen, png))
-      endRunOnOutputFailure("screenshot",
-                            "cannot encode the screen as a PNG image");
+      base::endRunOnOutputFailure("screenshot",
+                                  "cannot encode the screen as a PNG image");
     heldShots_.emplace_back(path, std::move(png));
   }
 }
@@ -79,16 +79,17 @@ void FileOutputs::screenShown(const Surface &screen, uint32_t elapsed) {
 void FileOutputs::finish(const Surface &screen, uint32_t elapsed) {
   std::string error;
   if (recorder_ && !recorder_->finish(error))
-    endRunOnOutputFailure("recording", error);
+    base::endRunOnOutputFailure("recording", error);
   if (gif_) {
     std::unique_ptr<GifRecorder> gif = std::move(gif_);
     std::string bytes;
     if (!gif->finish(screen, elapsed, bytes, error))
-      endRunOnOutputFailure("GIF", "cannot make " + quoted(options_.gifPath) +
-                                       ": " + error);
-    if (!writeOutputFile(options_.gifPath, bytes, error))
-      endRunOnOutputFailure("GIF", error);
+      base::endRunOnOutputFailure("GIF", "cannot make " +
+                                             base::quoted(options_.gifPath) +
+                                             ": " + error);
+    if (!base::writeOutputFile(options_.gifPath, bytes, error))
+      base::endRunOnOutputFailure("GIF", error);
   }
 }
 
-} // namespace device
+} // namespace device::files

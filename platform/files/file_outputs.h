@@ -12,10 +12,13 @@
 #include <vector>
 
 namespace device {
+class PollPoints;
+} // namespace device
+
+namespace device::files {
 
 class GifRecorder;
 class InputRecorder;
-class PollPoints;
 
 class FileOutputs final : public RunOutputs {
 public:
@@ -40,4 +43,4 @@ private:
   std::vector<std::pair<std::string, std::string>> heldShots_; // path, PNG
 };
 
-} // namespace device
+} // namespace device::files

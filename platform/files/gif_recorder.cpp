@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace device {
+namespace device::files {
 
 namespace {
 
@@ -355,4 +355,4 @@ void GifRecorder::emitFrame(uint32_t delay) {
   ++frames_;
 }
 
-} // namespace device
+} // namespace device::files

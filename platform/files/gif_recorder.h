@@ -16,7 +16,7 @@
 struct GifFileType;
 struct GifColorType;
 
-namespace device {
+namespace device::files {
 
 // The shortest time a frame shows for, in centiseconds: decoders show the
 // shorter delays of 0 and 1 as 10, which would stretch the animation, so a
@@ -74,4 +74,4 @@ private:
   int frames_ = 0;
 };
 
-} // namespace device
+} // namespace device::files

@@ -3,7 +3,7 @@
 #include "platform/base/output_failure.h"
 #include "platform/files/script.h"
 
-namespace device {
+namespace device::files {
 
 InputRecorder::InputRecorder(InputSink &target, const PollPoints &points,
                              std::function<uint32_t()> elapsed)
@@ -28,7 +28,7 @@ void InputRecorder::record(ScriptEvent e) {
   std::string error;
   if (out_.takesWrites() &&
       (!out_.write(eventText(e) + "\n", error) || !out_.flush(error)))
-    endRunOnOutputFailure("recording", error);
+    base::endRunOnOutputFailure("recording", error);
 }
 
 void InputRecorder::key(UINT vk, bool down) {
@@ -55,4 +55,4 @@ void InputRecorder::close() {
   target_.close();
 }
 
-} // namespace device
+} // namespace device::files

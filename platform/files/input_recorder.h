@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-namespace device {
+namespace device::files {
 
 class InputRecorder final : public InputSink {
 public:
@@ -42,7 +42,7 @@ private:
   InputSink &target_;
   const PollPoints &points_;
   std::function<uint32_t()> elapsed_;
-  OutputStream out_; // each write goes out (flushed) before it returns
+  base::OutputStream out_; // each write goes out (flushed) before it returns
 };
 
-} // namespace device
+} // namespace device::files

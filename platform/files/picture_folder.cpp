@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace device {
+namespace device::files {
 
 namespace {
 
@@ -32,10 +32,10 @@ std::string environment(const char *name) {
 // The dirs file is the user's to put anything at: only a small regular
 // file counts, and nothing there may hold the window (a FIFO would).
 std::string readUserDirs(const std::string &path) {
-  ReadRules rules;
+  base::ReadRules rules;
   rules.most = MAX_USER_DIRS;
   std::string text;
-  readRegularFile(path, rules, text);
+  base::readRegularFile(path, rules, text);
   return text;
 }
 
@@ -94,8 +94,8 @@ std::string saveNewPng(const Surface &surface, const std::string &folder,
     error = "cannot make the picture";
     return {};
   }
-  PendingFile file(AT_FDCWD, folder + "/" + stem + ".png", 0666);
-  if (!file.write(bytes, PendingFile::Durability::Durable)) {
+  base::PendingFile file(AT_FDCWD, folder + "/" + stem + ".png", 0666);
+  if (!file.write(bytes, base::PendingFile::Durability::Durable)) {
     error = std::strerror(file.error());
     return {};
   }
@@ -113,4 +113,4 @@ std::string saveNewPng(const Surface &surface, const std::string &folder,
   return {};
 }
 
-} // namespace device
+} // namespace device::files

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace device {
+namespace device::files {
 
 // The folder XDG_PICTURES_DIR names in the user's dirs file (the text of
 // $XDG_CONFIG_HOME/user-dirs.dirs), with $HOME expanded; empty when it
@@ -26,4 +26,4 @@ std::string picturesFolder();
 std::string saveNewPng(const Surface &surface, const std::string &folder,
                        const std::string &stem, std::string &error);
 
-} // namespace device
+} // namespace device::files

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace device {
+namespace device::files {
 
 bool encodePng(const Surface &surface, std::string &bytes) {
   bytes.clear();
@@ -50,7 +50,7 @@ bool writePng(const Surface &surface, const std::string &path,
     error = "cannot encode the screen as a PNG image";
     return false;
   }
-  return writeOutputFile(path, bytes, error);
+  return base::writeOutputFile(path, bytes, error);
 }
 
-} // namespace device
+} // namespace device::files

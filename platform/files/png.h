@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace device {
+namespace device::files {
 
 // The PNG file's bytes; false (and `bytes` empty) when it cannot be made.
 bool encodePng(const Surface &surface, std::string &bytes);
@@ -16,4 +16,4 @@ bool encodePng(const Surface &surface, std::string &bytes);
 bool writePng(const Surface &surface, const std::string &path,
               std::string &error);
 
-} // namespace device
+} // namespace device::files

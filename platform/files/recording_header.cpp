@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace device {
+namespace device::files {
 
 namespace {
 
@@ -45,10 +45,10 @@ std::string parseField(std::string_view line, RecordingHeader &h) {
     h.program = std::string(value);
   } else if (key == "screen") {
     if (!parseSize(value, h.screenWidth, h.screenHeight))
-      return "the screen " + quoted(value) + " is not WxH";
+      return "the screen " + base::quoted(value) + " is not WxH";
   } else if (key == "uptime" || key == "until" || key == "device scale") {
     if (!parseUint32(value, number))
-      return "the " + std::string(key) + " " + quoted(value) +
+      return "the " + std::string(key) + " " + base::quoted(value) +
              " is not a number";
     if (key == "uptime")
       h.uptime = number;
@@ -112,4 +112,4 @@ bool parseRecordingHeader(std::string_view text,
   return true;
 }
 
-} // namespace device
+} // namespace device::files

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace device {
+namespace device::files {
 
 // The format this device writes and reads; a recording of a later one is
 // refused rather than replayed by other rules.
@@ -35,4 +35,4 @@ bool parseRecordingHeader(std::string_view text,
                           std::optional<RecordingHeader> &out,
                           std::string &error);
 
-} // namespace device
+} // namespace device::files

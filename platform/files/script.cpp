@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace device {
+namespace device::files {
 
 namespace {
 
@@ -99,7 +99,7 @@ std::string timeText(const ScriptEvent &e) {
 // what is wrong with the line.
 std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
   if (!parseTime(f[0], e))
-    return quoted(f[0]) + " is not a time in milliseconds";
+    return base::quoted(f[0]) + " is not a time in milliseconds";
   if (f.size() < 2)
     return "an event is missing after the time";
   std::string_view verb = f[1];
@@ -108,7 +108,7 @@ std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
     if (arguments < wanted)
       return std::string(verb) + " needs " + form;
     if (arguments > wanted)
-      return "unexpected " + quoted(f[2 + wanted]) + " after " + form;
+      return "unexpected " + base::quoted(f[2 + wanted]) + " after " + form;
     return {};
   };
   std::string wrong;
@@ -120,8 +120,9 @@ std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
                               : ScriptEvent::Type::Up;
     UINT key;
     if (!parseKey(f[2], key))
-      return quoted(f[2]) + " is not a key (LEFT UP RIGHT DOWN RETURN ESCAPE "
-                            "F1 F2, or a code from 0x01 to 0xFE)";
+      return base::quoted(f[2]) +
+             " is not a key (LEFT UP RIGHT DOWN RETURN ESCAPE "
+             "F1 F2, or a code from 0x01 to 0xFE)";
     e.key = uint8_t(key);
   } else if (verb == "softkey") {
     if (!(wrong = count(1, "left or right")).empty())
@@ -132,16 +133,16 @@ std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
     else if (f[2] == "right")
       e.key = VK_F2;
     else
-      return "softkey needs left or right, not " + quoted(f[2]);
+      return "softkey needs left or right, not " + base::quoted(f[2]);
   } else if (verb == "tap") {
     if (!(wrong = count(2, "a pixel x y")).empty())
       return wrong;
     e.type = ScriptEvent::Type::Tap;
     uint32_t x, y;
     if (!parseUint32(f[2], x) || x > MAX_COORDINATE)
-      return quoted(f[2]) + " is not a pixel column";
+      return base::quoted(f[2]) + " is not a pixel column";
     if (!parseUint32(f[3], y) || y > MAX_COORDINATE)
-      return quoted(f[3]) + " is not a pixel row";
+      return base::quoted(f[3]) + " is not a pixel row";
     e.x = uint16_t(x);
     e.y = uint16_t(y);
   } else if (verb == "screenshot") {
@@ -150,14 +151,14 @@ std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
     e.type = ScriptEvent::Type::Screenshot;
     // No file can have that name; the system would take the part before.
     if (f[2].find('\0') != std::string_view::npos)
-      return quoted(f[2]) + " is not a file name (it holds a NUL byte)";
+      return base::quoted(f[2]) + " is not a file name (it holds a NUL byte)";
     e.path = std::make_shared<const std::string>(f[2]);
   } else if (verb == "close") {
     if (arguments > 0)
-      return "close takes nothing, not " + quoted(f[2]);
+      return "close takes nothing, not " + base::quoted(f[2]);
     e.type = ScriptEvent::Type::Close;
   } else {
-    return "unknown event " + quoted(verb) +
+    return "unknown event " + base::quoted(verb) +
            " (key, down, up, softkey, tap, screenshot or close)";
   }
   return {};
@@ -166,7 +167,7 @@ std::string parseEvent(const std::vector<std::string_view> &f, ScriptEvent &e) {
 } // namespace
 
 bool parseUint32(std::string_view text, uint32_t &out) {
-  return parseDecimal(text, out);
+  return base::parseDecimal(text, out);
 }
 
 bool parseScriptLines(std::string_view text, std::vector<ScriptEvent> &out,
@@ -188,7 +189,7 @@ bool parseScriptLines(std::string_view text, std::vector<ScriptEvent> &out,
     if (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);
     line = line.substr(0, line.find('#'));
-    std::vector<std::string_view> fields = splitFields(line);
+    std::vector<std::string_view> fields = base::splitFields(line);
     if (fields.empty())
       continue;
     ScriptEvent e;
@@ -241,4 +242,4 @@ bool parseScript(std::string_view text, std::vector<ScriptEvent> &out,
   return parseScriptLines(text, out, lines, error);
 }
 
-} // namespace device
+} // namespace device::files

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace device {
+namespace device::files {
 
 // Parses an input script; error names the line number and what is wrong.
 bool parseScript(std::string_view text, std::vector<ScriptEvent> &out,
@@ -28,4 +28,4 @@ std::string keyText(UINT key);
 // One event as a script line (without its newline); parses back to itself.
 std::string eventText(const ScriptEvent &event);
 
-} // namespace device
+} // namespace device::files

@@ -3,21 +3,21 @@
 #include "platform/base/quote.h"
 #include "platform/base/regular_file.h"
 
-namespace device {
+namespace device::files {
 
 bool readScriptFile(const std::string &path, std::string &text,
                     std::string &error) {
-  const std::string name = quoted(path);
-  ReadRules rules;
+  const std::string name = base::quoted(path);
+  base::ReadRules rules;
   rules.most = MAX_SCRIPT_BYTES;
-  ReadOutcome read = readRegularFile(path, rules, text);
+  base::ReadOutcome read = readRegularFile(path, rules, text);
   switch (read.fault) {
-  case ReadFault::None:
+  case base::ReadFault::None:
     return true;
-  case ReadFault::Kind:
-    error = name + " is " + kindOf(read.kind) + ", not a script file";
+  case base::ReadFault::Kind:
+    error = name + " is " + base::kindOf(read.kind) + ", not a script file";
     break;
-  case ReadFault::Size:
+  case base::ReadFault::Size:
     error = name + " is larger than the 16 MiB (" +
             std::to_string(MAX_SCRIPT_BYTES) + " bytes) a script may have";
     break;
@@ -27,4 +27,4 @@ bool readScriptFile(const std::string &path, std::string &text,
   return false;
 }
 
-} // namespace device
+} // namespace device::files

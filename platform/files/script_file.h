@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace device {
+namespace device::files {
 
 // The largest script read: far beyond any script written by hand or by a
 // recorder (a key a millisecond for hours), small enough to hold at once.
@@ -17,4 +17,4 @@ constexpr size_t MAX_SCRIPT_BYTES = size_t(16) << 20;
 bool readScriptFile(const std::string &path, std::string &text,
                     std::string &error);
 
-} // namespace device
+} // namespace device::files

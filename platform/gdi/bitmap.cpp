@@ -8,7 +8,7 @@
 
 #include <new>
 
-namespace device {
+namespace device::gdi {
 
 HDC Bitmap::selectedDC() const {
   DC *dc = Device::get().handles().get<DC>(reinterpret_cast<HDC>(selectedInto));
@@ -120,13 +120,13 @@ HBITMAP dibSection(HDC dc, const BITMAPINFO *info, UINT usage, void **bits,
 
 } // namespace
 
-} // namespace device
+} // namespace device::gdi
 
 using device::Device;
 
 HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height) {
   device::Trace::Scope scope;
-  HBITMAP result = device::compatibleBitmap(dc, width, height);
+  HBITMAP result = device::gdi::compatibleBitmap(dc, width, height);
   return Device::get().trace().call("CreateCompatibleBitmap", result, dc, width,
                                     height);
 }
@@ -136,7 +136,7 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO *info, UINT usage,
   device::Trace::Scope scope;
   if (bits)
     *bits = nullptr;
-  HBITMAP result = device::dibSection(dc, info, usage, bits, section);
+  HBITMAP result = device::gdi::dibSection(dc, info, usage, bits, section);
   int width = info ? int(info->bmiHeader.biWidth) : 0;
   int height = info ? int(info->bmiHeader.biHeight) : 0;
   int bitCount = info ? int(info->bmiHeader.biBitCount) : 0;

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace device {
+namespace device::gdi {
 
 // Bitmaps no larger than this either way, nor than MAX_BITMAP_BYTES, are
 // made; bigger requests are refused rather than allowed to exhaust memory.
@@ -51,4 +51,4 @@ HBITMAP createBitmap(Surface surface);
 // The pixels of a bitmap, or null for a null, stale or non-bitmap handle.
 Surface *bitmapSurface(HBITMAP bitmap);
 
-} // namespace device
+} // namespace device::gdi

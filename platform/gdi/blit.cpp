@@ -11,7 +11,7 @@
 #include <cstring>
 #include <optional>
 
-namespace device {
+namespace device::gdi {
 
 namespace {
 
@@ -159,13 +159,13 @@ BOOL blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle,
 
 } // namespace
 
-} // namespace device
+} // namespace device::gdi
 
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source,
                    int sourceX, int sourceY, DWORD rop) {
   device::Trace::Scope scope;
-  BOOL result =
-      device::blit(dest, x, y, width, height, source, sourceX, sourceY, rop);
+  BOOL result = device::gdi::blit(dest, x, y, width, height, source, sourceX,
+                                  sourceY, rop);
   return device::Device::get().trace().call("BitBlt", result, dest, x, y, width,
                                             height, source, sourceX, sourceY,
                                             device::TraceHex{rop});

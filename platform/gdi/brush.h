@@ -5,7 +5,7 @@
 #include "platform/device/handle_table.h"
 #include "platform/device/surface.h"
 
-namespace device {
+namespace device::gdi {
 
 struct Brush : Object {
   static constexpr Kind KIND = Kind::Brush;
@@ -14,4 +14,4 @@ struct Brush : Object {
   bool paintsNothing;
 };
 
-} // namespace device
+} // namespace device::gdi

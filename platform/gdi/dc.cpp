@@ -10,7 +10,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/pen.h"
 
-namespace device {
+namespace device::gdi {
 
 namespace {
 
@@ -59,21 +59,21 @@ bool setDCClipRect(HDC dc, const RECT *rect) {
   return true;
 }
 
-} // namespace device
+} // namespace device::gdi
 
-using device::DC;
 using device::Device;
 using device::TraceHex;
+using device::gdi::DC;
 
 HDC WINAPI GetDC(HWND window) {
   device::Trace::Scope scope;
   HDC result = nullptr;
   if (!window) {
-    result = device::addDC(DC::Type::Screen, nullptr);
+    result = device::gdi::addDC(device::gdi::DC::Type::Screen, nullptr);
   } else {
-    device::DrawArea area;
-    if (device::windowDrawArea(window, area))
-      result = device::addDC(DC::Type::Window, window);
+    device::gdi::DrawArea area;
+    if (device::gdi::windowDrawArea(window, area))
+      result = device::gdi::addDC(device::gdi::DC::Type::Window, window);
   }
   return Device::get().trace().call("GetDC", result, window);
 }
@@ -83,8 +83,8 @@ HDC WINAPI GetDC(HWND window) {
 int WINAPI ReleaseDC(HWND window, HDC dc) {
   device::Trace::Scope scope;
   int result = 0;
-  DC *d = device::findDC(dc);
-  if (d && d->type != DC::Type::Memory) {
+  device::gdi::DC *d = device::gdi::findDC(dc);
+  if (d && d->type != device::gdi::DC::Type::Memory) {
     Device::get().handles().remove(dc);
     result = 1;
   }
@@ -95,8 +95,8 @@ HDC WINAPI CreateCompatibleDC(HDC dc) {
   device::Trace::Scope scope;
   HDC result = nullptr;
   // A null DC asks for one compatible with the screen, as on the platform.
-  if (!dc || device::findDC(dc))
-    result = device::addDC(DC::Type::Memory, nullptr);
+  if (!dc || device::gdi::findDC(dc))
+    result = device::gdi::addDC(device::gdi::DC::Type::Memory, nullptr);
   return Device::get().trace().call("CreateCompatibleDC", result, dc);
 }
 
@@ -105,10 +105,10 @@ HDC WINAPI CreateCompatibleDC(HDC dc) {
 BOOL WINAPI DeleteDC(HDC dc) {
   device::Trace::Scope scope;
   BOOL result = FALSE;
-  DC *d = device::findDC(dc);
-  if (d && d->type == DC::Type::Memory) {
-    if (device::Bitmap *b =
-            Device::get().handles().get<device::Bitmap>(d->bitmap))
+  device::gdi::DC *d = device::gdi::findDC(dc);
+  if (d && d->type == device::gdi::DC::Type::Memory) {
+    if (device::gdi::Bitmap *b =
+            Device::get().handles().get<device::gdi::Bitmap>(d->bitmap))
       if (b->selectedInto == d->handle)
         b->selectedInto = 0;
     Device::get().handles().remove(dc);
@@ -120,7 +120,7 @@ BOOL WINAPI DeleteDC(HDC dc) {
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour) {
   device::Trace::Scope scope;
   COLORREF result = CLR_INVALID;
-  if (DC *d = device::findDC(dc)) {
+  if (device::gdi::DC *d = device::gdi::findDC(dc)) {
     result = device::colorrefFromRgb(d->textColour);
     d->textColour = device::rgbFromColorref(colour);
   }
@@ -133,7 +133,7 @@ COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour) {
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour) {
   device::Trace::Scope scope;
   COLORREF result = CLR_INVALID;
-  if (DC *d = device::findDC(dc)) {
+  if (device::gdi::DC *d = device::gdi::findDC(dc)) {
     result = device::colorrefFromRgb(d->bkColour);
     d->bkColour = device::rgbFromColorref(colour);
   }
@@ -146,7 +146,7 @@ COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour) {
 int WINAPI SetBkMode(HDC dc, int mode) {
   device::Trace::Scope scope;
   int result = 0;
-  DC *d = device::findDC(dc);
+  device::gdi::DC *d = device::gdi::findDC(dc);
   if (d && (mode == TRANSPARENT || mode == OPAQUE)) {
     result = d->bkMode;
     d->bkMode = mode;

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace device {
+namespace device::gdi {
 
 struct DC : Object {
   static constexpr Kind KIND = Kind::DC;
@@ -42,4 +42,4 @@ struct DC : Object {
 // a bad DC.
 bool setDCClipRect(HDC dc, const RECT *rect);
 
-} // namespace device
+} // namespace device::gdi

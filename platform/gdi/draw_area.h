@@ -5,7 +5,7 @@
 #include "platform/gdi/region.h"
 #include "platform/winapi.h"
 
-namespace device {
+namespace device::gdi {
 
 struct DrawArea {
   POINT origin; // the client area's top-left corner, in screen pixels
@@ -23,4 +23,4 @@ void setWindowAreaQuery(WindowAreaQuery query);
 // business.
 bool windowDrawArea(HWND window, DrawArea &out);
 
-} // namespace device
+} // namespace device::gdi

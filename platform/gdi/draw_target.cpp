@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace device {
+namespace device::gdi {
 
 namespace {
 
@@ -98,4 +98,4 @@ const Surface &copySource(const DrawTarget &from, PixelFormat to) {
   return *b->asXrgb32;
 }
 
-} // namespace device
+} // namespace device::gdi

@@ -9,7 +9,7 @@
 #include "platform/gdi/region.h"
 #include "platform/winapi.h"
 
-namespace device {
+namespace device::gdi {
 
 struct DC;
 
@@ -41,4 +41,4 @@ bool drawTarget(const DC &dc, DrawTarget &out, Use use = Use::Drawing);
 // 24-bit bitmap's Xrgb32 copy when the destination is 32-bit, else its own.
 const Surface &copySource(const DrawTarget &from, PixelFormat to);
 
-} // namespace device
+} // namespace device::gdi

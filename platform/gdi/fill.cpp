@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdint>
 
-namespace device {
+namespace device::gdi {
 
 namespace {
 
@@ -62,20 +62,20 @@ COLORREF setPixel(HDC dc, int x, int y, COLORREF colour) {
 
 } // namespace
 
-} // namespace device
+} // namespace device::gdi
 
 using device::Device;
 using device::TraceHex;
 
 int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush) {
   device::Trace::Scope scope;
-  int result = device::fill(dc, rect, brush);
+  int result = device::gdi::fill(dc, rect, brush);
   return Device::get().trace().call("FillRect", result, dc, rect, brush);
 }
 
 COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
   device::Trace::Scope scope;
-  COLORREF result = device::pixel(dc, x, y);
+  COLORREF result = device::gdi::pixel(dc, x, y);
   return Device::get()
       .trace()
       .call("GetPixel", TraceHex{result}, dc, x, y)
@@ -84,7 +84,7 @@ COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
 
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF colour) {
   device::Trace::Scope scope;
-  COLORREF result = device::setPixel(dc, x, y, colour);
+  COLORREF result = device::gdi::setPixel(dc, x, y, colour);
   return Device::get()
       .trace()
       .call("SetPixel", TraceHex{result}, dc, x, y, TraceHex{colour})

@@ -5,7 +5,7 @@
 
 #include "platform/device/handle_table.h"
 
-namespace device {
+namespace device::gdi {
 
 class FontFace;
 
@@ -19,4 +19,4 @@ struct Font : Object {
   bool bold;
 };
 
-} // namespace device
+} // namespace device::gdi

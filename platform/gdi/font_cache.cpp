@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-namespace device {
+namespace device::gdi {
 
 namespace {
 
@@ -43,11 +43,11 @@ std::string line(bool bold, const FontFile &f) {
 // FIFO, a device, a link) is no answer and must not hold the start.
 bool readLines(const std::string &file, std::string &key, std::string &regular,
                std::string &bold) {
-  ReadRules rules;
+  base::ReadRules rules;
   rules.most = 65536;
   rules.followLinks = false;
   std::string text;
-  if (!readRegularFile(file, rules, text).ok())
+  if (!base::readRegularFile(file, rules, text).ok())
     return false;
   size_t at = 0;
   bool first = true;
@@ -142,9 +142,9 @@ void keepFont(const std::string &cacheFile, const std::string &key, bool bold,
   for (const std::string &l : {regularLine, boldLine})
     if (!l.empty())
       text += l + "\n";
-  PendingFile file(AT_FDCWD, cacheFile, 0666);
-  if (file.write(text, PendingFile::Durability::Volatile))
+  base::PendingFile file(AT_FDCWD, cacheFile, 0666);
+  if (file.write(text, base::PendingFile::Durability::Volatile))
     file.placeOver(cacheFile);
 }
 
-} // namespace device
+} // namespace device::gdi

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace device {
+namespace device::gdi {
 
 // The file the answers are kept in: $XDG_CACHE_HOME/orvalis/font-match, or
 // ~/.cache/orvalis/font-match; empty when neither is known.
@@ -31,4 +31,4 @@ std::optional<FontFile> cachedFont(const std::string &cacheFile,
 void keepFont(const std::string &cacheFile, const std::string &key, bool bold,
               const FontFile &font);
 
-} // namespace device
+} // namespace device::gdi

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace device {
+namespace device::gdi {
 
 namespace {
 
@@ -115,4 +115,4 @@ void FontFace::render(char32_t c, Glyph &out) {
   }
 }
 
-} // namespace device
+} // namespace device::gdi

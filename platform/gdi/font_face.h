@@ -11,7 +11,7 @@
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
-namespace device {
+namespace device::gdi {
 
 class FontFace {
 public:
@@ -68,4 +68,4 @@ private:
   std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
-} // namespace device
+} // namespace device::gdi

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace device {
+namespace device::gdi {
 
 namespace {
 
@@ -117,7 +117,7 @@ std::optional<FontFile> findSansFont(bool bold) {
   return regular;
 }
 
-} // namespace device
+} // namespace device::gdi
 
 #if ORVALIS_ADDRESS_SANITIZER
 // Libraries that lose a few bytes once per process, out of our reach:

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace device {
+namespace device::gdi {
 
 struct FontFile {
   std::string path;
@@ -22,4 +22,4 @@ std::optional<FontFile> findSansFont(bool bold);
 std::optional<FontFile> lookUpSansFont(const std::string &cacheFile,
                                        const std::string &key, bool bold);
 
-} // namespace device
+} // namespace device::gdi

@@ -8,7 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace device {
+namespace device::gdi {
 
 namespace {
 
@@ -25,11 +25,11 @@ void closeMapped(FT_Stream stream) {
 } // namespace
 
 FT_FaceRec_ *openFontFace(FT_LibraryRec_ *library, const FontFile &file) {
-  ReadRules rules;
+  base::ReadRules rules;
   rules.most = MAX_FONT_BYTES;
-  ReadOutcome outcome;
+  base::ReadOutcome outcome;
   off_t size = 0;
-  int fd = openRegularFile(file.path, rules, outcome, size);
+  int fd = base::openRegularFile(file.path, rules, outcome, size);
   if (fd < 0)
     return nullptr;
   void *mapped =
@@ -63,4 +63,4 @@ bool fontOpens(const FontFile &file) {
   return face != nullptr;
 }
 
-} // namespace device
+} // namespace device::gdi

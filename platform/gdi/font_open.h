@@ -8,7 +8,7 @@
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
-namespace device {
+namespace device::gdi {
 
 // The face, or null when the file is no regular readable file or FreeType
 // cannot read the face in it. FT_Done_Face frees it and the file with it.
@@ -17,4 +17,4 @@ FT_FaceRec_ *openFontFace(FT_LibraryRec_ *library, const FontFile &file);
 // Whether the file's face opens, with a FreeType library of its own.
 bool fontOpens(const FontFile &file);
 
-} // namespace device
+} // namespace device::gdi

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace device {
+namespace device::gdi {
 
 namespace {
 
@@ -122,4 +122,4 @@ bool drawImage(HDC dc, int x, int y, const Surface &image,
   return true;
 }
 
-} // namespace device
+} // namespace device::gdi

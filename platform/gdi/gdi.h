@@ -9,8 +9,11 @@
 #include <memory>
 
 namespace device {
-
 class Surface;
+} // namespace device
+
+namespace device::gdi {
+
 class FontFace;
 
 class Gdi {
@@ -55,4 +58,4 @@ HFONT deviceFont(int pixelSize, bool bold);
 // bad DC or one that draws on nothing.
 bool drawImage(HDC dc, int x, int y, const Surface &image, const Surface *mask);
 
-} // namespace device
+} // namespace device::gdi

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-namespace device {
+namespace device::gdi {
 
 namespace {
 
@@ -118,7 +118,7 @@ int describe(HGDIOBJ object, int size, void *buffer) {
 
 } // namespace
 
-} // namespace device
+} // namespace device::gdi
 
 using device::Device;
 
@@ -130,7 +130,7 @@ HGDIOBJ WINAPI GetStockObject(int index) {
 
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
   device::Trace::Scope scope;
-  HGDIOBJ result = device::select(dc, object);
+  HGDIOBJ result = device::gdi::select(dc, object);
   return Device::get().trace().call("SelectObject", result, dc, object);
 }
 
@@ -139,7 +139,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
   // The kind is taken first: the trace prints the handle after it is gone.
   device::Object *o = Device::get().handles().find(object);
   device::Kind kind = o ? o->kind : device::Kind::Count;
-  BOOL result = device::remove(object);
+  BOOL result = device::gdi::remove(object);
   device::Trace &trace = Device::get().trace();
   switch (kind) {
   case device::Kind::Bitmap:
@@ -157,6 +157,6 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
 
 int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
   device::Trace::Scope scope;
-  int result = device::describe(object, size, buffer);
+  int result = device::gdi::describe(object, size, buffer);
   return Device::get().trace().call("GetObjectW", result, object, size);
 }

@@ -5,7 +5,7 @@
 #include "platform/device/handle_table.h"
 #include "platform/device/surface.h"
 
-namespace device {
+namespace device::gdi {
 
 struct Pen : Object {
   static constexpr Kind KIND = Kind::Pen;
@@ -14,4 +14,4 @@ struct Pen : Object {
   bool drawsNothing;
 };
 
-} // namespace device
+} // namespace device::gdi

@@ -6,7 +6,7 @@
 #include <immintrin.h>
 #endif
 
-namespace device {
+namespace device::gdi {
 
 namespace {
 
@@ -197,4 +197,4 @@ RowCopy rowCopy(PixelFormat from, PixelFormat to) {
   return TABLE[size_t(from)][size_t(to)];
 }
 
-} // namespace device
+} // namespace device::gdi

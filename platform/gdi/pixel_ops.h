@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace device {
+namespace device::gdi {
 
 // The colours that 1-bit copies use, as the platform defines them: a mono
 // source's 0 bits take the destination's text colour and its 1 bits the
@@ -26,4 +26,4 @@ using RowCopy = void (*)(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
 
 RowCopy rowCopy(PixelFormat from, PixelFormat to);
 
-} // namespace device
+} // namespace device::gdi

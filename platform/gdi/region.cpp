@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace device {
+namespace device::gdi {
 
 void RectList::clear() {
   size_ = 0;
@@ -90,4 +90,4 @@ bool Region::contains(int x, int y) const {
   return false;
 }
 
-} // namespace device
+} // namespace device::gdi

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace device {
+namespace device::gdi {
 
 // The rectangles of a region. A drawing call's clip has a few: they live
 // inside the object, so that BitBlt and FillRect allocate nothing; only a
@@ -62,4 +62,4 @@ struct Region {
   bool contains(int x, int y) const;
 };
 
-} // namespace device
+} // namespace device::gdi

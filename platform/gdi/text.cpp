@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cwchar>
 
-namespace device {
+namespace device::gdi {
 
 namespace {
 
@@ -179,14 +179,14 @@ BOOL extent(HDC dcHandle, LPCWSTR text, int length, SIZE *size) {
 
 } // namespace
 
-} // namespace device
+} // namespace device::gdi
 
 using device::Device;
 
 int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect,
                      UINT format) {
   device::Trace::Scope scope;
-  int result = device::drawText(dc, text, length, rect, format);
+  int result = device::gdi::drawText(dc, text, length, rect, format);
   return Device::get().trace().call(
       "DrawTextW", result, dc,
       device::TraceText{text, length < -1 ? 0 : length}, length,
@@ -196,7 +196,7 @@ int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect,
 BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length,
                                   LPSIZE size) {
   device::Trace::Scope scope;
-  BOOL result = device::extent(dc, text, length, size);
+  BOOL result = device::gdi::extent(dc, text, length, size);
   int cx = result ? int(size->cx) : 0, cy = result ? int(size->cy) : 0;
   return Device::get().trace().call(
       "GetTextExtentPoint32W", result, dc,

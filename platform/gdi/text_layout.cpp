@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace device {
+namespace device::gdi {
 
 namespace {
 
@@ -154,4 +154,4 @@ TextLayout layoutText(FontFace &face, const wchar_t *text, size_t length,
   return layout;
 }
 
-} // namespace device
+} // namespace device::gdi

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace device {
+namespace device::gdi {
 
 class FontFace;
 
@@ -36,4 +36,4 @@ int measure(FontFace &face, const std::wstring &text, UINT format);
 TextLayout layoutText(FontFace &face, const wchar_t *text, size_t length,
                       UINT format, int maxWidth);
 
-} // namespace device
+} // namespace device::gdi

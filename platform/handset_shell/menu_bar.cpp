@@ -5,17 +5,19 @@
 #include "platform/user/theme.h"
 #include "platform/user/window_manager.h"
 
-namespace device {
+namespace device::handset_shell {
+
+namespace theme = user::theme;
 
 namespace {
 
-struct MenuBarData : WindowData {
+struct MenuBarData : user::WindowData {
   HWND owner = nullptr;
   std::vector<MenuBarButton> buttons;
   std::vector<MenuItem> menu;
 };
 
-MenuBarData *dataOf(Window &w) {
+MenuBarData *dataOf(user::Window &w) {
   return static_cast<MenuBarData *>(w.data.get());
 }
 
@@ -44,8 +46,8 @@ void paint(HWND h, MenuBarData &bar) {
 }
 
 void press(HWND h, size_t index) {
-  WindowManager &wm = Device::get().windows();
-  Window *w = wm.window(h);
+  user::WindowManager &wm = Device::get().windows();
+  user::Window *w = wm.window(h);
   MenuBarData *bar = w ? dataOf(*w) : nullptr;
   if (!bar || index >= bar->buttons.size() || !bar->buttons[index].enabled)
     return;
@@ -65,7 +67,7 @@ void press(HWND h, size_t index) {
 }
 
 LRESULT CALLBACK menuBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  Window *w = Device::get().windows().window(h);
+  user::Window *w = Device::get().windows().window(h);
   MenuBarData *bar = w ? dataOf(*w) : nullptr;
   if (!bar)
     return DefWindowProcW(h, msg, wp, lp);
@@ -96,15 +98,16 @@ LRESULT CALLBACK menuBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 HWND createMenuBar(HWND owner, std::vector<MenuBarButton> buttons,
                    std::vector<MenuItem> menu) {
   Device &d = Device::get();
-  WindowManager &wm = d.windows();
-  Window *o = wm.window(owner);
+  user::WindowManager &wm = d.windows();
+  user::Window *o = wm.window(owner);
   if (!o)
     return nullptr;
-  const WindowClass &cls = wm.deviceClass(L"menu_worker", menuBarProc, false);
+  const user::WindowClass &cls =
+      wm.deviceClass(L"menu_worker", menuBarProc, false);
   int height = d.barHeight();
   HWND h = wm.create(0, cls, L"", WS_POPUP, 0, d.screen().height() - height,
                      d.screen().width(), height, owner, 0, nullptr, nullptr);
-  Window *w = wm.window(h);
+  user::Window *w = wm.window(h);
   if (!w)
     return nullptr;
   auto data = std::make_unique<MenuBarData>();
@@ -118,4 +121,4 @@ HWND createMenuBar(HWND owner, std::vector<MenuBarButton> buttons,
   return h;
 }
 
-} // namespace device
+} // namespace device::handset_shell

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace device {
+namespace device::handset_shell {
 
 struct MenuBarButton {
   std::wstring label;
@@ -23,4 +23,4 @@ struct MenuBarButton {
 HWND createMenuBar(HWND owner, std::vector<MenuBarButton> buttons,
                    std::vector<MenuItem> menu);
 
-} // namespace device
+} // namespace device::handset_shell

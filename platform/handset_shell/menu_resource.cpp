@@ -2,12 +2,12 @@
 
 #include "platform/res/res_reader.h"
 
-namespace device {
+namespace device::handset_shell {
 
 namespace {
 
 // Reads one level of items, up to and including the one marked MF_END.
-bool readLevel(ResReader &r, std::vector<MenuItem> &out, int depth) {
+bool readLevel(res::ResReader &r, std::vector<MenuItem> &out, int depth) {
   if (depth > 8)
     return false;
   for (;;) {
@@ -41,7 +41,7 @@ bool readMenuResource(const void *data, size_t size,
   out.clear();
   if (!data)
     return false;
-  ResReader r{static_cast<const uint8_t *>(data), size};
+  res::ResReader r{static_cast<const uint8_t *>(data), size};
   uint16_t version, headerSize;
   if (!r.read(version) || !r.read(headerSize) || version != 0)
     return false;
@@ -51,4 +51,4 @@ bool readMenuResource(const void *data, size_t size,
   return !out.empty();
 }
 
-} // namespace device
+} // namespace device::handset_shell

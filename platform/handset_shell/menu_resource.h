@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace device {
+namespace device::handset_shell {
 
 struct MenuItem {
   std::wstring text;
@@ -22,4 +22,4 @@ struct MenuItem {
 bool readMenuResource(const void *data, size_t size,
                       std::vector<MenuItem> &out);
 
-} // namespace device
+} // namespace device::handset_shell

@@ -11,13 +11,13 @@
 
 using device::Device;
 using device::Trace;
-using device::Window;
-using device::WindowManager;
-namespace theme = device::theme;
+using device::user::Window;
+using device::user::WindowManager;
+namespace theme = device::user::theme;
 
 namespace {
 
-struct BoxData : device::WindowData {
+struct BoxData : device::user::WindowData {
   std::wstring caption;
   std::wstring text;
   int captionHeight = 0;
@@ -26,7 +26,7 @@ struct BoxData : device::WindowData {
 };
 
 BoxData *dataOf(HWND h) {
-  Window *w = Device::get().windows().window(h);
+  device::user::Window *w = Device::get().windows().window(h);
   return w ? static_cast<BoxData *>(w->data.get()) : nullptr;
 }
 
@@ -74,11 +74,12 @@ LRESULT CALLBACK boxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   Trace::Scope scope;
   Device &d = Device::get();
-  WindowManager &wm = d.windows();
+  device::user::WindowManager &wm = d.windows();
   int result = 0;
-  Window *o = owner ? wm.window(owner) : nullptr;
+  device::user::Window *o = owner ? wm.window(owner) : nullptr;
   if (!owner || o) {
-    const device::WindowClass &cls = wm.deviceClass(L"orvalis.msgbox", boxProc);
+    const device::user::WindowClass &cls =
+        wm.deviceClass(L"orvalis.msgbox", boxProc);
     auto box = std::make_unique<BoxData>();
     box->caption = caption && !IS_INTRESOURCE(caption) ? caption : L"Error";
     box->text = text && !IS_INTRESOURCE(text) ? text : L"";
@@ -106,13 +107,13 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
       bool ended = false;
       box->ended = &ended;
       w->data = std::move(box);
-      device::createMenuBar(h, {device::MenuBarButton{L"ok", IDOK, true, -1}},
-                            {});
+      device::handset_shell::createMenuBar(
+          h, {device::handset_shell::MenuBarButton{L"ok", IDOK, true, -1}}, {});
       if ((w = wm.window(h))) {
         wm.show(*w, true);
         wm.activate(h);
       }
-      device::runModalLoop(h, owner, ended, [h](const MSG &m) {
+      device::user::runModalLoop(h, owner, ended, [h](const MSG &m) {
         if (m.hwnd != h)
           return false;
         if (m.message == WM_KEYDOWN &&

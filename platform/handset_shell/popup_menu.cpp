@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
-namespace device {
+namespace device::handset_shell {
+
+namespace theme = user::theme;
 
 namespace {
 
@@ -20,13 +22,13 @@ struct PopupState {
 };
 
 // The state lives in trackPopupMenu's frame; the window only points to it.
-struct PopupData : WindowData {
+struct PopupData : user::WindowData {
   explicit PopupData(PopupState *s) : state(s) {}
   PopupState *state;
 };
 
 PopupState *stateOf(HWND h) {
-  Window *w = Device::get().windows().window(h);
+  user::Window *w = Device::get().windows().window(h);
   return w && w->data ? static_cast<PopupData *>(w->data.get())->state
                       : nullptr;
 }
@@ -95,8 +97,9 @@ UINT trackPopupMenu(const MenuItem &popup, HWND owner, bool alignRight,
   if (popup.items.empty())
     return 0;
   Device &d = Device::get();
-  WindowManager &wm = d.windows();
-  const WindowClass &cls = wm.deviceClass(L"orvalis.popup", popupProc, false);
+  user::WindowManager &wm = d.windows();
+  const user::WindowClass &cls =
+      wm.deviceClass(L"orvalis.popup", popupProc, false);
 
   // As wide as the longest item, as high as all of them.
   HDC screen = GetDC(nullptr);
@@ -114,7 +117,7 @@ UINT trackPopupMenu(const MenuItem &popup, HWND owner, bool alignRight,
 
   HWND h = wm.create(0, cls, L"", WS_POPUP, x, bottom - height, width, height,
                      owner, 0, nullptr, nullptr);
-  Window *w = wm.window(h);
+  user::Window *w = wm.window(h);
   if (!w)
     return 0;
   PopupState s;
@@ -126,7 +129,7 @@ UINT trackPopupMenu(const MenuItem &popup, HWND owner, bool alignRight,
   wm.show(*w, true);
   wm.bringToFront(*w);
 
-  runModalLoop(h, nullptr, s.ended, [&](const MSG &m) {
+  user::runModalLoop(h, nullptr, s.ended, [&](const MSG &m) {
     switch (m.message) {
     case WM_KEYDOWN:
       if (m.wParam == VK_UP)
@@ -161,4 +164,4 @@ UINT trackPopupMenu(const MenuItem &popup, HWND owner, bool alignRight,
   return chosen;
 }
 
-} // namespace device
+} // namespace device::handset_shell

@@ -6,7 +6,7 @@
 #include "platform/handset_shell/menu_resource.h"
 #include "platform/winapi.h"
 
-namespace device {
+namespace device::handset_shell {
 
 // Shows the pop-up with its bottom edge at `bottom`, against the left or the
 // right edge of the screen, and returns the chosen command, or 0. The pop-up
@@ -15,4 +15,4 @@ namespace device {
 UINT trackPopupMenu(const MenuItem &popup, HWND owner, bool alignRight,
                     int bottom);
 
-} // namespace device
+} // namespace device::handset_shell

@@ -12,7 +12,7 @@
 using device::Device;
 using device::Trace;
 using device::TraceHex;
-using device::wordAt;
+using device::res::wordAt;
 
 namespace {
 
@@ -27,30 +27,31 @@ const uint8_t *resourceData(HINSTANCE module, UINT id, LPCWSTR type,
 
 // The bar's definition: WORD menu id, WORD button count, then seven WORDs a
 // button: image, command, state, style, string id, 0, pop-up index.
-bool readBarDefinition(HINSTANCE module, UINT id,
-                       std::vector<device::MenuBarButton> &buttons,
-                       std::vector<device::MenuItem> &menu) {
+bool readBarDefinition(
+    HINSTANCE module, UINT id,
+    std::vector<device::handset_shell::MenuBarButton> &buttons,
+    std::vector<device::handset_shell::MenuItem> &menu) {
   size_t size;
   const uint8_t *p = resourceData(module, id, RT_RCDATA, size);
   if (!p || size < 4)
     return false;
-  UINT menuId = wordAt(p, 0);
-  size_t count = wordAt(p, 1);
+  UINT menuId = device::res::wordAt(p, 0);
+  size_t count = device::res::wordAt(p, 1);
   if (size < 4 + count * 14)
     return false;
   size_t menuSize;
   if (const uint8_t *m = resourceData(module, menuId, RT_MENU, menuSize))
-    device::readMenuResource(m, menuSize, menu);
+    device::handset_shell::readMenuResource(m, menuSize, menu);
   for (size_t i = 0; i < count; ++i) {
     const size_t at = 2 + i * 7;
-    device::MenuBarButton b;
-    b.command = wordAt(p, at + 1);
-    b.enabled = (wordAt(p, at + 2) & TBSTATE_ENABLED) != 0;
-    uint16_t style = wordAt(p, at + 3);
+    device::handset_shell::MenuBarButton b;
+    b.command = device::res::wordAt(p, at + 1);
+    b.enabled = (device::res::wordAt(p, at + 2) & TBSTATE_ENABLED) != 0;
+    uint16_t style = device::res::wordAt(p, at + 3);
     WCHAR label[64];
-    if (LoadStringW(module, wordAt(p, at + 4), label, 64) > 0)
+    if (LoadStringW(module, device::res::wordAt(p, at + 4), label, 64) > 0)
       b.label = label;
-    uint16_t popup = wordAt(p, at + 6);
+    uint16_t popup = device::res::wordAt(p, at + 6);
     if ((style & TBSTYLE_DROPDOWN) && popup != NOMENU)
       b.popup = popup;
     buttons.push_back(std::move(b));
@@ -71,14 +72,14 @@ BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO *info) {
   if (info && info->cbSize >= sizeof(SHMENUBARINFO) &&
       Device::get().windows().window(info->hwndParent) &&
       !(info->dwFlags & SHCMBF_HMENU)) {
-    std::vector<device::MenuBarButton> buttons;
-    std::vector<device::MenuItem> menu;
+    std::vector<device::handset_shell::MenuBarButton> buttons;
+    std::vector<device::handset_shell::MenuItem> menu;
     bool defined =
         (info->dwFlags & SHCMBF_EMPTYBAR) ||
         readBarDefinition(info->hInstRes, info->nToolBarId, buttons, menu);
     if (defined) {
-      info->hwndMB = device::createMenuBar(info->hwndParent, std::move(buttons),
-                                           std::move(menu));
+      info->hwndMB = device::handset_shell::createMenuBar(
+          info->hwndParent, std::move(buttons), std::move(menu));
       ok = info->hwndMB != nullptr;
     }
   }
@@ -114,8 +115,8 @@ BOOL WINAPI SHHandleWMSettingChange(HWND window, WPARAM wParam, LPARAM lParam,
 
 BOOL WINAPI SHInitDialog(SHINITDLGINFO *info) {
   Trace::Scope scope;
-  device::WindowManager &wm = Device::get().windows();
-  device::Window *w = info ? wm.window(info->hDlg) : nullptr;
+  device::user::WindowManager &wm = Device::get().windows();
+  device::user::Window *w = info ? wm.window(info->hDlg) : nullptr;
   BOOL ok = w != nullptr;
   if (ok && (info->dwMask & SHIDIM_FLAGS)) {
     Device &d = Device::get();
@@ -141,7 +142,7 @@ BOOL WINAPI SHInitDialog(SHINITDLGINFO *info) {
       wm.move(*w, r, true);
     }
     if ((f & SHIDIF_EMPTYMENU) && (w = wm.window(info->hDlg)))
-      device::createMenuBar(info->hDlg, {}, {});
+      device::handset_shell::createMenuBar(info->hDlg, {}, {});
   }
   return Device::get().trace().call(
       "SHInitDialog", ok, info ? info->hDlg : nullptr,

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
-namespace device {
+namespace device::headless {
 
 namespace {
 
@@ -111,7 +111,7 @@ private:
   }
 
   void deliverDue(uint64_t through) {
-    if (takeTerminationSignal())
+    if (base::takeTerminationSignal())
       sink_.close();
     while (schedule_.due(through)) {
       ScriptEvent e = schedule_.takeNext();
@@ -140,4 +140,4 @@ std::unique_ptr<Backend> makeHeadlessBackend(const Options &options,
   return std::make_unique<HeadlessBackend>(options, sink);
 }
 
-} // namespace device
+} // namespace device::headless

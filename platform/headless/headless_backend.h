@@ -8,11 +8,11 @@
 
 #include <memory>
 
-namespace device {
+namespace device::headless {
 
 // A run that would pass its bound (Options::until, or DEFAULT_UNTIL) saves
 // the exit screenshot and ends the process with status 3.
 std::unique_ptr<Backend> makeHeadlessBackend(const Options &options,
                                              InputSink &sink);
 
-} // namespace device
+} // namespace device::headless

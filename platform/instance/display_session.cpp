@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace device {
+namespace device::instance {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::string desktopDeviceName() {
                                           std::getenv("XDG_RUNTIME_DIR")));
 }
 
-} // namespace device
+} // namespace device::instance

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace device {
+namespace device::instance {
 
 // The session as one text, the same for every way of writing it: a Wayland
 // display ("wayland:" and its socket's name, relative to the runtime
@@ -24,4 +24,4 @@ std::string desktopDeviceName(const std::string &session);
 // The two above, from this process's environment.
 std::string desktopDeviceName();
 
-} // namespace device
+} // namespace device::instance

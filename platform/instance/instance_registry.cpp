@@ -23,7 +23,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace device {
+namespace device::instance {
 
 namespace {
 
@@ -59,10 +59,10 @@ std::string fallbackFolder() {
 uint64_t processStartTime(int pid) {
   std::string path = "/proc/" + std::to_string(pid) + "/stat";
   // The line is a few hundred bytes; the name in it at most 64.
-  ReadRules rules;
+  base::ReadRules rules;
   rules.most = 4096;
   std::string line;
-  bool ok = readRegularFile(path, rules, line).ok();
+  bool ok = base::readRegularFile(path, rules, line).ok();
   size_t nameEnd = line.rfind(')');
   if (!ok || nameEnd == std::string::npos || nameEnd + 2 > line.size())
     return 0;
@@ -71,7 +71,7 @@ uint64_t processStartTime(int pid) {
   // Fields after the name start at 3 (the state); the start time is 22.
   uint64_t start = 0;
   for (int i = 3; i <= 22 && fields >> field; ++i)
-    if (i == 22 && parseDecimal(field, start))
+    if (i == 22 && base::parseDecimal(field, start))
       return start;
   return 0;
 }
@@ -85,11 +85,11 @@ std::string encode(const std::wstring &s) {
                : c == L'\t' ? std::wstring(L"\\t")
                : c == L'\n' ? std::wstring(L"\\n")
                             : std::wstring(1, c);
-  return toUtf8(escaped);
+  return base::toUtf8(escaped);
 }
 
 std::wstring decode(const std::string &s) {
-  std::wstring text = fromUtf8(s), out;
+  std::wstring text = base::fromUtf8(s), out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == L'\\' && i + 1 < text.size()) {
       wchar_t e = text[++i];
@@ -115,8 +115,8 @@ bool parseHead(const std::string &text, int &pid, uint64_t &startTime) {
   std::vector<std::string> fields;
   splitTabs(text.substr(0, text.find('\n')), fields);
   return fields.size() == 3 && fields[0] == MAGIC &&
-         parseDecimal(fields[1], pid) && pid > 0 &&
-         parseDecimal(fields[2], startTime);
+         base::parseDecimal(fields[1], pid) && pid > 0 &&
+         base::parseDecimal(fields[2], startTime);
 }
 
 } // namespace
@@ -150,7 +150,8 @@ std::string InstanceRegistry::handOverLine(const std::wstring &title,
                                            bool broughtUp) {
   // The title comes from another process's list: escaped as every message
   // escapes outside text, so that the line stays one plain line.
-  std::string shown = title.empty() ? "The program" : escaped(toUtf8(title));
+  std::string shown =
+      title.empty() ? "The program" : base::escaped(base::toUtf8(title));
   return shown + " is already running on this display; " +
          (broughtUp ? "brought it to the front"
                     : "it could not be brought to the front");
@@ -162,7 +163,7 @@ InstanceRegistry::InstanceRegistry(const std::string &deviceName,
     return;
   if (!validName(deviceName)) {
     std::fprintf(stderr, "device: %s cannot name a device\n",
-                 quoted(deviceName).c_str());
+                 base::quoted(deviceName).c_str());
     return;
   }
   const std::string dir = folder + "/" + deviceName;
@@ -172,7 +173,7 @@ InstanceRegistry::InstanceRegistry(const std::string &deviceName,
     std::fprintf(stderr,
                  "device: %s is not a private directory of this user; "
                  "a second start will not find this one\n",
-                 quoted(dir).c_str());
+                 base::quoted(dir).c_str());
     return;
   }
   // Said by the start that makes it, not by every start after.
@@ -180,7 +181,8 @@ InstanceRegistry::InstanceRegistry(const std::string &deviceName,
     std::fprintf(stderr,
                  "device: this session has no runtime folder of its own "
                  "(%s); the running copies of this user are listed in %s\n",
-                 quoted(sessionFolder()).c_str(), quoted(folder).c_str());
+                 base::quoted(sessionFolder()).c_str(),
+                 base::quoted(folder).c_str());
   pid_ = int(getpid());
   startTime_ = processStartTime(pid_);
   if (static bool atExit = false; !atExit) {
@@ -336,8 +338,8 @@ void InstanceRegistry::publish(const std::vector<Entry> &windows) {
   }
   // Written aside and put in place, so a reader never sees half a list.
   std::string name = entryName(pid_);
-  PendingFile file(dirFd_, name, 0600);
-  if (file.write(text, PendingFile::Durability::Volatile))
+  base::PendingFile file(dirFd_, name, 0600);
+  if (file.write(text, base::PendingFile::Durability::Volatile))
     file.placeOver(name);
   // This process has become a running copy: the next start may look.
   if (!windows.empty())
@@ -375,12 +377,12 @@ bool InstanceRegistry::alive(const Remote &remote) {
 // for what is no regular file of this user, or is larger.
 bool InstanceRegistry::readEntry(const std::string &name,
                                  std::string &text) const {
-  ReadRules rules;
+  base::ReadRules rules;
   rules.most = MAX_ENTRY_BYTES;
   rules.followLinks = false;
   rules.ownOnly = true;
   rules.folder = dirFd_;
-  return readRegularFile(name, rules, text).ok();
+  return base::readRegularFile(name, rules, text).ok();
 }
 
 bool InstanceRegistry::find(const std::wstring *windowClass,
@@ -421,10 +423,11 @@ bool InstanceRegistry::find(const std::wstring *windowClass,
     std::getline(in, line); // the head, read above
     while (!found && std::getline(in, line)) {
       splitTabs(line, fields);
-      if (fields.size() != 3 || !parseDecimal(fields[2], remote.handle))
+      if (fields.size() != 3 || !base::parseDecimal(fields[2], remote.handle))
         continue;
       std::wstring foundTitle = decode(fields[1]);
-      if ((windowClass && !sameClassName(decode(fields[0]), *windowClass)) ||
+      if ((windowClass &&
+           !base::sameClassName(decode(fields[0]), *windowClass)) ||
           (title && foundTitle != *title))
         continue;
       remote.title = foundTitle;
@@ -485,4 +488,4 @@ bool InstanceRegistry::receive() {
   return inbox_.take(received_, MAX_HELD_REQUESTS);
 }
 
-} // namespace device
+} // namespace device::instance

@@ -27,7 +27,7 @@
 
 struct sockaddr_un;
 
-namespace device {
+namespace device::instance {
 
 class InstanceRegistry {
 public:
@@ -126,4 +126,4 @@ private:
   uint64_t startTime_ = 0;
 };
 
-} // namespace device
+} // namespace device::instance

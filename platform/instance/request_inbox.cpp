@@ -10,7 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace device {
+namespace device::instance {
 
 namespace {
 
@@ -45,7 +45,7 @@ bool RequestInbox::parse(std::string_view text, Request &out) {
     return false;
   const std::string_view flag = text.substr(space + 1);
   uintptr_t handle = 0;
-  if (!parseDecimal(text.substr(0, space), handle) ||
+  if (!base::parseDecimal(text.substr(0, space), handle) ||
       (flag != "0" && flag != "1"))
     return false;
   out = {handle, flag == "1"};
@@ -155,4 +155,4 @@ bool RequestInbox::take(std::vector<Request> &into, size_t most) {
   return added;
 }
 
-} // namespace device
+} // namespace device::instance

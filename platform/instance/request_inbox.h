@@ -14,7 +14,7 @@
 
 struct sockaddr_un;
 
-namespace device {
+namespace device::instance {
 
 class RequestInbox {
 public:
@@ -67,4 +67,4 @@ private:
   std::vector<Waiting> waiting_; // oldest first
 };
 
-} // namespace device
+} // namespace device::instance

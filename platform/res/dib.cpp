@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace device {
+namespace device::res {
 
 namespace {
 // BITMAPINFOHEADER and its later, longer forms; the colour table follows
@@ -127,4 +127,4 @@ bool DibView::masked(int x, int y) const {
   return (row(mask_, maskStride_, y)[x / 8] >> (7 - x % 8)) & 1;
 }
 
-} // namespace device
+} // namespace device::res

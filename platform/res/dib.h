@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace device {
+namespace device::res {
 
 class DibView {
 public:
@@ -48,4 +48,4 @@ private:
   size_t maskStride_ = 0;
 };
 
-} // namespace device
+} // namespace device::res

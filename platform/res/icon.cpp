@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace device {
+namespace device::res {
 
 namespace {
 
@@ -81,7 +81,7 @@ bool drawImageOf(HDC dc, int x, int y, const Icon &icon, int index) {
   if (index < 0)
     return false;
   const IconImage &i = icon.images[size_t(index)];
-  return drawImage(dc, x, y, i.image, &i.mask);
+  return gdi::drawImage(dc, x, y, i.image, &i.mask);
 }
 
 } // namespace
@@ -149,4 +149,4 @@ bool drawSystemIcon(HDC dc, int x, int y, HICON icon) {
                           nearestIconImage(choicesOf(*i), systemIconSize()));
 }
 
-} // namespace device
+} // namespace device::res

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace device {
+namespace device::res {
 
 struct IconImage {
   int bitCount;  // colour depth, for choosing between images of one size
@@ -50,4 +50,4 @@ bool drawIconSized(HDC dc, int x, int y, HICON icon, int size);
 // DrawIcon's way: the image nearest to the system icon size.
 bool drawSystemIcon(HDC dc, int x, int y, HICON icon);
 
-} // namespace device
+} // namespace device::res

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace device {
+namespace device::res {
 namespace {
 
 // A DIB section of the picture's own size and row order: 24- and 32-bit
@@ -30,7 +30,7 @@ HBITMAP bitmapFromDib(const DibView &dib) {
     return bitmap;
   // The pointer stays here: the program reaches the picture only through
   // calls, so the blits may keep a converted copy of it.
-  if (Bitmap *b = Device::get().handles().get<Bitmap>(bitmap))
+  if (gdi::Bitmap *b = Device::get().handles().get<gdi::Bitmap>(bitmap))
     b->bitsHandedOut = false;
   auto *out = static_cast<uint8_t *>(bits);
   if (direct) {
@@ -61,7 +61,7 @@ HBITMAP loadBitmap(HINSTANCE instance, LPCWSTR name) {
 }
 
 } // namespace
-} // namespace device
+} // namespace device::res
 
 HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width,
                          int height, UINT flags) {
@@ -69,9 +69,9 @@ HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width,
   // Pictures come at their own size: the program asks for no other.
   HANDLE result = nullptr;
   if (type == IMAGE_BITMAP)
-    result = device::loadBitmap(instance, name);
+    result = device::res::loadBitmap(instance, name);
   else if (type == IMAGE_ICON)
-    result = device::loadIcon(instance, name);
+    result = device::res::loadIcon(instance, name);
   return device::Device::get().trace().call("LoadImageW", result, instance,
                                             name, type, width, height,
                                             device::TraceHex{flags});

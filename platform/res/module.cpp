@@ -3,7 +3,7 @@
 #include "platform/device/device.h"
 #include "platform/res/res_text.h"
 
-namespace device {
+namespace device::res {
 
 Module::Module(const void *data, size_t size)
     : Object(KIND), start(static_cast<const uint8_t *>(data)),
@@ -88,4 +88,4 @@ const ResEntry *findEntry(HINSTANCE instance, LPCWSTR name, LPCWSTR type) {
   return m->find(*n, *t);
 }
 
-} // namespace device
+} // namespace device::res

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace device {
+namespace device::res {
 
 // The language looked for first when a resource exists in several.
 constexpr uint16_t PREFERRED_LANGUAGE = 1033;
@@ -57,4 +57,4 @@ std::optional<ResId> resIdFromProgram(LPCWSTR id);
 // The entry's data in a module, found by number or name; null if missing.
 const ResEntry *findEntry(HINSTANCE instance, LPCWSTR name, LPCWSTR type);
 
-} // namespace device
+} // namespace device::res

@@ -3,7 +3,7 @@
 #include "platform/device/device.h"
 #include "platform/res/module.h"
 
-namespace device {
+namespace device::res {
 
 Modules::Modules() = default;
 
@@ -53,11 +53,7 @@ int liveResourceCount() {
   return h.count(Kind::Icon);
 }
 
-HINSTANCE addModule(const void *resData, size_t size, bool programModule) {
-  return Device::get().modules().add(resData, size, programModule);
-}
-
-} // namespace device
+} // namespace device::res
 
 HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName) {
   device::Trace::Scope scope;

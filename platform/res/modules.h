@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace device {
+namespace device::res {
 
 class Modules {
 public:
@@ -38,4 +38,4 @@ bool locateResourceData(const void *p, size_t &bytesLeft, uint32_t &offset);
 // resources count of device::counts().
 int liveResourceCount();
 
-} // namespace device
+} // namespace device::res

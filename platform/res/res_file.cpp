@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace device {
+namespace device::res {
 
 namespace {
 
@@ -121,4 +121,4 @@ ResImage readResImage(const void *image, size_t size) {
   return out;
 }
 
-} // namespace device
+} // namespace device::res

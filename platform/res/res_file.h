@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace device {
+namespace device::res {
 
 // A resource type or name: a number, or a string (upper-case ASCII letters,
 // as the resource compiler stores names).
@@ -39,4 +39,4 @@ struct ResImage {
 
 ResImage readResImage(const void *image, size_t size);
 
-} // namespace device
+} // namespace device::res

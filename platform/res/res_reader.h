@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace device {
+namespace device::res {
 
 struct ResReader {
   const uint8_t *data;
@@ -56,4 +56,4 @@ struct ResReader {
   }
 };
 
-} // namespace device
+} // namespace device::res

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace device {
+namespace device::res {
 
 namespace {
 constexpr char32_t REPLACEMENT = 0xFFFD;
@@ -56,4 +56,4 @@ void upperCaseAscii(std::u16string &name) {
       c = char16_t(c - u'a' + u'A');
 }
 
-} // namespace device
+} // namespace device::res

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace device {
+namespace device::res {
 
 // The 16-bit word (a UTF-16 unit, or a number of a resource's header) at
 // byte offset 2 * index of data; the caller checks the bounds.
@@ -27,4 +27,4 @@ std::u16string utf16FromWide(LPCWSTR text);
 // result does not depend on a locale.
 void upperCaseAscii(std::u16string &name);
 
-} // namespace device
+} // namespace device::res

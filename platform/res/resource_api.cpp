@@ -9,16 +9,17 @@ using device::TraceHex;
 HRSRC WINAPI FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
   device::Trace::Scope scope;
   HRSRC result = nullptr;
-  if (device::Module *m = device::moduleOf(module))
-    result = m->handleOf(device::findEntry(module, name, type));
+  if (device::res::Module *m = device::res::moduleOf(module))
+    result = m->handleOf(device::res::findEntry(module, name, type));
   return Device::get().trace().call("FindResourceW", result, module, name,
                                     type);
 }
 
 HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource) {
   device::Trace::Scope scope;
-  const device::ResEntry *entry = device::resourceEntry(module, resource);
-  device::Module *m = device::moduleOf(module);
+  const device::res::ResEntry *entry =
+      device::res::resourceEntry(module, resource);
+  device::res::Module *m = device::res::moduleOf(module);
   // The data is read in place: it lives as long as the module. The trace
   // shows its offset in the image, which is the same in every run.
   const uint8_t *data = entry ? entry->data : nullptr;
@@ -32,7 +33,8 @@ HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource) {
 
 DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource) {
   device::Trace::Scope scope;
-  const device::ResEntry *entry = device::resourceEntry(module, resource);
+  const device::res::ResEntry *entry =
+      device::res::resourceEntry(module, resource);
   DWORD result = entry ? entry->size : 0;
   return Device::get().trace().call("SizeofResource", result, module, resource);
 }

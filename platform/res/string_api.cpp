@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace device {
+namespace device::res {
 namespace {
 
 constexpr uint16_t STRING_TYPE = 6;
@@ -43,7 +43,7 @@ std::optional<std::wstring> findString(HINSTANCE instance, UINT id) {
 }
 
 } // namespace
-} // namespace device
+} // namespace device::res
 
 int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer,
                        int bufferMax) {
@@ -53,7 +53,7 @@ int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer,
   // resource's text) cannot work here: the text is UTF-16 and WCHAR is not,
   // so that form finds nothing and leaves the buffer alone.
   if (buffer && bufferMax > 0) {
-    std::optional<std::wstring> text = device::findString(instance, id);
+    std::optional<std::wstring> text = device::res::findString(instance, id);
     size_t n = text ? std::min(text->size(), size_t(bufferMax) - 1) : 0;
     if (n)
       std::copy_n(text->data(), n, buffer);

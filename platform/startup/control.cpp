@@ -9,18 +9,23 @@
 
 #include <cstdio>
 
-namespace device {
+namespace device::startup {
 
 void start(const Options &options) { Device::start(options); }
 
 void stop() { Device::stop(); }
+
+HINSTANCE addModule(const void *resData, size_t size, bool programModule) {
+  return Device::get().modules().add(resData, size, programModule);
+}
 
 Counts counts() {
   Device &d = Device::get();
   const HandleTable &h = d.handles();
   return Counts{h.count(Kind::Bitmap) + h.count(Kind::Brush) +
                     h.count(Kind::Pen) + h.count(Kind::Font),
-                h.count(Kind::DC), h.count(Kind::Window), liveResourceCount()};
+                h.count(Kind::DC), h.count(Kind::Window),
+                res::liveResourceCount()};
 }
 
 uint32_t elapsed() { return Device::get().elapsed(); }
@@ -52,4 +57,4 @@ void finishRun() {
   Device::get().finishOutputs([] { Device::get().windows().shutdown(); });
 }
 
-} // namespace device
+} // namespace device::startup

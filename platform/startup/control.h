@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace device {
+namespace device::startup {
 
 // Parses the device's options (argv[0] is the program). On a bad option or
 // script returns false and sets error to one line naming it.
@@ -75,4 +75,4 @@ void closeOutputs();
 // outputs. A failed output ends the run with status 2.
 void finishRun();
 
-} // namespace device
+} // namespace device::startup

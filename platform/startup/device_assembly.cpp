@@ -28,15 +28,16 @@ void Device::init() {
   // goAhead).
   if (!options_.tracePath.empty())
     trace_.hold(options_.tracePath);
-  gdi_ = std::make_unique<Gdi>();
-  modules_ = std::make_unique<Modules>();
-  windows_ = std::make_unique<WindowManager>();
+  gdi_ = std::make_unique<gdi::Gdi>();
+  modules_ = std::make_unique<res::Modules>();
+  windows_ = std::make_unique<user::WindowManager>();
   windowInput_ = windows_.get();
-  outputs_ = std::make_unique<FileOutputs>(
+  outputs_ = std::make_unique<files::FileOutputs>(
       options_, scale(), *windows_, pollPoints_, [this] { return elapsed(); });
 #if ORVALIS_HAVE_SDL
   if (!options_.headless) {
-    backend_ = loadWindowBackend(ORVALIS_SDL_MODULE, options_, input());
+    backend_ =
+        startup::loadWindowBackend(ORVALIS_SDL_MODULE, options_, input());
     if (!backend_) {
       std::fprintf(stderr, "device: cannot open a desktop window (is a display "
                            "there?); try --headless\n");
@@ -50,7 +51,7 @@ void Device::init() {
   }
 #endif
   if (!backend_)
-    backend_ = makeHeadlessBackend(options_, input());
+    backend_ = headless::makeHeadlessBackend(options_, input());
   startTick_ = backend_->now();
   windows_->start();
   presentation_ = windows_.get();

@@ -35,32 +35,33 @@ int printed(const std::string &text, const std::string &program) {
 } // namespace
 
 int main(int argc, char **argv) {
-  std::string program = device::programName(argc > 0 ? argv[0] : nullptr);
+  std::string program =
+      device::startup::programName(argc > 0 ? argv[0] : nullptr);
   // A program shows the desktop window unless --headless (or --realtime)
   // asks otherwise; the options start from this default.
   device::Options options;
   options.headless = false;
   std::string error;
   bool help = false;
-  if (!device::parseOptions(argc, argv, options, error, help)) {
+  if (!device::startup::parseOptions(argc, argv, options, error, help)) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(),
                  error.c_str(), program.c_str());
     return 2;
   }
   if (help || options.version)
-    return printed(help ? device::helpText(program.c_str())
-                        : device::versionText(program.c_str()),
+    return printed(help ? device::startup::helpText(program.c_str())
+                        : device::startup::versionText(program.c_str()),
                    program);
   // SIGINT, SIGTERM and SIGHUP close the program, in a window as headless.
-  device::catchTerminationSignals();
-  device::start(options);
-  device::addModule(orvalis_program_resources, orvalis_program_resources_size,
-                    true);
+  device::base::catchTerminationSignals();
+  device::startup::start(options);
+  device::startup::addModule(orvalis_program_resources,
+                             orvalis_program_resources_size, true);
   WCHAR commandLine[] = L"";
   int result =
       WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
-  device::finishRun();
-  device::stop();
+  device::startup::finishRun();
+  device::startup::stop();
   return result;
 }
 

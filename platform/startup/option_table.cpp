@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-namespace device {
+namespace device::startup {
 
 const std::vector<OptionInfo> &optionTable() {
   static const std::vector<OptionInfo> table = {
@@ -158,4 +158,4 @@ std::string optionsManual() {
   return out;
 }
 
-} // namespace device
+} // namespace device::startup

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace device {
+namespace device::startup {
 
 struct OptionInfo {
   std::string_view name;  // "--screen"
@@ -28,4 +28,4 @@ std::string optionsHelp();
 // The option list of a manual page, in roff: a tagged paragraph for each.
 std::string optionsManual();
 
-} // namespace device
+} // namespace device::startup

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace device {
+namespace device::startup {
 
 namespace {
 
@@ -25,7 +25,8 @@ bool parseScreen(std::string_view text, int &width, int &height) {
   if (x == std::string_view::npos)
     return false;
   uint32_t w, h;
-  if (!parseUint32(text.substr(0, x), w) || !parseUint32(text.substr(x + 1), h))
+  if (!files::parseUint32(text.substr(0, x), w) ||
+      !files::parseUint32(text.substr(x + 1), h))
     return false;
   if (w < MIN_SCREEN || w > MAX_SCREEN || h < MIN_SCREEN || h > MAX_SCREEN)
     return false;
@@ -44,12 +45,12 @@ public:
     if (name == "--screen") {
       screenGiven_ = true;
       if (!parseScreen(value, o_.screenWidth, o_.screenHeight))
-        return n + ": " + quoted(value) +
+        return n + ": " + base::quoted(value) +
                " is not a screen size WxH with each side from 96 to 4096";
     } else if (name == "--zoom") {
       uint32_t z;
-      if (!parseUint32(value, z) || z < 1 || z > uint32_t(MAX_ZOOM))
-        return n + ": " + quoted(value) + " is not a zoom from 1 to 8";
+      if (!files::parseUint32(value, z) || z < 1 || z > uint32_t(MAX_ZOOM))
+        return n + ": " + base::quoted(value) + " is not a zoom from 1 to 8";
       o_.zoom = int(z);
     } else if (name == "--no-pause") {
       o_.pauseWhenAway = false;
@@ -60,12 +61,12 @@ public:
       o_.realtime = true;
     } else if (name == "--script") {
       std::string text, error;
-      if (!readScriptFile(value, text, error))
+      if (!files::readScriptFile(value, text, error))
         return n + ": " + error;
       std::vector<ScriptEvent> events;
-      if (!parseScriptLines(text, events, scriptLines_, error) ||
-          !parseRecordingHeader(text, header_, error))
-        return escaped(value) + ": " + error;
+      if (!files::parseScriptLines(text, events, scriptLines_, error) ||
+          !files::parseRecordingHeader(text, header_, error))
+        return base::escaped(value) + ": " + error;
       scriptPath_ = value;
       if (o_.script.empty())
         o_.script = std::move(events);
@@ -80,16 +81,17 @@ public:
       ScriptEvent e;
       e.type = ScriptEvent::Type::Screenshot;
       if (colon == std::string::npos || colon + 1 == value.size() ||
-          !parseUint32(std::string_view(value).substr(0, colon), e.at))
-        return n + ": " + quoted(value) +
+          !files::parseUint32(std::string_view(value).substr(0, colon), e.at))
+        return n + ": " + base::quoted(value) +
                " is not MS:FILE (milliseconds, a colon, a file)";
       e.path = std::make_shared<const std::string>(value.substr(colon + 1));
       shots_.push_back(std::move(e));
       shotValues_.push_back(value);
     } else if (name == "--until" || name == "--uptime") {
       uint32_t ms;
-      if (!parseUint32(value, ms))
-        return n + ": " + quoted(value) + " is not a time in milliseconds";
+      if (!files::parseUint32(value, ms))
+        return n + ": " + base::quoted(value) +
+               " is not a time in milliseconds";
       if (name == "--until") {
         o_.until = ms;
         boundFrom_ = BoundFrom::Option;
@@ -100,8 +102,8 @@ public:
     } else if (name == "--trace") {
       o_.tracePath = value;
     } else if (name == "--device") {
-      if (!InstanceRegistry::validName(value))
-        return n + ": " + quoted(value) +
+      if (!instance::InstanceRegistry::validName(value))
+        return n + ": " + base::quoted(value) +
                " is not a device name (at most 64 letters, digits, '-', "
                "'_' and '.', not starting with '.')";
       o_.deviceName = value;
@@ -121,11 +123,11 @@ public:
   std::string applyHeader() {
     if (!header_)
       return {};
-    const RecordingHeader &h = *header_;
-    std::string in = escaped(scriptPath_) + ": ";
+    const files::RecordingHeader &h = *header_;
+    std::string in = base::escaped(scriptPath_) + ": ";
     if (h.program != o_.program)
-      return in + "a recording of " + quoted(h.program) + ", not of " +
-             quoted(o_.program);
+      return in + "a recording of " + base::quoted(h.program) + ", not of " +
+             base::quoted(o_.program);
     std::string recorded =
         std::to_string(h.screenWidth) + "x" + std::to_string(h.screenHeight);
     if (screenGiven_ &&
@@ -167,7 +169,7 @@ public:
     if (!bound && o_.headless)
       bound = DEFAULT_UNTIL;
     size_t first = o_.script.size() - scriptLines_.size();
-    const std::string file = escaped(scriptPath_);
+    const std::string file = base::escaped(scriptPath_);
     for (size_t i = 0; i < scriptLines_.size(); ++i) {
       const ScriptEvent &e = o_.script[first + i];
       auto line = [&] {
@@ -185,7 +187,7 @@ public:
     }
     for (size_t i = 0; i < shots_.size(); ++i)
       if (bound && shots_[i].at > *bound)
-        return "--screenshot-at: " + quoted(shotValues_[i]) +
+        return "--screenshot-at: " + base::quoted(shotValues_[i]) +
                afterBound(*bound);
     if (std::string wrong = checkFiles(file, first); !wrong.empty())
       return wrong;
@@ -220,8 +222,9 @@ private:
     std::vector<Named> files;
     auto option = [](const char *name, const std::string &value,
                      const std::string &path, bool screenshot) {
-      return Named{std::string(name) + ": " + quoted(value),
-                   std::string(name) + " " + quoted(value), path, screenshot};
+      return Named{std::string(name) + ": " + base::quoted(value),
+                   std::string(name) + " " + base::quoted(value), path,
+                   screenshot};
     };
     if (!scriptPath_.empty())
       files.push_back(option("--script", scriptPath_, scriptPath_, false));
@@ -236,7 +239,7 @@ private:
       if (out.path.empty())
         continue;
       std::string error;
-      if (!checkOutputPath(out.path, out.replacedWhole, error))
+      if (!base::checkOutputPath(out.path, out.replacedWhole, error))
         return std::string(out.name) + ": " + error;
       files.push_back(option(out.name, out.path, out.path, false));
     }
@@ -251,13 +254,13 @@ private:
           e.type == ScriptEvent::Type::Screenshot)
         files.push_back({scriptShown + ": line " +
                              std::to_string(scriptLines_[i]) + ": screenshot " +
-                             quoted(*e.path),
+                             base::quoted(*e.path),
                          "", *e.path, true});
-    std::vector<std::optional<FileIdentity>> ids;
+    std::vector<std::optional<base::FileIdentity>> ids;
     for (const Named &f : files) {
-      FileIdentity id;
-      ids.push_back(identifyFile(f.path, id) ? std::optional(id)
-                                             : std::nullopt);
+      base::FileIdentity id;
+      ids.push_back(base::identifyFile(f.path, id) ? std::optional(id)
+                                                   : std::nullopt);
     }
     // The later one is blamed; the earlier is an option (two script lines
     // are screenshots, which may share a file).
@@ -299,7 +302,7 @@ private:
   std::vector<std::string> shotValues_; // as given, for the message
   std::string scriptPath_;
   std::vector<int> scriptLines_;
-  std::optional<RecordingHeader> header_;
+  std::optional<files::RecordingHeader> header_;
   bool screenGiven_ = false;
   bool uptimeGiven_ = false;
   BoundFrom boundFrom_ = BoundFrom::Default;
@@ -310,7 +313,8 @@ private:
 std::string programName(const char *argv0) {
   std::string name = argv0 && *argv0 ? argv0 : "program";
   size_t slash = name.rfind('/');
-  return escaped(slash == std::string::npos ? name : name.substr(slash + 1));
+  return base::escaped(slash == std::string::npos ? name
+                                                  : name.substr(slash + 1));
 }
 
 bool parseOptions(int argc, const char *const *argv, Options &out,
@@ -328,26 +332,26 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i] ? argv[i] : "";
     if (arg.size() < 3 || arg.substr(0, 2) != "--") {
-      error = "unexpected argument " + quoted(arg);
+      error = "unexpected argument " + base::quoted(arg);
       return false;
     }
     size_t equals = arg.find('=');
     std::string_view name = arg.substr(0, equals);
     const OptionInfo *rule = findOption(name);
     if (!rule) {
-      error = "unknown option " + quoted(name);
+      error = "unknown option " + base::quoted(name);
       return false;
     }
     if (!rule->repeatable &&
         std::find(seen.begin(), seen.end(), rule) != seen.end()) {
-      error = "option " + quoted(name) + " is given more than once";
+      error = "option " + base::quoted(name) + " is given more than once";
       return false;
     }
     seen.push_back(rule);
     std::string value;
     if (!rule->takesValue()) {
       if (equals != std::string_view::npos) {
-        error = "option " + quoted(name) + " takes no value";
+        error = "option " + base::quoted(name) + " takes no value";
         return false;
       }
     } else if (equals != std::string_view::npos) {
@@ -357,7 +361,7 @@ bool parseOptions(int argc, const char *const *argv, Options &out,
       value = argv[++i];
     }
     if (rule->takesValue() && value.empty()) {
-      error = "option " + quoted(name) + " needs a value";
+      error = "option " + base::quoted(name) + " needs a value";
       return false;
     }
     std::string wrong = parser.apply(name, value);
@@ -418,4 +422,4 @@ std::string helpText(const char *program) {
          "cannot be written whole; 3 when a headless run reaches its bound.\n";
 }
 
-} // namespace device
+} // namespace device::startup

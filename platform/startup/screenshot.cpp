@@ -3,7 +3,7 @@
 #include "platform/files/png.h"
 #include "platform/startup/control.h"
 
-namespace device {
+namespace device::startup {
 
 int screenWidth() { return Device::get().screen().width(); }
 
@@ -14,7 +14,7 @@ uint32_t screenPixel(int x, int y) {
 }
 
 bool saveScreenshot(const std::string &path, std::string &error) {
-  return writePng(Device::get().screen(), path, error);
+  return files::writePng(Device::get().screen(), path, error);
 }
 
 bool saveScreenshot(const std::string &path) {
@@ -22,4 +22,4 @@ bool saveScreenshot(const std::string &path) {
   return saveScreenshot(path, error);
 }
 
-} // namespace device
+} // namespace device::startup

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-namespace device {
+namespace device::startup {
 
 namespace {
 
@@ -34,17 +34,17 @@ std::unique_ptr<Backend> loadWindowBackend(const char *moduleName,
   if (!module) {
     // The loader's text names the module's path, which is the install's.
     std::fprintf(stderr, "device: cannot load the desktop window: %s\n",
-                 escaped(dlerror()).c_str());
+                 base::escaped(dlerror()).c_str());
     return nullptr;
   }
-  auto entry =
-      reinterpret_cast<WindowBackendEntry>(dlsym(module, WINDOW_BACKEND_ENTRY));
+  auto entry = reinterpret_cast<desktop::WindowBackendEntry>(
+      dlsym(module, desktop::WINDOW_BACKEND_ENTRY));
   if (!entry) {
-    std::fprintf(stderr, "device: %s has no %s\n", quoted(path).c_str(),
-                 WINDOW_BACKEND_ENTRY);
+    std::fprintf(stderr, "device: %s has no %s\n", base::quoted(path).c_str(),
+                 desktop::WINDOW_BACKEND_ENTRY);
     return nullptr;
   }
   return std::unique_ptr<Backend>(entry(options, sink));
 }
 
-} // namespace device
+} // namespace device::startup

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace device {
+namespace device::startup {
 
 // Loads the module found beside the device's own library and makes its
 // backend; null when the module cannot be loaded (the message names it) or
@@ -16,4 +16,4 @@ std::unique_ptr<Backend> loadWindowBackend(const char *moduleName,
                                            const Options &options,
                                            InputSink &sink);
 
-} // namespace device
+} // namespace device::startup

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace device {
+namespace device::user {
 
 namespace {
 
@@ -67,9 +67,9 @@ LRESULT CALLBACK staticClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto *data = static_cast<IconData *>(w->data.get());
       if (data && data->icon) {
         // At its own size with SS_REALSIZEIMAGE, else to fit the control.
-        int size = (w->style & SS_REALSIZEIMAGE) ? systemIconSize()
+        int size = (w->style & SS_REALSIZEIMAGE) ? res::systemIconSize()
                                                  : std::min(r.right, r.bottom);
-        drawIconSized(dc, 0, 0, data->icon, size);
+        res::drawIconSized(dc, 0, 0, data->icon, size);
       }
     } else {
       UINT format = DT_WORDBREAK | (kind == SS_CENTER  ? DT_CENTER
@@ -121,4 +121,4 @@ LRESULT CALLBACK buttonClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-} // namespace device
+} // namespace device::user

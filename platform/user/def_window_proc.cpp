@@ -5,13 +5,13 @@
 using device::Device;
 using device::Trace;
 using device::TraceParams;
-using device::Window;
+using device::user::Window;
 
 LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam,
                               LPARAM lParam) {
   Trace::Scope scope;
-  device::WindowManager &wm = Device::get().windows();
-  Window *w = wm.window(window);
+  device::user::WindowManager &wm = Device::get().windows();
+  device::user::Window *w = wm.window(window);
   LRESULT r = 0;
   if (w) {
     switch (message) {

@@ -16,10 +16,10 @@
 
 using device::Device;
 using device::Trace;
-using device::Window;
-using device::WindowManager;
+using device::user::Window;
+using device::user::WindowManager;
 
-namespace device {
+namespace device::user {
 
 namespace {
 
@@ -46,9 +46,9 @@ const WindowClass *controlClass(const TemplateName &name) {
   if (const WindowClass *c = wm.findClass(name.text.c_str()))
     return c;
   // The classes the device knows by name as well.
-  if (sameClassName(name.text, L"Static"))
+  if (base::sameClassName(name.text, L"Static"))
     return &wm.deviceClass(L"Static", staticClassProc);
-  if (sameClassName(name.text, L"Button"))
+  if (base::sameClassName(name.text, L"Button"))
     return &wm.deviceClass(L"Button", buttonClassProc);
   return nullptr;
 }
@@ -98,9 +98,9 @@ LRESULT CALLBACK dialogClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-} // namespace device
+} // namespace device::user
 
-namespace device {
+namespace device::user {
 
 namespace {
 
@@ -121,7 +121,7 @@ std::unique_ptr<DialogState> makeState(const DialogTemplate &t, DLGPROC proc) {
       chooseDialogFont(t.hasFont ? t.pointSize : 0, t.face, d.scale());
   auto state = std::make_unique<DialogState>();
   state->proc = proc;
-  state->font = deviceFont(font.pixelSize, false);
+  state->font = gdi::deviceFont(font.pixelSize, false);
   state->unitX = font.unitX;
   state->unitY = font.unitY;
   return state;
@@ -219,7 +219,7 @@ INT_PTR runDialog(const DialogTemplate &t, HINSTANCE instance, HWND owner,
 
 } // namespace
 
-} // namespace device
+} // namespace device::user
 
 INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance,
                                        LPCDLGTEMPLATEW dialogTemplate,
@@ -228,20 +228,20 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance,
   Trace::Scope scope;
   Device &d = Device::get();
   INT_PTR result = -1;
-  device::DialogTemplate t;
-  size_t extent = device::TEMPLATE_LIMIT;
+  device::user::DialogTemplate t;
+  size_t extent = device::user::TEMPLATE_LIMIT;
   uint32_t offset = 0;
-  device::locateResourceData(dialogTemplate, extent, offset);
+  device::res::locateResourceData(dialogTemplate, extent, offset);
   if ((!owner || d.windows().window(owner)) &&
-      device::readDialogTemplate(dialogTemplate, extent, t))
-    result = device::runDialog(t, instance, owner, dialogProc, initParam);
+      device::user::readDialogTemplate(dialogTemplate, extent, t))
+    result = device::user::runDialog(t, instance, owner, dialogProc, initParam);
   return d.trace().call("DialogBoxIndirectParamW", long(result), instance,
                         device::TraceHex{offset}, owner, initParam);
 }
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
   Trace::Scope scope;
-  Window *w = Device::get().windows().window(dialog);
+  device::user::Window *w = Device::get().windows().window(dialog);
   BOOL ok = w && w->dialog;
   if (ok) {
     w->dialog->ended = true;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cwctype>
 
-namespace device {
+namespace device::user {
 
 namespace {
 
@@ -31,7 +31,7 @@ bool sameName(const std::wstring &a, const wchar_t *b) {
 }
 
 DialogFont metricsAt(int pixelSize) {
-  FontFace &face = Device::get().gdi().font(pixelSize, false);
+  gdi::FontFace &face = Device::get().gdi().font(pixelSize, false);
   return DialogFont{pixelSize, std::max(1, face.averageCharWidth()),
                     std::max(1, face.lineHeight())};
 }
@@ -71,4 +71,4 @@ DialogFont chooseDialogFont(int pointSize, const std::wstring &face,
   return best;
 }
 
-} // namespace device
+} // namespace device::user

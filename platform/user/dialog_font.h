@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace device {
+namespace device::user {
 
 struct DialogFont {
   int pixelSize = 0;
@@ -19,4 +19,4 @@ struct DialogFont {
 // the system font. scale is the screen's (2 on VGA-class screens).
 DialogFont chooseDialogFont(int pointSize, const std::wstring &face, int scale);
 
-} // namespace device
+} // namespace device::user

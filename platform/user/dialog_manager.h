@@ -5,7 +5,7 @@
 #include "platform/user/window.h"
 #include "platform/winapi.h"
 
-namespace device {
+namespace device::user {
 
 // The procedure of every dialog: the program's dialog procedure first, then
 // the default handling.
@@ -18,4 +18,4 @@ LRESULT CALLBACK buttonClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 // The dialog a control sits in, or null.
 Window *dialogOf(HWND control);
 
-} // namespace device
+} // namespace device::user

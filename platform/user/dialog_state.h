@@ -3,7 +3,7 @@
 
 #include "platform/winapi.h"
 
-namespace device {
+namespace device::user {
 
 struct DialogState {
   DLGPROC proc = nullptr;
@@ -16,4 +16,4 @@ struct DialogState {
   int unitY = 8; // character height of the dialog font, pixels
 };
 
-} // namespace device
+} // namespace device::user

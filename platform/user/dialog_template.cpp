@@ -2,12 +2,12 @@
 
 #include "platform/res/res_reader.h"
 
-namespace device {
+namespace device::user {
 
 namespace {
 
 // 0: none; 0xFFFF then a WORD: a number; otherwise a string.
-bool readName(ResReader &r, TemplateName &out) {
+bool readName(res::ResReader &r, TemplateName &out) {
   uint16_t first;
   if (!r.peek(first))
     return false;
@@ -25,7 +25,7 @@ bool readDialogTemplate(const void *data, size_t size, DialogTemplate &out) {
   out = DialogTemplate{};
   if (!data)
     return false;
-  ResReader r{static_cast<const uint8_t *>(data), size};
+  res::ResReader r{static_cast<const uint8_t *>(data), size};
   WORD count = 0;
   if (!r.read(out.style) || !r.read(out.exStyle) || !r.read(count) ||
       !r.read(out.x) || !r.read(out.y) || !r.read(out.cx) || !r.read(out.cy))
@@ -55,4 +55,4 @@ bool readDialogTemplate(const void *data, size_t size, DialogTemplate &out) {
   return true;
 }
 
-} // namespace device
+} // namespace device::user

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace device {
+namespace device::user {
 
 // A name or a number, as templates store menus, classes and titles.
 struct TemplateName {
@@ -41,4 +41,4 @@ struct DialogTemplate {
 
 bool readDialogTemplate(const void *data, size_t size, DialogTemplate &out);
 
-} // namespace device
+} // namespace device::user

@@ -5,15 +5,15 @@
 #include "platform/res/icon.h"
 #include "platform/user/window_manager.h"
 
-namespace device {
+namespace device::user {
 
 namespace {
 
 // The largest image of an icon: the desktop scales it down for its own
 // sizes.
-const IconImage *largestImage(const Icon &icon) {
-  const IconImage *best = nullptr;
-  for (const IconImage &image : icon.images)
+const res::IconImage *largestImage(const res::Icon &icon) {
+  const res::IconImage *best = nullptr;
+  for (const res::IconImage &image : icon.images)
     if (!best || image.size() > best->size() ||
         (image.size() == best->size() && image.bitCount > best->bitCount))
       best = &image;
@@ -31,9 +31,9 @@ FrontProgram WindowManager::frontProgram() {
     return out;
   out.title = w->title;
   HICON handle = w->windowClass ? w->windowClass->icon : nullptr;
-  const Icon *icon =
-      handle ? Device::get().handles().get<Icon>(handle) : nullptr;
-  if (const IconImage *image = icon ? largestImage(*icon) : nullptr) {
+  const res::Icon *icon =
+      handle ? Device::get().handles().get<res::Icon>(handle) : nullptr;
+  if (const res::IconImage *image = icon ? largestImage(*icon) : nullptr) {
     out.icon = &image->image;
     out.iconMask = &image->mask;
     out.iconKey = reinterpret_cast<uintptr_t>(handle);
@@ -41,4 +41,4 @@ FrontProgram WindowManager::frontProgram() {
   return out;
 }
 
-} // namespace device
+} // namespace device::user

@@ -8,7 +8,7 @@ using device::Device;
 using device::Trace;
 using device::TraceParams;
 
-namespace device {
+namespace device::user {
 
 bool peekMessage(MSG &out, HWND filter, UINT min, UINT max, UINT flags) {
   Device &d = Device::get();
@@ -37,15 +37,15 @@ LRESULT dispatchMessage(const MSG &msg) {
   return wm.callProc(*w, msg.message, msg.wParam, msg.lParam);
 }
 
-} // namespace device
+} // namespace device::user
 
 BOOL WINAPI PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
                          UINT removeFlags) {
   Trace::Scope scope;
   if (!msg)
     return FALSE;
-  bool found =
-      device::peekMessage(*msg, window, filterMin, filterMax, removeFlags);
+  bool found = device::user::peekMessage(*msg, window, filterMin, filterMax,
+                                         removeFlags);
   // An empty poll is not worth a line of the trace.
   if (!found)
     return FALSE;
@@ -59,8 +59,8 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND window, UINT filterMin,
   Trace::Scope scope;
   if (!msg)
     return FALSE;
-  BOOL r =
-      device::getMessage(*msg, window, filterMin, filterMax) ? TRUE : FALSE;
+  BOOL r = device::user::getMessage(*msg, window, filterMin, filterMax) ? TRUE
+                                                                        : FALSE;
   return Device::get().trace().call("GetMessageW", r,
                                     static_cast<const MSG *>(msg), window,
                                     filterMin, filterMax);
@@ -111,6 +111,6 @@ BOOL WINAPI TranslateMessage(const MSG *msg) {
 
 LRESULT WINAPI DispatchMessageW(const MSG *msg) {
   Trace::Scope scope;
-  LRESULT r = msg ? device::dispatchMessage(*msg) : 0;
+  LRESULT r = msg ? device::user::dispatchMessage(*msg) : 0;
   return Device::get().trace().call("DispatchMessageW", r, msg);
 }

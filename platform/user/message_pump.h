@@ -4,7 +4,7 @@
 
 #include "platform/winapi.h"
 
-namespace device {
+namespace device::user {
 
 // PeekMessageW without the trace: an empty queue lets one idle step pass.
 bool peekMessage(MSG &out, HWND filter, UINT min, UINT max, UINT flags);
@@ -14,4 +14,4 @@ bool getMessage(MSG &out, HWND filter, UINT min, UINT max);
 // DispatchMessageW without the trace.
 LRESULT dispatchMessage(const MSG &msg);
 
-} // namespace device
+} // namespace device::user

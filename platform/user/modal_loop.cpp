@@ -4,7 +4,7 @@
 #include "platform/user/message_pump.h"
 #include "platform/user/window_manager.h"
 
-namespace device {
+namespace device::user {
 
 void runModalLoop(HWND window, HWND owner, bool &ended,
                   const std::function<bool(const MSG &)> &filter) {
@@ -34,4 +34,4 @@ void runModalLoop(HWND window, HWND owner, bool &ended,
     wm.enable(*o, true);
 }
 
-} // namespace device
+} // namespace device::user

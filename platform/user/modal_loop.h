@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace device {
+namespace device::user {
 
 // `filter` sees every message first and returns true when it handled it.
 // A WM_QUIT taken here ends the loop and is posted again for the caller's
@@ -15,4 +15,4 @@ namespace device {
 void runModalLoop(HWND window, HWND owner, bool &ended,
                   const std::function<bool(const MSG &)> &filter);
 
-} // namespace device
+} // namespace device::user

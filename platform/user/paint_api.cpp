@@ -4,15 +4,15 @@
 
 using device::Device;
 using device::Trace;
-using device::Window;
+using device::user::Window;
 
 namespace {
-device::WindowManager &wm() { return Device::get().windows(); }
+device::user::WindowManager &wm() { return Device::get().windows(); }
 } // namespace
 
 HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   HDC dc = nullptr;
   if (w && paint) {
     *paint = PAINTSTRUCT{};
@@ -53,7 +53,7 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT *paint) {
 
 BOOL WINAPI InvalidateRect(HWND window, const RECT *rect, BOOL erase) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   if (w)
     wm().invalidate(*w, rect, erase != FALSE);
   return Device::get().trace().call("InvalidateRect", BOOL(w != nullptr),
@@ -62,7 +62,7 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT *rect, BOOL erase) {
 
 BOOL WINAPI ValidateRect(HWND window, const RECT *rect) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   if (w)
     wm().validate(*w, rect);
   return Device::get().trace().call("ValidateRect", BOOL(w != nullptr), window,
@@ -71,7 +71,7 @@ BOOL WINAPI ValidateRect(HWND window, const RECT *rect) {
 
 BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   BOOL r = w && !w->update.empty();
   if (w && rect)
     *rect = w->update.bounds();

@@ -5,7 +5,7 @@
 #include "platform/user/theme.h"
 #include "platform/user/window_manager.h"
 
-namespace device {
+namespace device::user {
 
 Taskbar::Taskbar() {
   Device &d = Device::get();
@@ -67,4 +67,4 @@ void Taskbar::tap(int x, int y) {
     Device::get().windows().post(target, WM_COMMAND, IDOK, 0);
 }
 
-} // namespace device
+} // namespace device::user

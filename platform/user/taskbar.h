@@ -6,7 +6,7 @@
 
 #include "platform/winapi.h"
 
-namespace device {
+namespace device::user {
 
 class Taskbar {
 public:
@@ -25,4 +25,4 @@ private:
   bool dirty_ = true;
 };
 
-} // namespace device
+} // namespace device::user

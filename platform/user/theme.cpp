@@ -1,6 +1,6 @@
 #include "platform/user/theme.h"
 
-namespace device::theme {
+namespace device::user::theme {
 
 void fill(HDC dc, const RECT &r, COLORREF colour) {
   HBRUSH brush = CreateSolidBrush(colour);
@@ -20,4 +20,4 @@ void fillGradient(HDC dc, const RECT &r, COLORREF top, COLORREF bottom) {
   }
 }
 
-} // namespace device::theme
+} // namespace device::user::theme

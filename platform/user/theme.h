@@ -4,7 +4,7 @@
 
 #include "platform/winapi.h"
 
-namespace device::theme {
+namespace device::user::theme {
 
 // The taskbar's and a box caption's blue, from top to bottom.
 constexpr COLORREF TITLE_TOP = RGB(24, 64, 140);
@@ -27,4 +27,4 @@ void fill(HDC dc, const RECT &r, COLORREF colour);
 // A vertical gradient, one colour a row.
 void fillGradient(HDC dc, const RECT &r, COLORREF top, COLORREF bottom);
 
-} // namespace device::theme
+} // namespace device::user::theme

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace device {
+namespace device::user {
 
 struct WindowClass {
   std::wstring name; // compared without case
@@ -53,10 +53,10 @@ struct Window : Object {
   // Painting: the part that needs painting (client pixels), whether it
   // wants erasing, and the part being painted between BeginPaint and
   // EndPaint.
-  Region update;
+  gdi::Region update;
   bool erase = false;
   bool painting = false;
-  Region paintRegion;
+  gdi::Region paintRegion;
 
   HWND menuBar = nullptr; // the soft-key bar the shell made for this window
   std::unique_ptr<DialogState> dialog;
@@ -86,4 +86,4 @@ struct RemoteWindow : Object {
   std::wstring title; // as its process listed it
 };
 
-} // namespace device
+} // namespace device::user

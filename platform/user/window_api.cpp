@@ -8,8 +8,8 @@
 
 using device::Device;
 using device::Trace;
-using device::Window;
-using device::WindowManager;
+using device::user::Window;
+using device::user::WindowManager;
 
 namespace {
 WindowManager &wm() { return Device::get().windows(); }
@@ -35,7 +35,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className,
                             HINSTANCE instance, LPVOID param) {
   Trace::Scope scope;
   HWND h = nullptr;
-  if (const device::WindowClass *c = wm().findClass(className))
+  if (const device::user::WindowClass *c = wm().findClass(className))
     h = wm().create(exStyle, *c, windowName, style, x, y, width, height, parent,
                     int(reinterpret_cast<uintptr_t>(menu)), instance, param);
   return Device::get().trace().call(
@@ -57,7 +57,7 @@ BOOL WINAPI IsWindow(HWND window) {
 
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   if (w && rect)
     *rect = w->rect;
   return Device::get().trace().call("GetWindowRect", BOOL(w && rect), window,
@@ -66,7 +66,7 @@ BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
 
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   if (w && rect)
     *rect = w->clientRect();
   return Device::get().trace().call("GetClientRect", BOOL(w && rect), window,
@@ -76,7 +76,7 @@ BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
 BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height,
                        BOOL repaint) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   if (w) {
     if (w->isChild())
       if (Window *p = wm().window(w->parent)) {
@@ -92,14 +92,14 @@ BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height,
 
 BOOL WINAPI ShowWindow(HWND window, int showCommand) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   BOOL was = w ? wm().show(*w, showCommand != SW_HIDE) : FALSE;
   return Device::get().trace().call("ShowWindow", was, window, showCommand);
 }
 
 BOOL WINAPI UpdateWindow(HWND window) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   if (w && w->visible && !w->update.empty())
     wm().callProc(*w, WM_PAINT, 0, 0);
   return Device::get().trace().call("UpdateWindow", BOOL(w != nullptr), window);
@@ -107,7 +107,7 @@ BOOL WINAPI UpdateWindow(HWND window) {
 
 BOOL WINAPI EnableWindow(HWND window, BOOL enable) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   BOOL wasDisabled = w && !w->enabled;
   if (w)
     wm().enable(*w, enable != FALSE);
@@ -117,14 +117,14 @@ BOOL WINAPI EnableWindow(HWND window, BOOL enable) {
 
 BOOL WINAPI IsWindowEnabled(HWND window) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   return Device::get().trace().call("IsWindowEnabled", BOOL(w && w->enabled),
                                     window);
 }
 
 BOOL WINAPI IsWindowVisible(HWND window) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   return Device::get().trace().call("IsWindowVisible", BOOL(w && w->visible),
                                     window);
 }
@@ -152,7 +152,7 @@ HWND WINAPI GetForegroundWindow(void) {
 
 HWND WINAPI GetParent(HWND window) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   HWND p = w ? (w->isChild() ? w->parent : w->owner) : nullptr;
   return Device::get().trace().call("GetParent", p, window);
 }
@@ -160,7 +160,7 @@ HWND WINAPI GetParent(HWND window) {
 HWND WINAPI GetDlgItem(HWND dialog, int id) {
   Trace::Scope scope;
   HWND found = nullptr;
-  if (Window *w = wm().window(dialog))
+  if (device::user::Window *w = wm().window(dialog))
     for (HWND c : w->children)
       if (Window *cw = wm().window(c); cw && cw->id == id) {
         found = c;
@@ -171,13 +171,13 @@ HWND WINAPI GetDlgItem(HWND dialog, int id) {
 
 int WINAPI GetDlgCtrlID(HWND window) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   return Device::get().trace().call("GetDlgCtrlID", w ? w->id : 0, window);
 }
 
 BOOL WINAPI SetWindowTextW(HWND window, LPCWSTR text) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   if (w) {
     w->title = text ? text : L"";
     wm().titleChanged(*w);
@@ -188,7 +188,7 @@ BOOL WINAPI SetWindowTextW(HWND window, LPCWSTR text) {
 
 int WINAPI GetWindowTextW(HWND window, LPWSTR buffer, int maxCount) {
   Trace::Scope scope;
-  Window *w = wm().window(window);
+  device::user::Window *w = wm().window(window);
   int n = 0;
   if (w && buffer && maxCount > 0) {
     n = int(std::min<size_t>(w->title.size(), size_t(maxCount - 1)));

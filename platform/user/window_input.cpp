@@ -6,7 +6,7 @@
 #include "platform/device/device.h"
 #include "platform/user/taskbar.h"
 
-namespace device {
+namespace device::user {
 
 namespace {
 
@@ -82,4 +82,4 @@ void WindowManager::close() {
   closeRequested_ = true;
 }
 
-} // namespace device
+} // namespace device::user

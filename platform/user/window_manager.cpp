@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace device {
+namespace device::user {
 
 WindowManager::WindowManager() = default;
 WindowManager::~WindowManager() = default;
@@ -22,9 +22,9 @@ void WindowManager::start() {
   const Options &o = Device::get().options();
   std::string name = o.deviceName;
   if (name.empty() && !o.headless)
-    name = desktopDeviceName();
-  registry_ =
-      std::make_unique<InstanceRegistry>(name, InstanceRegistry::userFolder());
+    name = instance::desktopDeviceName();
+  registry_ = std::make_unique<instance::InstanceRegistry>(
+      name, instance::InstanceRegistry::userFolder());
 }
 
 void WindowManager::shutdown() {
@@ -54,7 +54,7 @@ bool WindowManager::sharesDevice() const {
 void WindowManager::publishWindows() {
   if (!sharesDevice())
     return;
-  std::vector<InstanceRegistry::Entry> entries;
+  std::vector<instance::InstanceRegistry::Entry> entries;
   for (HWND h : stack_)
     if (Window *w = window(h); w && !w->deviceOwned() && !w->isChild())
       entries.push_back(
@@ -107,7 +107,7 @@ const WindowClass *WindowManager::findClass(LPCWSTR nameOrAtom) const {
     if (IS_INTRESOURCE(nameOrAtom)) {
       if (c->atom == ATOM(uintptr_t(nameOrAtom)))
         return c.get();
-    } else if (sameClassName(c->name, nameOrAtom)) {
+    } else if (base::sameClassName(c->name, nameOrAtom)) {
       return c.get();
     }
   }
@@ -338,7 +338,7 @@ void WindowManager::move(Window &w, const RECT &r, bool repaint) {
     self->erase = false;
   if (!self->visible)
     return;
-  Region gone = Region::of(old);
+  gdi::Region gone = gdi::Region::of(old);
   gone.subtract(r);
   for (const RECT &g : gone.rects)
     uncover(g, self);
@@ -382,7 +382,7 @@ void WindowManager::bringToFront(Window &w) {
     return;
   // The window goes to the front with the windows it owns above it, in
   // their present order.
-  Region before = visibleRegion(w);
+  gdi::Region before = visibleRegion(w);
   std::vector<HWND> owned;
   for (HWND o : stack_)
     if (Window *ow = window(o); ow && ow->owner == w.hwnd())
@@ -392,7 +392,7 @@ void WindowManager::bringToFront(Window &w) {
     if (Window *ow = window(*it))
       bringToFront(*ow);
   // What was hidden and now shows needs painting.
-  Region shown = visibleRegion(w);
+  gdi::Region shown = visibleRegion(w);
   for (const RECT &r : before.rects)
     shown.subtract(r);
   for (const RECT &r : shown.rects) {
@@ -445,7 +445,7 @@ HWND WindowManager::find(LPCWSTR cls, LPCWSTR title) {
     return nullptr;
   std::wstring className = cls ? cls : L"";
   std::wstring windowTitle = title ? title : L"";
-  InstanceRegistry::Remote remote;
+  instance::InstanceRegistry::Remote remote;
   if (!registry_->find(cls ? &className : nullptr,
                        title ? &windowTitle : nullptr, remote))
     return nullptr;
@@ -474,8 +474,9 @@ bool WindowManager::setForeground(HWND h, bool withOwned) {
     // otherwise see nothing happen.
     if (!handOverSaid_) {
       handOverSaid_ = true;
-      std::fprintf(stderr, "%s\n",
-                   InstanceRegistry::handOverLine(r->title, raised).c_str());
+      std::fprintf(
+          stderr, "%s\n",
+          instance::InstanceRegistry::handOverLine(r->title, raised).c_str());
     }
     return raised;
   }
@@ -522,4 +523,4 @@ Window *WindowManager::windowAt(int x, int y) const {
   return nullptr;
 }
 
-} // namespace device
+} // namespace device::user

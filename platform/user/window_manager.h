@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
-namespace device {
+namespace device::instance {
+class InstanceRegistry;
+} // namespace device::instance
+
+namespace device::user {
 
 class Taskbar;
-class InstanceRegistry;
 
 class WindowManager : public InputSink, public Presentation {
 public:
@@ -64,10 +67,10 @@ public:
   Taskbar *taskbar() const { return taskbar_.get(); }
 
   // The part of the screen a window's client area may draw on.
-  Region visibleRegion(const Window &w) const;
+  gdi::Region visibleRegion(const Window &w) const;
   // What a window DC of this window may draw on: the GDI's window-area
   // query (see draw_area.h), installed by start().
-  static bool drawArea(HWND window, DrawArea &out);
+  static bool drawArea(HWND window, gdi::DrawArea &out);
 
   // ---- Painting
   void invalidate(Window &w, const RECT *clientRect, bool erase);
@@ -138,8 +141,8 @@ private:
   bool closeRequested_ = false;
   bool keyDown_[256] = {};
   std::unique_ptr<Taskbar> taskbar_;
-  std::unique_ptr<InstanceRegistry> registry_;
+  std::unique_ptr<instance::InstanceRegistry> registry_;
   bool handOverSaid_ = false;
 };
 
-} // namespace device
+} // namespace device::user

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace device {
+namespace device::user {
 
 // ---- Messages -----------------------------------------------------------
 
@@ -162,4 +162,4 @@ bool WindowManager::take(MSG &out, HWND filter, UINT min, UINT max,
   return takePaint(out, filter, min, max);
 }
 
-} // namespace device
+} // namespace device::user

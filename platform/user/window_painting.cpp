@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-namespace device {
+namespace device::user {
 
-Region WindowManager::visibleRegion(const Window &w) const {
+gdi::Region WindowManager::visibleRegion(const Window &w) const {
   Device &d = Device::get();
   RECT screen{0, 0, d.screen().width(), d.screen().height()};
   // Every window up to the top must be visible.
@@ -18,14 +18,14 @@ Region WindowManager::visibleRegion(const Window &w) const {
   for (const Window *p = &w; p;
        p = p->isChild() ? window(p->parent) : nullptr) {
     if (!p->visible)
-      return Region{};
+      return gdi::Region{};
     top = p;
   }
-  Region r = Region::of(intersect(w.rect, screen));
+  gdi::Region r = gdi::Region::of(intersect(w.rect, screen));
   for (const Window *p = &w; p->isChild();) {
     p = window(p->parent);
     if (!p)
-      return Region{};
+      return gdi::Region{};
     r.intersectWith(p->rect);
   }
   if (taskbar_)
@@ -39,7 +39,7 @@ Region WindowManager::visibleRegion(const Window &w) const {
   return r;
 }
 
-bool WindowManager::drawArea(HWND h, DrawArea &out) {
+bool WindowManager::drawArea(HWND h, gdi::DrawArea &out) {
   WindowManager &wm = Device::get().windows();
   Window *w = wm.window(h);
   if (!w)
@@ -58,7 +58,7 @@ void WindowManager::invalidate(Window &w, const RECT *clientRect, bool erase) {
   w.update.add(r);
   // Many small pieces are not worth keeping apart.
   if (w.update.rects.size() > 64)
-    w.update = Region::of(w.update.bounds());
+    w.update = gdi::Region::of(w.update.bounds());
   w.erase = w.erase || erase;
 }
 
@@ -99,4 +99,4 @@ void WindowManager::uncover(const RECT &screenRect, const Window *below) {
   }
 }
 
-} // namespace device
+} // namespace device::user

@@ -11,8 +11,8 @@
 
 namespace {
 
-using device::desktopDeviceName;
-using device::displaySession;
+using device::instance::desktopDeviceName;
+using device::instance::displaySession;
 
 struct SessionCase {
   const char *name;
@@ -29,10 +29,11 @@ class DisplaySessionTest : public ::testing::TestWithParam<SessionCase> {};
 
 TEST_P(DisplaySessionTest, NamesTheDisplay) {
   const SessionCase &c = GetParam();
-  const std::string session = displaySession(c.wayland, c.x11, c.runtime);
+  const std::string session =
+      device::instance::displaySession(c.wayland, c.x11, c.runtime);
   EXPECT_EQ(session, c.session);
-  const std::string device = desktopDeviceName(session);
-  EXPECT_TRUE(device::InstanceRegistry::validName(device)) << device;
+  const std::string device = device::instance::desktopDeviceName(session);
+  EXPECT_TRUE(device::instance::InstanceRegistry::validName(device)) << device;
   if (c.device)
     EXPECT_EQ(device, c.device);
   else
@@ -83,7 +84,7 @@ TEST(DesktopDeviceName, DiffersForEveryDisplay) {
                                              ""};
   std::set<std::string> names;
   for (const std::string &s : sessions)
-    names.insert(desktopDeviceName(s));
+    names.insert(device::instance::desktopDeviceName(s));
   EXPECT_EQ(names.size(), sessions.size());
 }
 

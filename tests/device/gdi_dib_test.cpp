@@ -150,7 +150,7 @@ TEST_P(DibValidation, RefusesAndClearsTheBitsPointer) {
   EXPECT_EQ(CreateDIBSection(nullptr, &info, usage, &bits, nullptr, 0),
             nullptr);
   EXPECT_EQ(bits, nullptr);
-  EXPECT_EQ(device::counts().gdiObjects, 0);
+  EXPECT_EQ(device::startup::counts().gdiObjects, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,9 +213,9 @@ TEST_F(DibSection, SectionsAreCountedAndFreed) {
     HBITMAP s =
         CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(device::counts().gdiObjects, 1);
+    EXPECT_EQ(device::startup::counts().gdiObjects, 1);
     EXPECT_TRUE(DeleteObject(s));
-    EXPECT_EQ(device::counts().gdiObjects, 0);
+    EXPECT_EQ(device::startup::counts().gdiObjects, 0);
   }
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-using device::FontFile;
+using device::gdi::FontFile;
 
 class FontCacheTest : public testing::Test {
 protected:
@@ -30,7 +30,7 @@ protected:
     bold_.path = folder_ + "/bold.ttc";
     bold_.index = 2;
     bold_.bold = true;
-    for (const FontFile *f : {&regular_, &bold_})
+    for (const device::gdi::FontFile *f : {&regular_, &bold_})
       if (FILE *out = std::fopen(f->path.c_str(), "w"))
         std::fclose(out);
   }
@@ -42,8 +42,8 @@ protected:
     rmdir(folder_.c_str());
   }
 
-  static void expectSame(const std::optional<FontFile> &got,
-                         const FontFile &want) {
+  static void expectSame(const std::optional<device::gdi::FontFile> &got,
+                         const device::gdi::FontFile &want) {
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->path, want.path);
     EXPECT_EQ(got->index, want.index);
@@ -51,41 +51,42 @@ protected:
   }
 
   std::string folder_, cache_;
-  FontFile regular_, bold_;
+  device::gdi::FontFile regular_, bold_;
 };
 
 TEST_F(FontCacheTest, EachWeightComesBackUnderItsKey) {
-  EXPECT_FALSE(device::cachedFont(cache_, "k1", false)) << "nothing kept yet";
-  device::keepFont(cache_, "k1", false, regular_);
-  expectSame(device::cachedFont(cache_, "k1", false), regular_);
-  EXPECT_FALSE(device::cachedFont(cache_, "k1", true)) << "bold not kept";
-  device::keepFont(cache_, "k1", true, bold_);
-  expectSame(device::cachedFont(cache_, "k1", true), bold_);
-  expectSame(device::cachedFont(cache_, "k1", false), regular_);
+  EXPECT_FALSE(device::gdi::cachedFont(cache_, "k1", false))
+      << "nothing kept yet";
+  device::gdi::keepFont(cache_, "k1", false, regular_);
+  expectSame(device::gdi::cachedFont(cache_, "k1", false), regular_);
+  EXPECT_FALSE(device::gdi::cachedFont(cache_, "k1", true)) << "bold not kept";
+  device::gdi::keepFont(cache_, "k1", true, bold_);
+  expectSame(device::gdi::cachedFont(cache_, "k1", true), bold_);
+  expectSame(device::gdi::cachedFont(cache_, "k1", false), regular_);
 }
 
 TEST_F(FontCacheTest, AnotherKeyOrAMissingFontGivesNothing) {
-  device::keepFont(cache_, "k1", false, regular_);
-  device::keepFont(cache_, "k1", true, bold_);
-  EXPECT_FALSE(device::cachedFont(cache_, "k2", false));
+  device::gdi::keepFont(cache_, "k1", false, regular_);
+  device::gdi::keepFont(cache_, "k1", true, bold_);
+  EXPECT_FALSE(device::gdi::cachedFont(cache_, "k2", false));
   // Kept under a new key, the other weight's old answer goes.
-  device::keepFont(cache_, "k2", false, regular_);
-  EXPECT_FALSE(device::cachedFont(cache_, "k2", true));
+  device::gdi::keepFont(cache_, "k2", false, regular_);
+  EXPECT_FALSE(device::gdi::cachedFont(cache_, "k2", true));
   std::remove(regular_.path.c_str());
-  EXPECT_FALSE(device::cachedFont(cache_, "k2", false));
+  EXPECT_FALSE(device::gdi::cachedFont(cache_, "k2", false));
 }
 
 // Only a regular file at the cache's path is read: a FIFO there must not
 // hold the start (it would block an open for reading), nor a link count.
 TEST_F(FontCacheTest, SomethingElseAtThePathGivesNothingAtOnce) {
-  device::keepFont(cache_, "k1", false, regular_);
+  device::gdi::keepFont(cache_, "k1", false, regular_);
   const std::string kept = folder_ + "/kept";
   ASSERT_EQ(std::rename(cache_.c_str(), kept.c_str()), 0);
   ASSERT_EQ(symlink(kept.c_str(), cache_.c_str()), 0);
-  EXPECT_FALSE(device::cachedFont(cache_, "k1", false)) << "a link";
+  EXPECT_FALSE(device::gdi::cachedFont(cache_, "k1", false)) << "a link";
   std::remove(cache_.c_str());
   ASSERT_EQ(mkfifo(cache_.c_str(), 0600), 0);
-  EXPECT_FALSE(device::cachedFont(cache_, "k1", false)) << "a FIFO";
+  EXPECT_FALSE(device::gdi::cachedFont(cache_, "k1", false)) << "a FIFO";
   std::remove(cache_.c_str());
   std::remove(kept.c_str());
 }
@@ -95,16 +96,16 @@ TEST_F(FontCacheTest, SomethingElseAtThePathGivesNothingAtOnce) {
 // so that one bad line neither holds every start (a FIFO) nor leaves every
 // start without text (a folder, a file that is no font).
 TEST_F(FontCacheTest, AKeptAnswerThatDoesNotOpenIsAskedAgainAndRewritten) {
-  const std::optional<FontFile> system =
-      device::lookUpSansFont("", "k1", false);
+  const std::optional<device::gdi::FontFile> system =
+      device::gdi::lookUpSansFont("", "k1", false);
   ASSERT_TRUE(system.has_value()) << "no scalable font on this machine";
   testsupport::ScratchFolder scratch;
   // A font that opens is taken from the cache as it stands.
   FontFile copy = *system;
   copy.path = scratch / "copy of the font";
   std::filesystem::copy_file(system->path, copy.path);
-  device::keepFont(cache_, "k1", false, copy);
-  expectSame(device::lookUpSansFont(cache_, "k1", false), copy);
+  device::gdi::keepFont(cache_, "k1", false, copy);
+  expectSame(device::gdi::lookUpSansFont(cache_, "k1", false), copy);
 
   const struct {
     const char *name;
@@ -129,10 +130,10 @@ TEST_F(FontCacheTest, AKeptAnswerThatDoesNotOpenIsAskedAgainAndRewritten) {
     c.make(scratch / "bad");
     FontFile bad;
     bad.path = scratch / "bad";
-    device::keepFont(cache_, "k1", false, bad);
-    ASSERT_TRUE(device::cachedFont(cache_, "k1", false)) << "not kept";
-    expectSame(device::lookUpSansFont(cache_, "k1", false), *system);
-    expectSame(device::cachedFont(cache_, "k1", false), *system);
+    device::gdi::keepFont(cache_, "k1", false, bad);
+    ASSERT_TRUE(device::gdi::cachedFont(cache_, "k1", false)) << "not kept";
+    expectSame(device::gdi::lookUpSansFont(cache_, "k1", false), *system);
+    expectSame(device::gdi::cachedFont(cache_, "k1", false), *system);
   }
 }
 
@@ -140,11 +141,12 @@ TEST_F(FontCacheTest, TheKeyChangesWithFontconfigsConfiguration) {
   const char *saved = std::getenv("XDG_CONFIG_HOME");
   std::string savedValue = saved ? saved : "";
   setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-  const std::string before = device::fontConfigKey();
-  EXPECT_EQ(device::fontConfigKey(), before) << "the same state, the same key";
+  const std::string before = device::gdi::fontConfigKey();
+  EXPECT_EQ(device::gdi::fontConfigKey(), before)
+      << "the same state, the same key";
   std::string conf = folder_ + "/fontconfig";
   mkdir(conf.c_str(), 0700);
-  const std::string after = device::fontConfigKey();
+  const std::string after = device::gdi::fontConfigKey();
   rmdir(conf.c_str());
   if (saved)
     setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);

@@ -37,28 +37,28 @@ TEST_F(DrawImage, DrawsWhereTheMaskIsBlack) {
   device::Surface mask(3, 2, device::PixelFormat::Mono1);
   mask.setPixel(1, 0, 0xFFFFFF); // white: the canvas shows through
   mask.setPixel(0, 1, 0xFFFFFF);
-  EXPECT_TRUE(device::drawImage(canvas.dc(), 1, 1, image, &mask));
+  EXPECT_TRUE(device::gdi::drawImage(canvas.dc(), 1, 1, image, &mask));
   EXPECT_PICTURE(canvas, LEGEND, {"sssss", "srsbs", "ssbrs"});
 }
 
 TEST_F(DrawImage, WithoutAMaskDrawsEveryPixelClippedToTheDC) {
   Canvas canvas(3, 2);
   device::Surface image = picture();
-  EXPECT_TRUE(device::drawImage(canvas.dc(), -1, 1, image, nullptr));
+  EXPECT_TRUE(device::gdi::drawImage(canvas.dc(), -1, 1, image, nullptr));
   EXPECT_PICTURE(canvas, LEGEND, {"...", "gb."});
-  EXPECT_TRUE(device::drawImage(canvas.dc(), 3, 0, image, nullptr))
+  EXPECT_TRUE(device::gdi::drawImage(canvas.dc(), 3, 0, image, nullptr))
       << "off the bitmap: nothing to do, no failure";
-  EXPECT_FALSE(device::drawImage(nullptr, 0, 0, image, nullptr));
+  EXPECT_FALSE(device::gdi::drawImage(nullptr, 0, 0, image, nullptr));
 }
 
 using LoadedBitmaps = GdiTest;
 
 TEST_F(LoadedBitmaps, APictureBecomesABitmapTheProgramOwns) {
-  HBITMAP b = device::createBitmap(picture());
+  HBITMAP b = device::gdi::createBitmap(picture());
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(device::counts().gdiObjects, 1);
-  ASSERT_NE(device::bitmapSurface(b), nullptr);
-  EXPECT_EQ(device::bitmapSurface(b)->width(), 3);
+  EXPECT_EQ(device::startup::counts().gdiObjects, 1);
+  ASSERT_NE(device::gdi::bitmapSurface(b), nullptr);
+  EXPECT_EQ(device::gdi::bitmapSurface(b)->width(), 3);
 
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, b);
@@ -67,18 +67,18 @@ TEST_F(LoadedBitmaps, APictureBecomesABitmapTheProgramOwns) {
   SelectObject(dc, old);
   DeleteDC(dc);
   EXPECT_TRUE(DeleteObject(b));
-  EXPECT_EQ(device::bitmapSurface(b), nullptr);
-  EXPECT_EQ(device::counts().gdiObjects, 0);
+  EXPECT_EQ(device::gdi::bitmapSurface(b), nullptr);
+  EXPECT_EQ(device::startup::counts().gdiObjects, 0);
 
-  EXPECT_EQ(
-      device::createBitmap(device::Surface(0, 4, device::PixelFormat::Xrgb32)),
-      nullptr)
+  EXPECT_EQ(device::gdi::createBitmap(
+                device::Surface(0, 4, device::PixelFormat::Xrgb32)),
+            nullptr)
       << "an empty picture makes no bitmap";
 }
 
 TEST_F(LoadedBitmaps, BorrowedRowsAreCopiedNotKept) {
   uint8_t rows[4] = {0x80, 0, 0, 0}; // one row of 1-bit pixels: white, black
-  HBITMAP b = device::createBitmap(
+  HBITMAP b = device::gdi::createBitmap(
       device::Surface(2, 1, device::PixelFormat::Mono1, rows));
   ASSERT_NE(b, nullptr);
   HDC dc = CreateCompatibleDC(nullptr);
@@ -97,15 +97,15 @@ TEST_F(LoadedBitmaps, BorrowedRowsAreCopiedNotKept) {
 TEST_F(LoadedBitmaps, ADCClipRectangleLimitsDrawing) {
   Canvas canvas(4, 3);
   RECT limit{1, 1, 3, 2};
-  ASSERT_TRUE(device::setDCClipRect(canvas.dc(), &limit));
+  ASSERT_TRUE(device::gdi::setDCClipRect(canvas.dc(), &limit));
   RECT all{0, 0, 4, 3};
   FillRect(canvas.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   EXPECT_EQ(GetPixel(canvas.dc(), 0, 0), CLR_INVALID) << "outside the limit";
   EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), RGB(255, 255, 255));
-  ASSERT_TRUE(device::setDCClipRect(canvas.dc(), nullptr));
+  ASSERT_TRUE(device::gdi::setDCClipRect(canvas.dc(), nullptr));
   const Legend bw{{'.', BLACK}, {'#', RGB(255, 255, 255)}};
   EXPECT_PICTURE(canvas, bw, {"....", ".##.", "...."});
-  EXPECT_FALSE(device::setDCClipRect(nullptr, &limit));
+  EXPECT_FALSE(device::gdi::setDCClipRect(nullptr, &limit));
 }
 
 } // namespace

@@ -30,7 +30,8 @@ TEST_F(StockObjects, EveryIndexTheProgramUsesHasOneDistinctObject) {
   }
   for (int i : {-1, 9, 10, 11, 12, 14, 1000})
     EXPECT_EQ(GetStockObject(i), nullptr) << i;
-  EXPECT_EQ(device::counts().gdiObjects, 0) << "stock objects are not counted";
+  EXPECT_EQ(device::startup::counts().gdiObjects, 0)
+      << "stock objects are not counted";
 }
 
 // Deleting a stock object succeeds and does nothing: it still paints.
@@ -146,13 +147,13 @@ TEST_F(Deletion, ASelectedBitmapIsRefusedUntilItLeavesTheDC) {
 }
 
 TEST_F(Deletion, DeleteDCLeavesItsBitmapAliveAndFree) {
-  int objectsBefore = device::counts().gdiObjects;
+  int objectsBefore = device::startup::counts().gdiObjects;
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(dc, 2, 2);
   SelectObject(dc, bitmap);
   SetPixel(dc, 1, 1, RGB(255, 255, 255));
   EXPECT_TRUE(DeleteDC(dc));
-  EXPECT_EQ(device::counts().gdiObjects, objectsBefore + 1);
+  EXPECT_EQ(device::startup::counts().gdiObjects, objectsBefore + 1);
 
   // The bitmap, its pixels and its freedom to be selected elsewhere remain.
   HDC other = CreateCompatibleDC(nullptr);
@@ -163,8 +164,8 @@ TEST_F(Deletion, DeleteDCLeavesItsBitmapAliveAndFree) {
   SelectObject(other, old);
   EXPECT_TRUE(DeleteObject(bitmap));
   EXPECT_TRUE(DeleteDC(other));
-  EXPECT_EQ(device::counts().gdiObjects, objectsBefore);
-  EXPECT_EQ(device::counts().deviceContexts, 0);
+  EXPECT_EQ(device::startup::counts().gdiObjects, objectsBefore);
+  EXPECT_EQ(device::startup::counts().deviceContexts, 0);
 }
 
 // The platform's advice is not to do it; here the brush goes and the DC
@@ -184,7 +185,7 @@ TEST_F(Deletion, OnlyGdiObjectsAreDeleted) {
   HDC dc = CreateCompatibleDC(nullptr);
   EXPECT_FALSE(DeleteObject(dc));
   EXPECT_FALSE(DeleteObject(nullptr));
-  EXPECT_EQ(device::counts().deviceContexts, 1);
+  EXPECT_EQ(device::startup::counts().deviceContexts, 1);
   EXPECT_TRUE(DeleteDC(dc));
 }
 
@@ -195,17 +196,17 @@ TEST_F(DeviceContexts, EachKindIsFreedByItsOwnCall) {
   HDC memory = CreateCompatibleDC(screen);
   ASSERT_NE(screen, nullptr);
   ASSERT_NE(memory, nullptr);
-  EXPECT_EQ(device::counts().deviceContexts, 2);
+  EXPECT_EQ(device::startup::counts().deviceContexts, 2);
 
   EXPECT_FALSE(DeleteDC(screen)) << "a GetDC DC goes back through ReleaseDC";
   EXPECT_EQ(ReleaseDC(nullptr, memory), 0) << "a memory DC is deleted";
-  EXPECT_EQ(device::counts().deviceContexts, 2);
+  EXPECT_EQ(device::startup::counts().deviceContexts, 2);
 
   EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
   EXPECT_EQ(ReleaseDC(nullptr, screen), 0) << "already released";
   EXPECT_TRUE(DeleteDC(memory));
   EXPECT_FALSE(DeleteDC(memory)) << "already deleted";
-  EXPECT_EQ(device::counts().deviceContexts, 0);
+  EXPECT_EQ(device::startup::counts().deviceContexts, 0);
 }
 
 TEST_F(DeviceContexts, ColoursAndModeReturnThePreviousValue) {
@@ -279,7 +280,7 @@ TEST_F(CompatibleBitmaps, ZeroSizeGivesTheStockMonochromeBitmap) {
   EXPECT_EQ(SelectObject(dc, zeroWidth), zeroWidth)
       << "what a new memory DC holds";
   EXPECT_TRUE(DeleteObject(zeroWidth));
-  EXPECT_EQ(device::counts().gdiObjects, 0);
+  EXPECT_EQ(device::startup::counts().gdiObjects, 0);
   DeleteDC(dc);
 }
 
@@ -365,20 +366,20 @@ TEST_F(DeviceContexts, NullAndStaleHandlesFailEverywhere) {
     EXPECT_EQ(GetObjectW(bad, sizeof record, &record), 0);
   }
   EXPECT_EQ(good.count(BLACK), 4) << "nothing was drawn";
-  EXPECT_EQ(device::counts().deviceContexts, 1) << "the canvas's own";
+  EXPECT_EQ(device::startup::counts().deviceContexts, 1) << "the canvas's own";
 }
 
 // A handle kept from a device that has stopped names nothing on the next
 // one, although the new device hands out its objects in the same order.
 TEST(HandlesAcrossDevices, AHandleOfAStoppedDeviceIsStale) {
-  device::start(device::Options{});
+  device::startup::start(device::Options{});
   HDC oldDc = CreateCompatibleDC(nullptr);
   HDC screen = GetDC(nullptr);
   HBITMAP oldBitmap = CreateCompatibleBitmap(screen, 2, 2);
   ReleaseDC(nullptr, screen);
-  device::stop();
+  device::startup::stop();
 
-  device::start(device::Options{});
+  device::startup::start(device::Options{});
   HDC dc = CreateCompatibleDC(nullptr);
   screen = GetDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, 2, 2);
@@ -390,11 +391,11 @@ TEST(HandlesAcrossDevices, AHandleOfAStoppedDeviceIsStale) {
   EXPECT_EQ(SelectObject(dc, oldBitmap), nullptr);
   EXPECT_FALSE(DeleteDC(oldDc));
   EXPECT_FALSE(DeleteObject(oldBitmap));
-  EXPECT_EQ(device::counts().deviceContexts, 1);
-  EXPECT_EQ(device::counts().gdiObjects, 1);
+  EXPECT_EQ(device::startup::counts().deviceContexts, 1);
+  EXPECT_EQ(device::startup::counts().gdiObjects, 1);
   EXPECT_TRUE(DeleteDC(dc));
   EXPECT_TRUE(DeleteObject(bitmap));
-  device::stop();
+  device::startup::stop();
 }
 
 } // namespace

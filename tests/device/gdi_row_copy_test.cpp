@@ -18,9 +18,9 @@ TEST(RowCopy, Bgr24ToXrgb32AtEveryLengthAndStart) {
   std::vector<uint8_t> src(40 * 3);
   for (size_t i = 0; i < src.size(); ++i)
     src[i] = uint8_t(i * 7 + 1);
-  device::RowCopy copy =
-      device::rowCopy(PixelFormat::Bgr24, PixelFormat::Xrgb32);
-  device::MonoColours colours;
+  device::gdi::RowCopy copy =
+      device::gdi::rowCopy(PixelFormat::Bgr24, PixelFormat::Xrgb32);
+  device::gdi::MonoColours colours;
   for (int srcX = 0; srcX < 3; ++srcX)
     for (int dstX = 0; dstX < 2; ++dstX)
       for (int count = 0; count <= 21; ++count) {
@@ -45,9 +45,9 @@ TEST(RowCopy, Xrgb32ToBgr24AtEveryLength) {
   std::vector<uint8_t> src(24 * 4);
   for (size_t i = 0; i < src.size(); ++i)
     src[i] = uint8_t(i * 5 + 3);
-  device::RowCopy copy =
-      device::rowCopy(PixelFormat::Xrgb32, PixelFormat::Bgr24);
-  device::MonoColours colours;
+  device::gdi::RowCopy copy =
+      device::gdi::rowCopy(PixelFormat::Xrgb32, PixelFormat::Bgr24);
+  device::gdi::MonoColours colours;
   for (int count = 0; count <= 21; ++count) {
     std::vector<uint8_t> dst(24 * 3, UNTOUCHED);
     copy(src.data(), 1, dst.data(), 1, count, colours);

@@ -16,8 +16,8 @@ namespace gdi_test {
 
 class GdiTest : public ::testing::Test {
 protected:
-  void SetUp() override { device::start(device::Options{}); }
-  void TearDown() override { device::stop(); }
+  void SetUp() override { device::startup::start(device::Options{}); }
+  void TearDown() override { device::startup::stop(); }
 };
 
 // What a picture's characters stand for.

@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(TextTest, TheSystemFontIsASansFaceAtTheHandsetSize) {
-  device::FontFace &face = device::Device::get().gdi().systemFont();
+  device::gdi::FontFace &face = device::Device::get().gdi().systemFont();
   ASSERT_TRUE(face.hasFace()) << "the machine has a scalable sans face";
   EXPECT_EQ(face.pixelSize(), 12);
   EXPECT_GE(lineHeight(), 13);
@@ -419,10 +419,10 @@ TEST_F(TextTest, EndEllipsisKeepsTheLineInsideTheRectangle) {
 }
 
 TEST_F(TextTest, SelectedFontsChangeTheText) {
-  HFONT bold = device::deviceFont(12, true);
-  HFONT big = device::deviceFont(24, false);
+  HFONT bold = device::gdi::deviceFont(12, true);
+  HFONT big = device::gdi::deviceFont(24, false);
   ASSERT_NE(bold, nullptr);
-  EXPECT_EQ(device::deviceFont(12, true), bold) << "one handle a face";
+  EXPECT_EQ(device::gdi::deviceFont(12, true), bold) << "one handle a face";
   RECT r{0, 0, 160, 80};
   DrawTextW(dc(), L"Menu", -1, &r, 0);
   Ink regular = inkOf(canvas());
@@ -455,7 +455,7 @@ TEST(SystemFontSize, DoublesWithTheTallBars) {
   device::Options options;
   options.screenWidth = 480;
   options.screenHeight = 640;
-  device::start(options);
+  device::startup::start(options);
   EXPECT_EQ(device::Device::get().gdi().systemFont().pixelSize(), 24);
   HDC dc = CreateCompatibleDC(nullptr);
   SIZE s{};
@@ -463,7 +463,7 @@ TEST(SystemFontSize, DoublesWithTheTallBars) {
   EXPECT_GE(s.cy, 26);
   EXPECT_LE(s.cy, 32);
   DeleteDC(dc);
-  device::stop();
+  device::startup::stop();
 }
 
 } // namespace

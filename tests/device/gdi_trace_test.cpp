@@ -31,7 +31,7 @@ TEST(GdiTrace, NamesEveryCallWithItsArgumentsAndResult) {
   std::string path = ::testing::TempDir() + "gdi_trace.txt";
   device::Options options;
   options.tracePath = path;
-  device::start(options);
+  device::startup::start(options);
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(dc, 4, 4);
   HGDIOBJ old = SelectObject(dc, bitmap);
@@ -44,7 +44,7 @@ TEST(GdiTrace, NamesEveryCallWithItsArgumentsAndResult) {
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
-  device::stop();
+  device::startup::stop();
 
   std::vector<std::string> lines = traceLines(path);
   const std::string measured = "{0,0," + std::to_string(text.right) + "," +
@@ -75,7 +75,7 @@ TEST(GdiTrace, StringsEscapeWhatIsNotPrintableAscii) {
   std::string path = ::testing::TempDir() + "gdi_trace_strings.txt";
   device::Options options;
   options.tracePath = path;
-  device::start(options);
+  device::startup::start(options);
   HDC dc = CreateCompatibleDC(nullptr);
   RECT r{0, 0, 200, 100};
   DrawTextW(dc, L"a\"\\\n\u00DF\U0001F600", -1, &r, DT_CALCRECT);
@@ -85,7 +85,7 @@ TEST(GdiTrace, StringsEscapeWhatIsNotPrintableAscii) {
             L"0",
             -1, &s, DT_CALCRECT);
   DeleteDC(dc);
-  device::stop();
+  device::startup::stop();
 
   std::vector<std::string> lines = traceLines(path);
   ASSERT_EQ(lines.size(), 4u);
@@ -103,7 +103,7 @@ TEST(GdiTrace, MessageParametersNameTheirHandles) {
   std::string path = ::testing::TempDir() + "gdi_trace_messages.txt";
   device::Options options;
   options.tracePath = path;
-  device::start(options);
+  device::startup::start(options);
   WNDCLASSW wc = {};
   wc.lpfnWndProc = DefWindowProcW;
   wc.lpszClassName = L"Traced";
@@ -116,7 +116,7 @@ TEST(GdiTrace, MessageParametersNameTheirHandles) {
   PostMessageW(w, WM_COMMAND, 7, 77);
   ReleaseDC(w, dc);
   DestroyWindow(w);
-  device::stop();
+  device::startup::stop();
 
   std::vector<std::string> lines = traceLines(path);
   auto has = [&](const std::string &text) {

@@ -43,9 +43,9 @@ protected:
   static RECT markedBox(int &count) {
     RECT box{10000, 10000, -1, -1};
     count = 0;
-    for (int y = 0; y < device::screenHeight(); ++y)
-      for (int x = 0; x < device::screenWidth(); ++x)
-        if (device::screenPixel(x, y) == MARK_ON_SCREEN) {
+    for (int y = 0; y < device::startup::screenHeight(); ++y)
+      for (int x = 0; x < device::startup::screenWidth(); ++x)
+        if (device::startup::screenPixel(x, y) == MARK_ON_SCREEN) {
           ++count;
           box.left = std::min<LONG>(box.left, x);
           box.top = std::min<LONG>(box.top, y);
@@ -117,10 +117,10 @@ TEST_F(WindowDCTest, LeavesAWindowAboveItAlone) {
   // The part of the lower window outside the upper one: 100 x 100 less the
   // 50 x 50 overlap.
   EXPECT_EQ(count, 100 * 100 - 50 * 50);
-  EXPECT_NE(device::screenPixel(70, 90), MARK_ON_SCREEN);
-  EXPECT_NE(device::screenPixel(119, 139), MARK_ON_SCREEN);
-  EXPECT_EQ(device::screenPixel(69, 90), MARK_ON_SCREEN);
-  EXPECT_EQ(device::screenPixel(70, 89), MARK_ON_SCREEN);
+  EXPECT_NE(device::startup::screenPixel(70, 90), MARK_ON_SCREEN);
+  EXPECT_NE(device::startup::screenPixel(119, 139), MARK_ON_SCREEN);
+  EXPECT_EQ(device::startup::screenPixel(69, 90), MARK_ON_SCREEN);
+  EXPECT_EQ(device::startup::screenPixel(70, 89), MARK_ON_SCREEN);
   EXPECT_EQ(GetPixel(dc, 50, 50), CLR_INVALID) << "covered";
 
   // A copy onto the covered window is cut the same way.
@@ -151,16 +151,17 @@ TEST_F(WindowDCTest, AHiddenWindowDrawsNothingAndAGoneOneFails) {
   EXPECT_EQ(FillRect(dc, &r, mark_), 0) << "its window is gone";
   EXPECT_EQ(GetDC(hwnd), nullptr);
   EXPECT_EQ(ReleaseDC(hwnd, dc), 1) << "the DC itself is still freed";
-  EXPECT_EQ(device::counts().deviceContexts, 0);
+  EXPECT_EQ(device::startup::counts().deviceContexts, 0);
 }
 
 TEST_F(WindowDCTest, TheScreenDCCoversTheWholeScreen) {
   HDC screen = GetDC(nullptr);
-  RECT r{0, 0, device::screenWidth(), device::screenHeight()};
+  RECT r{0, 0, device::startup::screenWidth(), device::startup::screenHeight()};
   FillRect(screen, &r, mark_);
   int count = 0;
   markedBox(count);
-  EXPECT_EQ(count, device::screenWidth() * device::screenHeight());
+  EXPECT_EQ(count,
+            device::startup::screenWidth() * device::startup::screenHeight());
 
   // What a window DC shows is the screen's format: a compatible bitmap of
   // it is 32-bit, and a copy from it reads the screen.

@@ -15,9 +15,9 @@
 
 namespace {
 
-using device::GifRecorder;
 using device::PixelFormat;
 using device::Surface;
+using device::files::GifRecorder;
 
 constexpr int W = 64, H = 48;
 
@@ -80,8 +80,8 @@ void fill(Surface &s, int x0, int y0, int x1, int y1, uint32_t colour) {
       s.setPixel(x, y, colour);
 }
 
-std::string finish(GifRecorder &gif, const Surface &screen, uint32_t at,
-                   const std::string &name) {
+std::string finish(device::files::GifRecorder &gif, const Surface &screen,
+                   uint32_t at, const std::string &name) {
   std::string bytes, error;
   EXPECT_TRUE(gif.finish(screen, at, bytes, error)) << error;
   std::string path = tempPath(name);
@@ -107,7 +107,7 @@ TEST(GifRecorderTest, EachChangeIsAFrameOfItsRectangleShownUntilTheNext) {
       {417, 0, 0, 1, 1, 0xFFFFFF},
   };
   Surface screen(W, H, PixelFormat::Xrgb32);
-  GifRecorder gif(W, H);
+  device::files::GifRecorder gif(W, H);
   std::vector<std::vector<uint32_t>> shown;
   for (const Step &s : steps) {
     fill(screen, s.x0, s.y0, s.x1, s.y1, s.colour);
@@ -131,7 +131,7 @@ TEST(GifRecorderTest, EachChangeIsAFrameOfItsRectangleShownUntilTheNext) {
 TEST(GifRecorderTest, RoundingCarriesSoThatTheDelaysAddUpToTheRun) {
   // A change every 17 ms: no frame can show for 1.7 centiseconds.
   Surface screen(W, H, PixelFormat::Xrgb32);
-  GifRecorder gif(W, H);
+  device::files::GifRecorder gif(W, H);
   for (uint32_t i = 0; i < 60; ++i) {
     screen.setPixel(int(i), 0, 0x010101 * (i + 1));
     gif.present(screen, 1000 + 17 * i);
@@ -145,13 +145,13 @@ TEST(GifRecorderTest, RoundingCarriesSoThatTheDelaysAddUpToTheRun) {
     shortest = std::min(shortest, delay);
   }
   EXPECT_EQ(total, 102) << "17 ms x 60 = 1020 ms";
-  EXPECT_GE(shortest, int(device::GIF_MIN_DELAY));
+  EXPECT_GE(shortest, int(device::files::GIF_MIN_DELAY));
   EXPECT_GE(got.size(), 30u);
 }
 
 TEST(GifRecorderTest, AScreenShownLongerThanAFrameHoldsGoesOnInMoreFrames) {
   Surface screen(W, H, PixelFormat::Xrgb32);
-  GifRecorder gif(W, H);
+  device::files::GifRecorder gif(W, H);
   gif.present(screen, 0);
   screen.setPixel(5, 5, 0xFFFFFF);
   // 700 000 ms: 70 000 centiseconds, more than the 65 535 a frame holds.
@@ -185,7 +185,7 @@ TEST(GifRecorderTest, NoFrameShowsForLessThanTwoCentiseconds) {
   };
   for (const auto &c : cases) {
     Surface screen(W, H, PixelFormat::Xrgb32);
-    GifRecorder gif(W, H);
+    device::files::GifRecorder gif(W, H);
     for (size_t i = 0; i < c.changes.size(); ++i) {
       screen.setPixel(int(i), 0, 0xFFFFFF);
       gif.present(screen, c.changes[i]);
@@ -196,7 +196,7 @@ TEST(GifRecorderTest, NoFrameShowsForLessThanTwoCentiseconds) {
     for (const std::string &line : frames(path)) {
       delays.push_back(std::stoi(line));
       total += delays.back();
-      EXPECT_GE(delays.back(), int(device::GIF_MIN_DELAY)) << c.name;
+      EXPECT_GE(delays.back(), int(device::files::GIF_MIN_DELAY)) << c.name;
     }
     if (!c.delays.empty())
       EXPECT_EQ(delays, c.delays) << c.name;
@@ -207,7 +207,7 @@ TEST(GifRecorderTest, NoFrameShowsForLessThanTwoCentiseconds) {
 
 TEST(GifRecorderTest, ColoursAreExactUpTo256AndCloseBeyond) {
   Surface screen(W, H, PixelFormat::Xrgb32);
-  GifRecorder gif(W, H);
+  device::files::GifRecorder gif(W, H);
   // 256 colours, and no other, in the first frame.
   for (int i = 0; i < W * H; ++i) {
     uint32_t c = uint32_t(i % 256);
@@ -260,7 +260,7 @@ TEST(GifRecorderTest, TheDelaysAddUpToTheRunUpToTheClocksLastMillisecond) {
   // the first frame must not wrap around the clock.
   for (uint32_t first : {0u, 4u}) {
     Surface screen(W, H, PixelFormat::Xrgb32);
-    GifRecorder gif(W, H);
+    device::files::GifRecorder gif(W, H);
     gif.present(screen, first);
     screen.setPixel(5, 5, 0xFFFFFF);
     gif.present(screen, UINT32_MAX - 1);

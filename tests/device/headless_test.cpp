@@ -78,7 +78,7 @@ class HeadlessBackendTest : public testing::Test {
 protected:
   void make(Options options) {
     sink.uptime = options.uptime;
-    backend = device::makeHeadlessBackend(options, sink);
+    backend = device::headless::makeHeadlessBackend(options, sink);
     sink.backend = backend.get();
   }
   uint32_t elapsed() const { return backend->now() - sink.uptime; }
@@ -232,10 +232,10 @@ std::string tempPath(const std::string &name) {
 
 class DeviceClockTest : public testing::Test {
 protected:
-  void SetUp() override { device::start(Options{}); }
-  void TearDown() override { device::stop(); }
+  void SetUp() override { device::startup::start(Options{}); }
+  void TearDown() override { device::startup::stop(); }
 
-  void startWith(const Options &o) { device::start(o); }
+  void startWith(const Options &o) { device::startup::start(o); }
 
   // A shown, focused window on the screen, its start-up messages handled.
   HWND makeWindow() {
@@ -261,14 +261,14 @@ TEST_F(DeviceClockTest, SleepAndEmptyPollsMoveTheTickCount) {
   o.uptime = 7000;
   startWith(o);
   EXPECT_EQ(GetTickCount(), 7000u);
-  EXPECT_EQ(device::elapsed(), 0u);
+  EXPECT_EQ(device::startup::elapsed(), 0u);
   Sleep(30);
   EXPECT_EQ(GetTickCount(), 7030u);
   MSG m;
   // A poll filtered to a message nobody posts finds nothing.
   EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
   EXPECT_EQ(GetTickCount(), 7031u);
-  EXPECT_EQ(device::elapsed(), 31u);
+  EXPECT_EQ(device::startup::elapsed(), 31u);
 }
 
 TEST_F(DeviceClockTest, AScriptedKeyArrivesWhenTheClockPassesIt) {
@@ -277,15 +277,15 @@ TEST_F(DeviceClockTest, AScriptedKeyArrivesWhenTheClockPassesIt) {
   startWith(o);
   HWND w = makeWindow();
   ASSERT_TRUE(IsWindow(w));
-  ASSERT_LT(device::elapsed(), 99u);
-  Sleep(99 - device::elapsed());
+  ASSERT_LT(device::startup::elapsed(), 99u);
+  Sleep(99 - device::startup::elapsed());
   std::vector<std::string> got;
   MSG m;
   for (int i = 0; i < 20 && got.size() < 2; ++i) {
     if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
       continue;
     if (m.message == WM_KEYDOWN || m.message == WM_KEYUP)
-      got.push_back(std::to_string(device::elapsed()) +
+      got.push_back(std::to_string(device::startup::elapsed()) +
                     (m.message == WM_KEYDOWN ? " down " : " up ") +
                     std::to_string(m.wParam) +
                     (m.hwnd == w ? "" : " elsewhere"));
@@ -305,7 +305,7 @@ TEST_F(DeviceClockTest, AModalWaitJumpsToTheNextScriptedKey) {
   EXPECT_EQ(m.message, UINT(WM_KEYDOWN));
   EXPECT_EQ(m.hwnd, w);
   EXPECT_EQ(m.wParam, WPARAM(VK_RETURN));
-  EXPECT_EQ(device::elapsed(), 5000u);
+  EXPECT_EQ(device::startup::elapsed(), 5000u);
 }
 
 TEST_F(DeviceClockTest, AScreenshotEventWritesTheScreenAsPng) {
@@ -322,20 +322,21 @@ TEST_F(DeviceClockTest, AScreenshotEventWritesTheScreenAsPng) {
   DeleteObject(brush);
   DeleteObject(blueBrush);
   ReleaseDC(w, dc);
-  device::schedule(screenshotAt(device::elapsed() + 10, path));
+  device::startup::schedule(
+      screenshotAt(device::startup::elapsed() + 10, path));
   Sleep(10);
 
   const testsupport::Picture shot = testsupport::readPng(path);
   ASSERT_FALSE(shot.empty()) << path;
   const int width = shot.width, height = shot.height;
   const std::vector<uint32_t> &pixels = shot.pixels;
-  ASSERT_EQ(width, device::screenWidth());
-  ASSERT_EQ(height, device::screenHeight());
+  ASSERT_EQ(width, device::startup::screenWidth());
+  ASSERT_EQ(height, device::startup::screenHeight());
   int mismatches = 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       if (pixels[size_t(y) * size_t(width) + size_t(x)] !=
-              device::screenPixel(x, y) &&
+              device::startup::screenPixel(x, y) &&
           ++mismatches < 5)
         ADD_FAILURE() << "pixel " << x << "," << y;
   EXPECT_EQ(mismatches, 0);
@@ -371,7 +372,8 @@ TEST_F(DeviceClockDeathTest, AFailedOutputEndsTheRunWith2) {
        "such file or directory\n"},
       {"the screenshot at the end",
        [](Options &o) { o.screenshotAtExit = "/dev/full"; },
-       [] { device::finishRun(); }, "screenshot: cannot write '/dev/full'"},
+       [] { device::startup::finishRun(); },
+       "screenshot: cannot write '/dev/full'"},
       {"the trace, closed at the bound",
        [](Options &o) {
          o.until = 200;
@@ -384,7 +386,7 @@ TEST_F(DeviceClockDeathTest, AFailedOutputEndsTheRunWith2) {
        [](Options &o) { o.tracePath = "/dev/full"; },
        [] {
          GetTickCount();
-         device::finishRun();
+         device::startup::finishRun();
        },
        "^device: trace: cannot write '/dev/full': No space left on "
        "device\n"},
@@ -404,7 +406,7 @@ TEST_F(DeviceClockDeathTest, AFailedOutputEndsTheRunWith2) {
         testing::ExitedWithCode(2), c.message);
   }
   // A screenshot asked for through the control API only reports.
-  EXPECT_FALSE(device::saveScreenshot("/nonexistent/dir/shot.png"));
+  EXPECT_FALSE(device::startup::saveScreenshot("/nonexistent/dir/shot.png"));
 }
 
 TEST_F(DeviceClockDeathTest, TheBoundSavesTheExitScreenshotAndEndsWith3) {

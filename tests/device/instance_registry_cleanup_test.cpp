@@ -20,7 +20,7 @@
 
 namespace {
 
-using device::InstanceRegistry;
+using device::instance::InstanceRegistry;
 using registry_test::GAME;
 using registry_test::InstanceRegistryTest;
 namespace fs = std::filesystem;
@@ -48,14 +48,14 @@ protected:
 // Another start holds the device (it is between its lookup and its window):
 // a running copy's lookup then clears nothing, and does not wait for it.
 TEST_F(CleanupTest, ADeadProcessesFilesGoOnlyUnderTheLock) {
-  InstanceRegistry mine(name_, base());
+  device::instance::InstanceRegistry mine(name_, base());
   mine.publish({{GAME, GAME, 1}}); // a running copy: it holds no lock
   const int dead = deadPid();
   leftBehindBy(dead);
   const int other = open(dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(other, 0);
   ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-  InstanceRegistry::Remote r;
+  device::instance::InstanceRegistry::Remote r;
   EXPECT_FALSE(mine.find(&GAME, &GAME, r));
   EXPECT_TRUE(fs::exists(entryOf(dead))) << "cleared under another's lock";
   EXPECT_TRUE(fs::exists(socketOf(dead))) << "cleared under another's lock";
@@ -69,7 +69,7 @@ TEST_F(CleanupTest, ADeadProcessesFilesGoOnlyUnderTheLock) {
 // not yet listed a window: a lookup that finds the dead one's list must not
 // take the new socket for the dead one's.
 TEST_F(CleanupTest, AReusedPidKeepsItsSocket) {
-  InstanceRegistry mine(name_, base());
+  device::instance::InstanceRegistry mine(name_, base());
   int go[2], ready[2];
   ASSERT_EQ(pipe(go), 0);
   ASSERT_EQ(pipe(ready), 0);
@@ -96,7 +96,7 @@ TEST_F(CleanupTest, AReusedPidKeepsItsSocket) {
   ASSERT_EQ(read(ready[0], &step, 1), 1);
   EXPECT_EQ(step, 1) << "the new process takes no requests";
 
-  InstanceRegistry::Remote r;
+  device::instance::InstanceRegistry::Remote r;
   EXPECT_FALSE(mine.find(&GAME, &GAME, r)) << "no window listed yet";
   EXPECT_TRUE(fs::is_socket(socketOf(int(reused))))
       << "the live socket went with the dead process's list";
@@ -115,7 +115,8 @@ TEST_F(CleanupTest, AReusedPidKeepsItsSocket) {
 
 TEST_F(CleanupTest, AnotherRegistrysFilesOutliveThisOnesEnd) {
   const int me = int(getpid());
-  auto first = std::make_unique<InstanceRegistry>(name_ + "-a", base());
+  auto first = std::make_unique<device::instance::InstanceRegistry>(
+      name_ + "-a", base());
   InstanceRegistry second(name_ + "-b", base());
   first->publish({{GAME, GAME, 1}});
   second.publish({{GAME, GAME, 2}});
@@ -132,7 +133,7 @@ TEST_F(CleanupTest, AtExitEveryOpenRegistrysFilesGo) {
   const pid_t child = fork();
   if (child == 0) {
     // Left open, as a program's are when it ends by exit().
-    static InstanceRegistry *open[2];
+    static device::instance::InstanceRegistry *open[2];
     open[0] = new InstanceRegistry(name_ + "-a", base());
     open[1] = new InstanceRegistry(name_ + "-b", base());
     open[0]->publish({{GAME, GAME, 1}});
@@ -155,7 +156,7 @@ TEST_F(CleanupTest, AtExitEveryOpenRegistrysFilesGo) {
 // A forked copy of a process that ends by exit() leaves the files of the
 // registry it inherited: they are its parent's.
 TEST_F(CleanupTest, AForkedCopyLeavesItsParentsFiles) {
-  InstanceRegistry parents(name_, base());
+  device::instance::InstanceRegistry parents(name_, base());
   parents.publish({{GAME, GAME, 1}});
   const pid_t child = fork();
   if (child == 0)
@@ -190,7 +191,7 @@ std::string form(std::string pattern, const std::string &value) {
 
 TEST_P(EntryFieldTest, IsTakenOnlyWhenEveryFieldReads) {
   const FieldCase &c = GetParam();
-  InstanceRegistry mine(name_, base());
+  device::instance::InstanceRegistry mine(name_, base());
   mine.publish({{GAME, GAME, 7}});
   std::string head;
   {
@@ -205,7 +206,7 @@ TEST_P(EntryFieldTest, IsTakenOnlyWhenEveryFieldReads) {
                 c.handle + "\n");
   const int status = inChild([&] {
     InstanceRegistry theirs(name_, base());
-    InstanceRegistry::Remote r;
+    device::instance::InstanceRegistry::Remote r;
     if (!theirs.find(&GAME, &GAME, r))
       return 0;
     return r.handle == 7 ? 1 : 2;

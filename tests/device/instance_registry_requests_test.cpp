@@ -24,8 +24,8 @@
 
 namespace {
 
-using device::InstanceRegistry;
-using device::RequestInbox;
+using device::instance::InstanceRegistry;
+using device::instance::RequestInbox;
 using registry_test::GAME;
 using registry_test::InstanceRegistryTest;
 
@@ -80,7 +80,7 @@ class RequestsTest : public InstanceRegistryTest {
 protected:
   void SetUp() override {
     InstanceRegistryTest::SetUp();
-    mine_ = std::make_unique<InstanceRegistry>(name_, base());
+    mine_ = std::make_unique<device::instance::InstanceRegistry>(name_, base());
     ASSERT_TRUE(mine_->takesRequests());
     mine_->publish({{GAME, GAME, WINDOW}});
   }
@@ -105,8 +105,8 @@ protected:
   // copy to come forward as a second start does.
   int anotherStartAsks(bool withOwned) const {
     return inChild([&] {
-      InstanceRegistry theirs(name_, base());
-      InstanceRegistry::Remote r;
+      device::instance::InstanceRegistry theirs(name_, base());
+      device::instance::InstanceRegistry::Remote r;
       if (!theirs.find(&GAME, &GAME, r))
         return 1;
       return theirs.raise(r, withOwned) ? 0 : 2;
@@ -125,7 +125,7 @@ protected:
     return true;
   }
 
-  std::unique_ptr<InstanceRegistry> mine_;
+  std::unique_ptr<device::instance::InstanceRegistry> mine_;
 };
 
 TEST_F(RequestsTest, ASilentClientHoldsUpNobodyAndLosesNothing) {
@@ -135,7 +135,8 @@ TEST_F(RequestsTest, ASilentClientHoldsUpNobodyAndLosesNothing) {
   EXPECT_EQ(look(), (Served{{WINDOW, true}}))
       << "the request that came after the silent client";
   EXPECT_FALSE(silent.dropped()) << "a client that is slow is not dropped";
-  ASSERT_TRUE(silent.send(RequestInbox::line({WINDOW, false})));
+  ASSERT_TRUE(
+      silent.send(device::instance::RequestInbox::line({WINDOW, false})));
   EXPECT_EQ(look(), (Served{{WINDOW, false}}));
   EXPECT_EQ(look(), Served{}) << "each request is served once";
 }
@@ -154,7 +155,7 @@ TEST_F(RequestsTest, HalfARequestIsKeptUntilTheRestComes) {
 // request is still served.
 TEST_F(RequestsTest, TheConnectionsKeptAreBoundedInNumber) {
   std::vector<std::unique_ptr<Peer>> silent;
-  for (size_t i = 0; i <= RequestInbox::MAX_WAITING; ++i) {
+  for (size_t i = 0; i <= device::instance::RequestInbox::MAX_WAITING; ++i) {
     silent.push_back(std::make_unique<Peer>(socketPath()));
     ASSERT_TRUE(silent.back()->connected()) << i;
   }
@@ -216,7 +217,9 @@ const LineCase LINE_CASES[] = {
     {"NoNewline", "raise 4660 1", false},
     // Whole and well formed, but longer than a request of ours can be.
     {"TooLong",
-     "raise " + std::string(RequestInbox::MAX_LINE, '0') + "4660 1\n", false},
+     "raise " + std::string(device::instance::RequestInbox::MAX_LINE, '0') +
+         "4660 1\n",
+     false},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, RequestLineTest,
                          ::testing::ValuesIn(LINE_CASES),

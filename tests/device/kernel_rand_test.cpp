@@ -74,12 +74,12 @@ TEST(KernelRand, SeedAndNumbersAreTraced) {
   std::string path = ::testing::TempDir() + "kernel_rand_trace.txt";
   device::Options options;
   options.tracePath = path;
-  device::start(options);
+  device::startup::start(options);
   srand(1);
   int first = rand();
   WCHAR text[32];
   wsprintfW(text, L"Score: %d", first);
-  device::stop();
+  device::startup::stop();
 
   std::ifstream in(path);
   std::vector<std::string> lines;

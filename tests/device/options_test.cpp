@@ -33,8 +33,8 @@ Parsed parse(std::vector<std::string> args, Options start = Options{}) {
   for (const std::string &a : args)
     argv.push_back(a.c_str());
   Parsed p{false, false, start, {}};
-  p.ok = device::parseOptions(int(argv.size()), argv.data(), p.options, p.error,
-                              p.help);
+  p.ok = device::startup::parseOptions(int(argv.size()), argv.data(), p.options,
+                                       p.error, p.help);
   return p;
 }
 
@@ -151,19 +151,20 @@ TEST(OptionsTest, HelpWinsOverEverythingElse) {
   Parsed p = parse({"--zoom", "99", "--help"});
   EXPECT_TRUE(p.ok);
   EXPECT_TRUE(p.help);
-  EXPECT_EQ(device::helpText("quarnel").rfind("Usage: quarnel", 0), 0u);
+  EXPECT_EQ(device::startup::helpText("quarnel").rfind("Usage: quarnel", 0),
+            0u);
 }
 
 // The help describes each option the parser takes, on a line of its own,
 // and no other: it cannot fall behind the options table.
 TEST(OptionsTest, HelpDescribesExactlyTheOptionsTheParserTakes) {
   std::set<std::string> described;
-  std::istringstream lines(device::helpText("quarnel"));
+  std::istringstream lines(device::startup::helpText("quarnel"));
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("  --", 0) == 0)
       described.insert(line.substr(2, line.find(' ', 2) - 2));
   std::set<std::string> known;
-  for (std::string_view name : device::optionNames())
+  for (std::string_view name : device::startup::optionNames())
     known.insert(std::string(name));
   EXPECT_EQ(described, known);
 }
@@ -171,7 +172,7 @@ TEST(OptionsTest, HelpDescribesExactlyTheOptionsTheParserTakes) {
 // Each option's text in --help: in its column, no line past 72 columns, and
 // the whole of the table's text, in order.
 TEST(OptionsTest, HelpLinesKeepTheirColumnAndWidth) {
-  std::istringstream lines(device::optionsHelp());
+  std::istringstream lines(device::startup::optionsHelp());
   std::string words;
   for (std::string line; std::getline(lines, line);) {
     EXPECT_LE(line.size(), 72u) << line;
@@ -185,7 +186,8 @@ TEST(OptionsTest, HelpLinesKeepTheirColumnAndWidth) {
     words += (words.empty() ? "" : " ") + line.substr(24);
   }
   std::string expected;
-  for (const device::OptionInfo &option : device::optionTable())
+  for (const device::startup::OptionInfo &option :
+       device::startup::optionTable())
     expected += (expected.empty() ? "" : " ") + option.help;
   EXPECT_EQ(words, expected);
 }
@@ -193,8 +195,9 @@ TEST(OptionsTest, HelpLinesKeepTheirColumnAndWidth) {
 // The manual pages' option list: a tagged paragraph for each option of the
 // table, and no hyphen that roff would take for a break or a minus.
 TEST(OptionsTest, ManualListsEveryOptionWithItsHyphensEscaped) {
-  std::string manual = device::optionsManual();
-  for (const device::OptionInfo &option : device::optionTable()) {
+  std::string manual = device::startup::optionsManual();
+  for (const device::startup::OptionInfo &option :
+       device::startup::optionTable()) {
     std::string name;
     for (char c : option.name)
       name += c == '-' ? std::string("\\-") : std::string(1, c);
@@ -273,7 +276,7 @@ TEST(OptionsTest, BadCommandLinesNameTheOption) {
       // Values are quoted as they came, escaped and cut.
       {{"--zoom", "\x1b[2J"}, "--zoom: '\\x1b[2J' is not a zoom"},
       {{"--screen", std::string(5000, '1')},
-       "--screen: '" + std::string(device::QUOTE_LIMIT, '1') +
+       "--screen: '" + std::string(device::base::QUOTE_LIMIT, '1') +
            "...' (5000 bytes) is not"},
       {{"--bogus\n--x"}, "unknown option '--bogus\\n--x'"},
   };

@@ -147,7 +147,7 @@ TEST(OutputFileTest, AFailedWriteLeavesWhatStoodAtThePathAsItWas) {
       std::unique_ptr<FullDisk> full;
       if (c.fullDisk)
         full = std::make_unique<FullDisk>(1000);
-      written = device::writeOutputFile(path, NEW_BYTES, error);
+      written = device::base::writeOutputFile(path, NEW_BYTES, error);
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(error, "cannot write '" + path + "': " + c.reason);
@@ -201,7 +201,7 @@ TEST(OutputFileTest, AGoodWriteReplacesARegularFileWholeAndKeepsLinks) {
     std::set<std::string> names = namesIn(folder.path());
     names.insert("new.png"); // the only name a write may add
     std::string error;
-    ASSERT_TRUE(device::writeOutputFile(path, NEW_BYTES, error)) << error;
+    ASSERT_TRUE(device::base::writeOutputFile(path, NEW_BYTES, error)) << error;
     PathState written = stateOf(holder);
     EXPECT_TRUE(S_ISREG(written.mode));
     EXPECT_EQ(written.mode & 0777, c.mode);
@@ -224,7 +224,8 @@ TEST(OutputFileTest, ADeviceNodeIsWrittenInPlaceAndStaysANode) {
   std::string error;
   PathState null = stateOf("/dev/null");
   ASSERT_TRUE(S_ISCHR(null.mode));
-  EXPECT_TRUE(device::writeOutputFile("/dev/null", NEW_BYTES, error)) << error;
+  EXPECT_TRUE(device::base::writeOutputFile("/dev/null", NEW_BYTES, error))
+      << error;
   EXPECT_EQ(stateOf("/dev/null"), null);
 }
 
@@ -249,7 +250,7 @@ TEST(OutputFileTest, AFifoWithAReaderGetsEveryByteAndStaysAFifo) {
       received.append(buffer, size_t(n));
   });
   std::string error;
-  bool written = device::writeOutputFile(fifo, NEW_BYTES, error);
+  bool written = device::base::writeOutputFile(fifo, NEW_BYTES, error);
   close(keeper);
   drain.join();
   close(reader);
@@ -301,7 +302,7 @@ TEST(OutputFileTest, ReadOnlyFoldersAndFilesAreRefusedAndKept) {
     std::string error;
     int status = testsupport::runUnprivileged(
         [&](std::string &report) {
-          return device::writeOutputFile(path, NEW_BYTES, report) ? 0 : 1;
+          return device::base::writeOutputFile(path, NEW_BYTES, report) ? 0 : 1;
         },
         error);
     if (status < 0)
@@ -327,7 +328,7 @@ TEST(OutputFileDeathTest, AReaderThatLeavesIsAFailedWriteNotAnEndedProcess) {
         bool written;
         {
           testsupport::ReaderThatLeaves reader(fifo);
-          written = device::writeOutputFile(fifo, NEW_BYTES, error);
+          written = device::base::writeOutputFile(fifo, NEW_BYTES, error);
         }
         std::fprintf(stderr, "[%s]\n", error.c_str());
         std::exit(written ? 1 : 7);

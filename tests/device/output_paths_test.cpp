@@ -92,7 +92,8 @@ TEST(OutputPathTest, TakesAnOutputWhereTheWriterCanAndTouchesNothing) {
     const std::set<std::string> names = testsupport::namesIn(folder.path());
     const int64_t folderTime = testsupport::modifiedAt(folder.path());
     std::string error;
-    const bool takes = device::checkOutputPath(path, c.replacedWhole, error);
+    const bool takes =
+        device::base::checkOutputPath(path, c.replacedWhole, error);
     EXPECT_EQ(takes, c.reason == nullptr) << error;
     if (c.reason) {
       EXPECT_EQ(error, "cannot write '" + path + "': " + c.reason);
@@ -129,7 +130,7 @@ TEST(OutputPathTest, APathThisUserMayNotWriteIsRefused) {
         };
         for (const auto &c : cases) {
           std::string error;
-          if (device::checkOutputPath(c.path, c.replacedWhole, error) !=
+          if (device::base::checkOutputPath(c.path, c.replacedWhole, error) !=
               c.takes)
             out += c.path + (c.replacedWhole ? " whole" : " in place") + ": " +
                    (error.empty() ? "taken" : error) + "\n";
@@ -168,13 +169,13 @@ TEST(OutputPathTest, OneFileHasOneIdentityHoweverItIsSpelt) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.a + " and " + c.b);
-    device::FileIdentity a, b;
-    ASSERT_TRUE(device::identifyFile(c.a, a));
-    ASSERT_TRUE(device::identifyFile(c.b, b));
+    device::base::FileIdentity a, b;
+    ASSERT_TRUE(device::base::identifyFile(c.a, a));
+    ASSERT_TRUE(device::base::identifyFile(c.b, b));
     EXPECT_EQ(a == b, c.same);
   }
-  device::FileIdentity none;
-  EXPECT_FALSE(device::identifyFile(f / "missing/x", none));
+  device::base::FileIdentity none;
+  EXPECT_FALSE(device::base::identifyFile(f / "missing/x", none));
 }
 
 } // namespace

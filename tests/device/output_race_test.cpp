@@ -107,7 +107,8 @@ TEST(OutputRaceTest, AFileThatAppearsBeforeTheOutputIsPutInPlaceIsKept) {
   const std::string path = folder / "new.png";
   TracedRun run = runStoppedAtPlacing(
       [&](std::string &report) {
-        return device::writeOutputFile(path, std::string(5000, 'x'), report)
+        return device::base::writeOutputFile(path, std::string(5000, 'x'),
+                                             report)
                    ? 0
                    : 1;
       },
@@ -131,7 +132,8 @@ TEST(OutputRaceTest, TheScreenshotKeyTakesTheNextNameWhenItsFirstIsTaken) {
   TracedRun run = runStoppedAtPlacing(
       [&](std::string &report) {
         std::string error;
-        report = device::saveNewPng(screen, folder.path(), "shot", error);
+        report =
+            device::files::saveNewPng(screen, folder.path(), "shot", error);
         return report.empty() ? 1 : 0;
       },
       [&] { writeWhole(folder / "shot.png", THEIRS); });

@@ -34,7 +34,7 @@ struct Step {
 // Opens, writes `lines` lines, closes; stops at the first failure.
 Step writeLines(const std::string &path, int lines) {
   Step s;
-  device::OutputStream out;
+  device::base::OutputStream out;
   if (!(s.opened = out.open(path, s.error)))
     return s;
   for (; s.linesWritten < lines; ++s.linesWritten)
@@ -120,7 +120,7 @@ TEST(OutputStreamTest, AHeldStreamTouchesItsFileOnlyOnceOpened) {
     const testsupport::PathState before = stateOf(path);
     const int64_t modified = testsupport::modifiedAt(path);
 
-    device::OutputStream out;
+    device::base::OutputStream out;
     out.hold(path);
     std::string error, expected;
     for (int i = 0; i < 1000; ++i) {

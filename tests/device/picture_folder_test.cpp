@@ -32,7 +32,7 @@ void PrintTo(const DirsCase &c, std::ostream *out) { *out << c.name; }
 class PicturesDir : public ::testing::TestWithParam<DirsCase> {};
 
 TEST_P(PicturesDir, IsReadFromTheUserDirsFile) {
-  EXPECT_EQ(device::picturesDirIn(GetParam().text, "/home/ann"),
+  EXPECT_EQ(device::files::picturesDirIn(GetParam().text, "/home/ann"),
             GetParam().expected);
 }
 
@@ -79,8 +79,8 @@ TEST(PicturesFolder, WhatIsNoRegularDirsFileIsPassedOverAtOnce) {
     testsupport::ScopedEnv homeVar("HOME", home.path().c_str());
     testsupport::ScopedEnv config("XDG_CONFIG_HOME",
                                   (home / ".config").c_str());
-    std::future<std::string> folder =
-        std::async(std::launch::async, [] { return device::picturesFolder(); });
+    std::future<std::string> folder = std::async(
+        std::launch::async, [] { return device::files::picturesFolder(); });
     // A guard, not a pace: it lets a reader that waits on the FIFO go (a
     // writer that comes and goes) so that the failure is reported.
     if (folder.wait_for(std::chrono::seconds(60)) !=
@@ -109,9 +109,11 @@ TEST(SaveNewPng, NeverReplacesWhatStandsInTheFolder) {
   device::Surface screen(4, 3, device::PixelFormat::Xrgb32);
   screen.setPixel(1, 2, 0x123456);
   std::string error;
-  const std::string first = device::saveNewPng(screen, folder, "shot", error);
+  const std::string first =
+      device::files::saveNewPng(screen, folder, "shot", error);
   EXPECT_EQ(first, folder + "/shot-3.png") << error;
-  const std::string second = device::saveNewPng(screen, folder, "shot", error);
+  const std::string second =
+      device::files::saveNewPng(screen, folder, "shot", error);
   EXPECT_EQ(second, folder + "/shot-4.png") << error;
 
   EXPECT_EQ(contents(folder + "/shot.png"), "keep");
@@ -132,8 +134,9 @@ TEST(SaveNewPng, NeverReplacesWhatStandsInTheFolder) {
 TEST(SaveNewPng, SaysWhyWhenTheFolderCannotTakeIt) {
   device::Surface screen(4, 3, device::PixelFormat::Xrgb32);
   std::string error;
-  EXPECT_EQ(device::saveNewPng(screen, "/nonexistent-folder", "shot", error),
-            "");
+  EXPECT_EQ(
+      device::files::saveNewPng(screen, "/nonexistent-folder", "shot", error),
+      "");
   EXPECT_FALSE(error.empty());
 }
 

@@ -55,9 +55,9 @@ TEST(PollPointTest, AnEventArrivesAtThePollPointItNames) {
     script += std::string(a.scripted) + "\n";
   device::Options o;
   std::string error;
-  ASSERT_TRUE(device::parseScript(script, o.script, error)) << error;
+  ASSERT_TRUE(device::files::parseScript(script, o.script, error)) << error;
   o.recordPath = testing::TempDir() + "poll_point_test.rec";
-  device::start(o);
+  device::startup::start(o);
   std::vector<int> arrivedAt;
   size_t seen = 0;
   for (int i = 0; i < int(std::size(sleeps)); ++i) {
@@ -66,8 +66,8 @@ TEST(PollPointTest, AnEventArrivesAtThePollPointItNames) {
     for (size_t n = events(o.recordPath).size(); seen < n; ++seen)
       arrivedAt.push_back(i);
   }
-  device::finishRun();
-  device::stop();
+  device::startup::finishRun();
+  device::startup::stop();
   std::vector<std::string> recorded = events(o.recordPath);
   ASSERT_EQ(recorded.size(), std::size(arrivals));
   ASSERT_EQ(arrivedAt.size(), std::size(arrivals));
@@ -82,9 +82,10 @@ TEST(PollPointTest, AnEventArrivesAtThePollPointItNames) {
 TEST(PollPointTest, AModalWaitCountsItsPollPoints) {
   device::Options o;
   std::string error;
-  ASSERT_TRUE(device::parseScript("500.2 down UP\n", o.script, error)) << error;
+  ASSERT_TRUE(device::files::parseScript("500.2 down UP\n", o.script, error))
+      << error;
   o.recordPath = testing::TempDir() + "poll_point_wait_test.rec";
-  device::start(o);
+  device::startup::start(o);
   WNDCLASSW wc{};
   wc.lpfnWndProc = DefWindowProcW;
   wc.lpszClassName = L"PollPointWindow";
@@ -96,9 +97,9 @@ TEST(PollPointTest, AModalWaitCountsItsPollPoints) {
   while (GetMessageW(&m, nullptr, 0, 0) && m.message != WM_KEYDOWN)
     DispatchMessageW(&m);
   EXPECT_EQ(m.message, UINT(WM_KEYDOWN));
-  EXPECT_EQ(device::elapsed(), 500u);
-  device::finishRun();
-  device::stop();
+  EXPECT_EQ(device::startup::elapsed(), 500u);
+  device::startup::finishRun();
+  device::startup::stop();
   EXPECT_EQ(events(o.recordPath), (std::vector<std::string>{"500.2 down UP"}));
 }
 

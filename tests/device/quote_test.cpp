@@ -40,17 +40,17 @@ TEST(QuoteTest, PrintableTextStaysAndEverythingElseIsEscaped) {
       {"bom\xef\xbb\xbf", "bom\\xef\\xbb\\xbf"},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(device::quoted(c.field), "'" + c.shown + "'") << c.shown;
-    EXPECT_EQ(device::escaped(c.field), c.shown);
+    EXPECT_EQ(device::base::quoted(c.field), "'" + c.shown + "'") << c.shown;
+    EXPECT_EQ(device::base::escaped(c.field), c.shown);
   }
 }
 
 TEST(QuoteTest, OnlyInsideQuotesIsAQuoteEscaped) {
   // Outside quotes an apostrophe ends nothing: a library's text such as
   // "can't open 'x'" reads as it was written.
-  EXPECT_EQ(device::escaped("can't open 'x'\x1b"), "can't open 'x'\\x1b");
-  EXPECT_EQ(device::escaped("it's"), "it's");
-  EXPECT_EQ(device::quoted("it's"), "'it\\'s'");
+  EXPECT_EQ(device::base::escaped("can't open 'x'\x1b"), "can't open 'x'\\x1b");
+  EXPECT_EQ(device::base::escaped("it's"), "it's");
+  EXPECT_EQ(device::base::quoted("it's"), "'it\\'s'");
 }
 
 TEST(QuoteTest, AnyPathIsShownWholeAndOnlyAnAbsurdFieldIsCut) {
@@ -60,35 +60,38 @@ TEST(QuoteTest, AnyPathIsShownWholeAndOnlyAnAbsurdFieldIsCut) {
     path += "/" + std::string(255, 'd');
   path += "/" + std::string(PATH_MAX - path.size() - 1, 'f');
   ASSERT_EQ(path.size(), size_t(PATH_MAX));
-  EXPECT_EQ(device::quoted(path), "'" + path + "'");
-  EXPECT_EQ(device::escaped(path), path);
+  EXPECT_EQ(device::base::quoted(path), "'" + path + "'");
+  EXPECT_EQ(device::base::escaped(path), path);
 
-  const std::string limit(device::QUOTE_LIMIT, 'd');
-  EXPECT_EQ(device::quoted(limit + "e"),
+  const std::string limit(device::base::QUOTE_LIMIT, 'd');
+  EXPECT_EQ(device::base::quoted(limit + "e"),
             "'" + limit + "...' (" + std::to_string(PATH_MAX + 1) + " bytes)");
   const std::string huge(10 << 20, 'z');
-  EXPECT_EQ(device::quoted(huge), "'" + std::string(device::QUOTE_LIMIT, 'z') +
-                                      "...' (10485760 bytes)");
-  EXPECT_EQ(device::escaped(huge),
-            std::string(device::QUOTE_LIMIT, 'z') + "... (10485760 bytes)");
+  EXPECT_EQ(device::base::quoted(huge),
+            "'" + std::string(device::base::QUOTE_LIMIT, 'z') +
+                "...' (10485760 bytes)");
+  EXPECT_EQ(device::base::escaped(huge),
+            std::string(device::base::QUOTE_LIMIT, 'z') +
+                "... (10485760 bytes)");
   // Escapes show each byte of the field: the line stays bounded by it.
   const std::string controls(10000, '\x01');
   std::string expected;
-  for (size_t i = 0; i < device::QUOTE_LIMIT; ++i)
+  for (size_t i = 0; i < device::base::QUOTE_LIMIT; ++i)
     expected += "\\x01";
-  EXPECT_EQ(device::quoted(controls), "'" + expected + "...' (10000 bytes)");
+  EXPECT_EQ(device::base::quoted(controls),
+            "'" + expected + "...' (10000 bytes)");
   // A character is never cut in the middle: one that would end past the
   // limit is left out whole.
   const std::string accents = "a" + [] {
     std::string s;
-    for (size_t i = 0; i < device::QUOTE_LIMIT; ++i)
+    for (size_t i = 0; i < device::base::QUOTE_LIMIT; ++i)
       s += "\xc3\xa9";
     return s;
   }();
   std::string kept = "a";
-  for (size_t i = 0; i < (device::QUOTE_LIMIT - 1) / 2; ++i)
+  for (size_t i = 0; i < (device::base::QUOTE_LIMIT - 1) / 2; ++i)
     kept += "\xc3\xa9";
-  EXPECT_EQ(device::quoted(accents),
+  EXPECT_EQ(device::base::quoted(accents),
             "'" + kept + "...' (" + std::to_string(accents.size()) + " bytes)");
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 using device::Options;
-using device::RecordingHeader;
+using device::files::RecordingHeader;
 
 std::string writeFile(const std::string &name, const std::string &text) {
   std::string path = testing::TempDir() + name;
@@ -35,13 +35,14 @@ Parsed parse(const std::string &program, std::vector<std::string> args) {
     argv.push_back(a.c_str());
   Parsed p{false, Options{}, {}};
   bool help = false;
-  p.ok = device::parseOptions(int(argv.size()), argv.data(), p.options, p.error,
-                              help);
+  p.ok = device::startup::parseOptions(int(argv.size()), argv.data(), p.options,
+                                       p.error, help);
   return p;
 }
 
-RecordingHeader header(const char *program, int w, int h, uint32_t uptime,
-                       int scale, std::optional<uint32_t> until = {}) {
+device::files::RecordingHeader header(const char *program, int w, int h,
+                                      uint32_t uptime, int scale,
+                                      std::optional<uint32_t> until = {}) {
   RecordingHeader r;
   r.program = program;
   r.screenWidth = w;
@@ -65,7 +66,8 @@ struct Case {
 
 const std::string EVENTS = "300 down RETURN\n300 up RETURN\n700000 close\n";
 const std::string VGA =
-    recordingHeaderText(header("quarnel", 480, 640, 5000, 2)) + EVENTS;
+    device::files::recordingHeaderText(header("quarnel", 480, 640, 5000, 2)) +
+    EVENTS;
 
 TEST(RecordingOptionsTest, TheHeaderShapesTheRunUnlessTheCommandLineDoes) {
   const Case cases[] = {
@@ -95,7 +97,9 @@ TEST(RecordingOptionsTest, TheHeaderShapesTheRunUnlessTheCommandLineDoes) {
        5000,
        1300000},
       {"RecordedUntilApplies",
-       recordingHeaderText(header("quarnel", 240, 320, 1, 1, 4000)) + EVENTS,
+       device::files::recordingHeaderText(
+           header("quarnel", 240, 320, 1, 1, 4000)) +
+           EVENTS,
        {},
        nullptr,
        240,
@@ -176,8 +180,9 @@ TEST(RecordingOptionsTest, TheHeaderShapesTheRunUnlessTheCommandLineDoes) {
 // command line, the recording's header, or the headless default counted
 // from the recording's last event.
 TEST(RecordingOptionsTest, AScreenshotPastTheBoundSaysWhereTheBoundCameFrom) {
-  const std::string recordedUntil =
-      recordingHeaderText(header("quarnel", 240, 320, 1, 1, 4000)) + EVENTS;
+  const std::string recordedUntil = device::files::recordingHeaderText(header(
+                                        "quarnel", 240, 320, 1, 1, 4000)) +
+                                    EVENTS;
   const std::string noUntil =
       recordingHeaderText(header("quarnel", 240, 320, 1, 1)) + EVENTS;
   const struct {
@@ -218,7 +223,7 @@ TEST(RecordingOptionsTest, AScreenshotPastTheBoundSaysWhereTheBoundCameFrom) {
 TEST(RecordingOptionsTest, TheHeaderIsOnlyCommentsToAScriptReader) {
   std::vector<device::ScriptEvent> events;
   std::string error;
-  ASSERT_TRUE(device::parseScript(VGA, events, error)) << error;
+  ASSERT_TRUE(device::files::parseScript(VGA, events, error)) << error;
   EXPECT_EQ(events.size(), 3u);
 }
 
@@ -236,12 +241,14 @@ TEST(RecordingOptionsTest, AHeaderReadAndWrittenBackReadsTheSame) {
               "4294967295\n# a note of the user's\n",
   };
   for (const std::string &text : headers) {
-    std::optional<RecordingHeader> first, again;
+    std::optional<device::files::RecordingHeader> first, again;
     std::string error;
-    ASSERT_TRUE(device::parseRecordingHeader(text, first, error) && first)
+    ASSERT_TRUE(device::files::parseRecordingHeader(text, first, error) &&
+                first)
         << text << error;
-    const std::string written = recordingHeaderText(*first);
-    ASSERT_TRUE(device::parseRecordingHeader(written, again, error) && again)
+    const std::string written = device::files::recordingHeaderText(*first);
+    ASSERT_TRUE(device::files::parseRecordingHeader(written, again, error) &&
+                again)
         << written << error;
     EXPECT_EQ(again->format, first->format) << written;
     EXPECT_EQ(again->program, first->program) << written;

@@ -17,9 +17,9 @@
 namespace res_test {
 namespace {
 
-using device::readResImage;
-using device::ResEntry;
-using device::ResImage;
+using device::res::readResImage;
+using device::res::ResEntry;
+using device::res::ResImage;
 
 // A copy in a heap block of exactly its size.
 class ExactCopy {
@@ -37,7 +37,7 @@ private:
   std::unique_ptr<uint8_t[]> data_;
 };
 
-std::string describe(const device::ResId &id) {
+std::string describe(const device::res::ResId &id) {
   if (!id.isName())
     return "#" + std::to_string(id.ordinal);
   std::string s;
@@ -46,16 +46,16 @@ std::string describe(const device::ResId &id) {
   return s;
 }
 
-std::string describe(const ResEntry &e) {
+std::string describe(const device::res::ResEntry &e) {
   std::ostringstream out;
   out << describe(e.type) << ':' << describe(e.name) << ':' << std::hex
       << e.language << std::dec << ':' << e.size;
   return out.str();
 }
 
-std::vector<std::string> describe(const ResImage &image) {
+std::vector<std::string> describe(const device::res::ResImage &image) {
   std::vector<std::string> out;
-  for (const ResEntry &e : image.entries)
+  for (const device::res::ResEntry &e : image.entries)
     out.push_back(describe(e));
   return out;
 }
@@ -64,10 +64,11 @@ std::vector<std::string> describe(const ResImage &image) {
 struct Span {
   size_t header, end;
 };
-std::vector<Span> spansOf(const ResImage &image, const uint8_t *base) {
+std::vector<Span> spansOf(const device::res::ResImage &image,
+                          const uint8_t *base) {
   std::vector<Span> out;
   size_t previousEnd = 32; // the empty entry
-  for (const ResEntry &e : image.entries) {
+  for (const device::res::ResEntry &e : image.entries) {
     size_t end = size_t(e.data - base) + e.size;
     out.push_back({(previousEnd + 3) & ~size_t{3}, end});
     previousEnd = end;
@@ -85,7 +86,7 @@ protected:
 };
 
 TEST_F(ResFileTest, ReadsEveryEntryOfTheCompiledResources) {
-  ResImage r = readResImage(image.data(), image.size());
+  device::res::ResImage r = readResImage(image.data(), image.size());
   EXPECT_TRUE(r.complete);
   // The resource compiler writes the string tables last, by language in
   // the order of the script (German first), and upper-cases names.
@@ -102,7 +103,7 @@ TEST_F(ResFileTest, ReadsEveryEntryOfTheCompiledResources) {
       "#6:#1:409:52",    "#6:#2:409:50",    "#6:#7:409:50",
   };
   EXPECT_EQ(describe(r), expected);
-  for (const ResEntry &e : r.entries) {
+  for (const device::res::ResEntry &e : r.entries) {
     EXPECT_GE(e.data, image.data() + 32);
     EXPECT_LE(e.data + e.size, image.data() + image.size());
   }
@@ -115,9 +116,9 @@ TEST_F(ResFileTest, EmbeddedImageIsTheCompiledFile) {
 }
 
 TEST(ResFile, NullOrEmptyImagesHoldNothing) {
-  EXPECT_TRUE(readResImage(nullptr, 100).entries.empty());
+  EXPECT_TRUE(device::res::readResImage(nullptr, 100).entries.empty());
   uint8_t byte = 0;
-  ResImage empty = readResImage(&byte, 0);
+  device::res::ResImage empty = readResImage(&byte, 0);
   EXPECT_TRUE(empty.entries.empty());
   EXPECT_TRUE(empty.complete);
   Bytes onlyFirst = ResWriter().bytes;
@@ -132,7 +133,7 @@ TEST(ResFile, ReadsNamesOrdinalsLanguagesAndUnpaddedEnd) {
   w.add(10, 7, 0x409, {4, 5, 6, 7, 8});
   // The last entry's padding may be missing.
   w.bytes.resize(w.bytes.size() - 3);
-  ResImage r = readResImage(w.bytes.data(), w.bytes.size());
+  device::res::ResImage r = readResImage(w.bytes.data(), w.bytes.size());
   EXPECT_TRUE(r.complete);
   ASSERT_EQ(r.entries.size(), 2u);
   EXPECT_EQ(r.entries[0].type.name, u"CEUX");
@@ -172,7 +173,7 @@ TEST_P(BrokenEntry, KeepsTheEntriesBeforeIt) {
   GetParam().breakIt(entry);
   w.raw(entry);
   ExactCopy copy(w.bytes.data(), w.bytes.size());
-  ResImage r = readResImage(copy.data(), copy.size());
+  device::res::ResImage r = readResImage(copy.data(), copy.size());
   ASSERT_EQ(r.entries.size(), 2u);
   EXPECT_EQ(r.entries[0].name.ordinal, 1);
   EXPECT_EQ(r.entries[1].name.ordinal, 2);
@@ -227,18 +228,18 @@ TEST(ResFile, ABrokenFirstEntryGivesNothing) {
   ResWriter w;
   w.bytes = e;
   w.add(10, 2, 0x409, {1});
-  ResImage r = readResImage(w.bytes.data(), w.bytes.size());
+  device::res::ResImage r = readResImage(w.bytes.data(), w.bytes.size());
   EXPECT_TRUE(r.entries.empty());
   EXPECT_FALSE(r.complete);
   EXPECT_EQ(r.badOffset, 0u);
 }
 
 TEST_F(ResFileTest, TruncatedCopiesKeepTheEntriesThatFit) {
-  const ResImage full = readResImage(image.data(), image.size());
+  const device::res::ResImage full = readResImage(image.data(), image.size());
   const std::vector<Span> spans = spansOf(full, image.data());
   for (size_t length = 0; length <= image.size(); ++length) {
     ExactCopy copy(image.data(), length);
-    ResImage r = readResImage(copy.data(), copy.size());
+    device::res::ResImage r = readResImage(copy.data(), copy.size());
     size_t fits = 0;
     while (fits < spans.size() && spans[fits].end <= length)
       ++fits;
@@ -260,9 +261,9 @@ TEST_F(ResFileTest, TruncatedCopiesKeepTheEntriesThatFit) {
 // entry's data (where the DIB and icon directory headers lie).
 class Flipper {
 public:
-  Flipper(const ResImage &full, const uint8_t *base, size_t size)
+  Flipper(const device::res::ResImage &full, const uint8_t *base, size_t size)
       : spans_(spansOf(full, base)), size_(size) {
-    for (const ResEntry &e : full.entries)
+    for (const device::res::ResEntry &e : full.entries)
       dataStarts_.push_back(size_t(e.data - base));
   }
   // Returns the lowest offset changed.
@@ -296,15 +297,15 @@ private:
 };
 
 TEST_F(ResFileTest, BitFlippedCopiesNeverReadOutsideAndKeepWhatCameBefore) {
-  const ResImage full = readResImage(image.data(), image.size());
+  const device::res::ResImage full = readResImage(image.data(), image.size());
   const std::vector<Span> spans = spansOf(full, image.data());
   Flipper flipper(full, image.data(), image.size());
   for (int trial = 0; trial < 4000; ++trial) {
     Bytes flipped = image;
     size_t lowest = flipper.flip(flipped);
     ExactCopy copy(flipped.data(), flipped.size());
-    ResImage r = readResImage(copy.data(), copy.size());
-    for (const ResEntry &e : r.entries) {
+    device::res::ResImage r = readResImage(copy.data(), copy.size());
+    for (const device::res::ResEntry &e : r.entries) {
       ASSERT_GE(e.data, copy.data());
       ASSERT_LE(e.data + e.size, copy.data() + copy.size());
     }
@@ -320,15 +321,15 @@ TEST_F(ResFileTest, BitFlippedCopiesNeverReadOutsideAndKeepWhatCameBefore) {
 // The whole way through the API, on broken copies: finding, strings,
 // bitmaps and icons never read outside the image and never crash.
 TEST_F(ResFileTest, TheApiSurvivesBitFlippedModules) {
-  device::start(device::Options{});
-  const ResImage full = readResImage(image.data(), image.size());
+  device::startup::start(device::Options{});
+  const device::res::ResImage full = readResImage(image.data(), image.size());
   Flipper flipper(full, image.data(), image.size());
   const std::vector<int> before = liveCounts();
   for (int trial = 0; trial < 600; ++trial) {
     Bytes flipped = image;
     flipper.flip(flipped);
     ExactCopy copy(flipped.data(), flipped.size());
-    HINSTANCE m = device::addModule(copy.data(), copy.size(), false);
+    HINSTANCE m = device::startup::addModule(copy.data(), copy.size(), false);
     ASSERT_NE(m, nullptr);
     for (UINT id : {1u, 2u, 17u, 103u}) {
       WCHAR text[32];
@@ -343,7 +344,7 @@ TEST_F(ResFileTest, TheApiSurvivesBitFlippedModules) {
         DeleteObject(b);
     if (HICON icon = LoadIconW(m, MAKEINTRESOURCE(IDI_TEST)))
       DestroyIcon(icon);
-    for (const ResEntry &e : full.entries) {
+    for (const device::res::ResEntry &e : full.entries) {
       if (e.type.isName() || e.name.isName())
         continue;
       HRSRC r = FindResourceW(m, MAKEINTRESOURCE(e.name.ordinal),
@@ -358,7 +359,7 @@ TEST_F(ResFileTest, TheApiSurvivesBitFlippedModules) {
     ASSERT_TRUE(device::Device::get().modules().remove(m));
   }
   EXPECT_EQ(liveCounts(), before);
-  device::stop();
+  device::startup::stop();
 }
 
 } // namespace

@@ -110,7 +110,8 @@ TEST_P(IconSize, DrawsTheImageThatBestFits) {
   HICON icon = load();
   ASSERT_NE(icon, nullptr);
   Canvas canvas(72);
-  ASSERT_TRUE(device::drawIconSized(canvas.dc(), 3, 2, icon, GetParam().size));
+  ASSERT_TRUE(
+      device::res::drawIconSized(canvas.dc(), 3, 2, icon, GetParam().size));
   EXPECT_EQ(checkDrawn(canvas, 3, 2, test_art::ICON_IMAGES[GetParam().image]),
             "")
       << GetParam().rule;
@@ -134,9 +135,9 @@ TEST_F(IconTest, DrawIconOnATallBarScreenTakesTheNearestToSixtyFour) {
   device::Options vga;
   vga.screenWidth = 480;
   vga.screenHeight = 640;
-  device::start(vga);
-  module = device::addModule(orvalis_program_resources,
-                             orvalis_program_resources_size, true);
+  device::startup::start(vga);
+  module = device::startup::addModule(orvalis_program_resources,
+                                      orvalis_program_resources_size, true);
   HICON icon = load();
   Canvas canvas(72);
   ASSERT_TRUE(DrawIcon(canvas.dc(), 0, 0, icon));
@@ -147,7 +148,7 @@ TEST_F(IconTest, DrawIconOnATallBarScreenTakesTheNearestToSixtyFour) {
 TEST_F(IconTest, DrawsClippedAtTheEdges) {
   HICON icon = load();
   Canvas canvas(40);
-  ASSERT_TRUE(device::drawIconSized(canvas.dc(), -10, 30, icon, 32));
+  ASSERT_TRUE(device::res::drawIconSized(canvas.dc(), -10, 30, icon, 32));
   EXPECT_EQ(canvas.at(0, 35), colourOf('B'));
   EXPECT_EQ(canvas.at(21, 35), colourOf('B'));
   EXPECT_EQ(canvas.at(22, 35), BACKGROUND);
@@ -164,7 +165,7 @@ TEST_F(IconTest, EachLoadIsAResourceUntilDestroyed) {
   ASSERT_NE(b, nullptr);
   EXPECT_NE(a, b);
   EXPECT_EQ(liveCounts()[3], before[3] + 2);
-  EXPECT_EQ(device::liveResourceCount(), before[3] + 2);
+  EXPECT_EQ(device::res::liveResourceCount(), before[3] + 2);
   EXPECT_TRUE(DestroyIcon(a));
   EXPECT_FALSE(DestroyIcon(a));
   EXPECT_TRUE(DestroyIcon(b));
@@ -177,7 +178,7 @@ TEST_F(IconTest, BadHandlesDrawNothing) {
   Canvas canvas(40);
   EXPECT_FALSE(DrawIcon(canvas.dc(), 0, 0, icon));
   EXPECT_FALSE(DrawIcon(canvas.dc(), 0, 0, nullptr));
-  EXPECT_FALSE(device::drawIconSized(canvas.dc(), 0, 0, icon, 32));
+  EXPECT_FALSE(device::res::drawIconSized(canvas.dc(), 0, 0, icon, 32));
   HICON live = load();
   EXPECT_FALSE(DrawIcon(nullptr, 0, 0, live));
   EXPECT_FALSE(DrawIcon(reinterpret_cast<HDC>(live), 0, 0, live));
@@ -194,7 +195,7 @@ struct ChoiceCase {
 };
 
 TEST(IconChoice, PrefersTheSizeThenMoreColours) {
-  const std::vector<device::IconChoice> images = {
+  const std::vector<device::res::IconChoice> images = {
       {16, 4}, {16, 8}, {32, 4}, {48, 32}, {32, 24}};
   // 24 lies halfway between 16 and 32: the tie goes to the larger. From
   // 20 the nearest is 16, but the best fit is the larger 32.
@@ -203,11 +204,12 @@ TEST(IconChoice, PrefersTheSizeThenMoreColours) {
       {40, 3, 3}, {36, 3, 4}, {100, 3, 3}, {0, 1, 1},
   };
   for (const ChoiceCase &c : cases) {
-    EXPECT_EQ(device::bestIconImage(images, c.size), c.best) << c.size;
-    EXPECT_EQ(device::nearestIconImage(images, c.size), c.nearest) << c.size;
+    EXPECT_EQ(device::res::bestIconImage(images, c.size), c.best) << c.size;
+    EXPECT_EQ(device::res::nearestIconImage(images, c.size), c.nearest)
+        << c.size;
   }
-  EXPECT_EQ(device::bestIconImage({}, 32), -1);
-  EXPECT_EQ(device::nearestIconImage({}, 32), -1);
+  EXPECT_EQ(device::res::bestIconImage({}, 32), -1);
+  EXPECT_EQ(device::res::nearestIconImage({}, 32), -1);
 }
 
 // Icons made for the cases the resource compiler does not make.
@@ -283,7 +285,7 @@ TEST_F(MadeIcon, UnreadableImagesAreLeftOut) {
   HICON icon = loadMade({1, 2, 3, 7}, {cut.bytes, good.bytes, bitmap.bytes});
   ASSERT_NE(icon, nullptr);
   Canvas canvas(10);
-  ASSERT_TRUE(device::drawIconSized(canvas.dc(), 0, 0, icon, 8));
+  ASSERT_TRUE(device::res::drawIconSized(canvas.dc(), 0, 0, icon, 8));
   EXPECT_EQ(canvas.at(4, 4), RGB(255, 0, 0));
   DestroyIcon(icon);
 }

@@ -126,16 +126,16 @@ TEST_F(ResourceHandles, TheProgramModuleIsTheInstance) {
   EXPECT_EQ(GetModuleHandleW(nullptr), module);
   EXPECT_EQ(GetModuleHandleW(L"other.dll"), nullptr);
   // A second module is not the program's.
-  HINSTANCE second = device::addModule(orvalis_program_resources,
-                                       orvalis_program_resources_size, false);
+  HINSTANCE second = device::startup::addModule(
+      orvalis_program_resources, orvalis_program_resources_size, false);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, module);
   EXPECT_EQ(GetModuleHandleW(nullptr), module);
 }
 
 TEST_F(ResourceHandles, AResourceBelongsToItsOwnModule) {
-  HINSTANCE second = device::addModule(orvalis_program_resources,
-                                       orvalis_program_resources_size, false);
+  HINSTANCE second = device::startup::addModule(
+      orvalis_program_resources, orvalis_program_resources_size, false);
   HRSRC mine = FindResourceW(module, MAKEINTRESOURCE(IDR_DATA), RT_RCDATA);
   HRSRC theirs = FindResourceW(second, MAKEINTRESOURCE(IDR_DATA), RT_RCDATA);
   ASSERT_NE(mine, nullptr);
@@ -153,13 +153,13 @@ TEST_F(ResourceHandles, AModuleOfABrokenImageKeepsItsGoodEntries) {
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(dataOf(m, FindResourceW(m, MAKEINTRESOURCE(1), RT_RCDATA)),
             Bytes({1, 2}));
-  EXPECT_EQ(device::addModule(nullptr, 10, false), nullptr);
+  EXPECT_EQ(device::startup::addModule(nullptr, 10, false), nullptr);
 }
 
 // Null, stale and wrong-kind handles, in every call that takes one.
 TEST_F(ResourceHandles, NullStaleAndForeignHandlesFail) {
-  HINSTANCE gone = device::addModule(orvalis_program_resources,
-                                     orvalis_program_resources_size, false);
+  HINSTANCE gone = device::startup::addModule(
+      orvalis_program_resources, orvalis_program_resources_size, false);
   HRSRC goneResource =
       FindResourceW(gone, MAKEINTRESOURCE(IDR_DATA), RT_RCDATA);
   ASSERT_NE(goneResource, nullptr);

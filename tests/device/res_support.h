@@ -180,7 +180,7 @@ inline Bytes iconGroup(const std::vector<uint16_t> &ids) {
 
 // device::counts() as a list, to compare before and after.
 inline std::vector<int> liveCounts() {
-  device::Counts c = device::counts();
+  device::startup::Counts c = device::startup::counts();
   return {c.gdiObjects, c.deviceContexts, c.windows, c.resources};
 }
 
@@ -193,16 +193,16 @@ inline COLORREF colourOf(char letter) {
 class ResTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    device::start(device::Options{});
-    module = device::addModule(orvalis_program_resources,
-                               orvalis_program_resources_size, true);
+    device::startup::start(device::Options{});
+    module = device::startup::addModule(orvalis_program_resources,
+                                        orvalis_program_resources_size, true);
     ASSERT_NE(module, nullptr);
   }
-  void TearDown() override { device::stop(); }
+  void TearDown() override { device::startup::stop(); }
 
   // A module of an image the test keeps alive.
   HINSTANCE addImage(const Bytes &image) {
-    return device::addModule(image.data(), image.size(), false);
+    return device::startup::addModule(image.data(), image.size(), false);
   }
 
   HINSTANCE module = nullptr;

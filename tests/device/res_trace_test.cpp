@@ -16,9 +16,9 @@ TEST(ResTrace, LogsEachCallOnce) {
   const std::string path = testing::TempDir() + "res_trace_test.trace";
   device::Options options;
   options.tracePath = path;
-  device::start(options);
-  HINSTANCE m = device::addModule(orvalis_program_resources,
-                                  orvalis_program_resources_size, true);
+  device::startup::start(options);
+  HINSTANCE m = device::startup::addModule(
+      orvalis_program_resources, orvalis_program_resources_size, true);
   ASSERT_EQ(GetModuleHandleW(nullptr), m);
   HRSRC r = FindResourceW(m, MAKEINTRESOURCE(IDR_DATA), RT_RCDATA);
   auto *data = static_cast<const unsigned char *>(LoadResource(m, r));
@@ -34,7 +34,7 @@ TEST(ResTrace, LogsEachCallOnce) {
   HICON icon = LoadIconW(m, MAKEINTRESOURCE(IDI_TEST));
   DestroyIcon(icon);
   DeleteObject(bitmap);
-  device::stop();
+  device::startup::stop();
 
   std::ifstream in(path);
   std::stringstream all;

@@ -44,7 +44,7 @@ TEST(ScriptFileTest, WhatIsNoRegularFileOfBoundedSizeIsRefused) {
        " is a directory, not a script file"},
       {"one byte over the cap",
        [](const ScratchFolder &f) {
-         return sparseFile(f, off_t(device::MAX_SCRIPT_BYTES) + 1);
+         return sparseFile(f, off_t(device::files::MAX_SCRIPT_BYTES) + 1);
        },
        " is larger than the 16 MiB (16777216 bytes) a script may have"},
   };
@@ -53,7 +53,7 @@ TEST(ScriptFileTest, WhatIsNoRegularFileOfBoundedSizeIsRefused) {
     ScratchFolder folder;
     std::string path = c.setUp(folder);
     std::string text = "untouched", error;
-    EXPECT_FALSE(device::readScriptFile(path, text, error));
+    EXPECT_FALSE(device::files::readScriptFile(path, text, error));
     EXPECT_EQ(error, "'" + path + "'" + c.message);
     EXPECT_EQ(text, "untouched");
   }
@@ -71,7 +71,7 @@ TEST(ScriptFileTest, AReadErrorIsAnErrorAndNotAnEmptyScript) {
   };
   for (const auto &c : cases) {
     std::string text = "untouched", error;
-    EXPECT_FALSE(device::readScriptFile(c.path, text, error)) << c.path;
+    EXPECT_FALSE(device::files::readScriptFile(c.path, text, error)) << c.path;
     EXPECT_EQ(error, c.message);
     EXPECT_EQ(text, "untouched");
   }
@@ -80,15 +80,16 @@ TEST(ScriptFileTest, AReadErrorIsAnErrorAndNotAnEmptyScript) {
 TEST(ScriptFileTest, AFileIsReadWholeUpToTheCap) {
   ScratchFolder folder;
   std::string text, error;
-  std::string path = sparseFile(folder, off_t(device::MAX_SCRIPT_BYTES));
-  ASSERT_TRUE(device::readScriptFile(path, text, error)) << error;
-  EXPECT_EQ(text.size(), device::MAX_SCRIPT_BYTES);
+  std::string path = sparseFile(folder, off_t(device::files::MAX_SCRIPT_BYTES));
+  ASSERT_TRUE(device::files::readScriptFile(path, text, error)) << error;
+  EXPECT_EQ(text.size(), device::files::MAX_SCRIPT_BYTES);
   // A file of /proc says it is empty and is not: it is read to its end.
-  ASSERT_TRUE(device::readScriptFile("/proc/self/cmdline", text, error))
+  ASSERT_TRUE(device::files::readScriptFile("/proc/self/cmdline", text, error))
       << error;
   EXPECT_FALSE(text.empty());
   testsupport::writeWhole(folder / "small.script", "100 key LEFT\n");
-  ASSERT_TRUE(device::readScriptFile(folder / "small.script", text, error));
+  ASSERT_TRUE(
+      device::files::readScriptFile(folder / "small.script", text, error));
   EXPECT_EQ(text, "100 key LEFT\n");
 }
 

@@ -62,7 +62,7 @@ TEST(ScriptTest, GoodLines) {
   for (const GoodLine &c : cases) {
     std::vector<ScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(device::parseScript(c.text, events, error))
+    ASSERT_TRUE(device::files::parseScript(c.text, events, error))
         << c.text << " -> " << error;
     ASSERT_EQ(events.size(), 1u) << c.text;
     const ScriptEvent &e = events[0];
@@ -159,7 +159,7 @@ TEST(ScriptTest, BadLinesSayWhatIsWrong) {
       {std::string("500 close \0now", 14),
        "line 1: close takes nothing, not '\\x00now'"},
       {std::string(100000, '7') + " key UP",
-       "line 1: '" + std::string(device::QUOTE_LIMIT, '7') +
+       "line 1: '" + std::string(device::base::QUOTE_LIMIT, '7') +
            "...' (100000 bytes) is not a time in milliseconds"},
       // No file can be named so: the name would end at the NUL.
       {std::string("500 screenshot a\0b.png", 22),
@@ -172,7 +172,7 @@ TEST(ScriptTest, BadLinesSayWhatIsWrong) {
   for (const BadLine &c : cases) {
     std::vector<ScriptEvent> events(1);
     std::string error;
-    EXPECT_FALSE(device::parseScript(c.text, events, error)) << c.text;
+    EXPECT_FALSE(device::files::parseScript(c.text, events, error)) << c.text;
     EXPECT_EQ(error, c.message) << c.text;
     EXPECT_EQ(events.size(), 1u) << "a failed parse keeps the output";
   }
@@ -189,7 +189,7 @@ TEST(ScriptTest, AWholeScriptKeepsItsOrder) {
                      "1500  screenshot shot.png\n";
   std::vector<ScriptEvent> events;
   std::string error;
-  ASSERT_TRUE(device::parseScript(text, events, error)) << error;
+  ASSERT_TRUE(device::files::parseScript(text, events, error)) << error;
   ASSERT_EQ(events.size(), 6u);
   const Type types[] = {Type::Key, Type::Down, Type::Up,
                         Type::Key, Type::Tap,  Type::Screenshot};
@@ -232,10 +232,10 @@ TEST(ScriptTest, AnEventWrittenAsALineParsesBackToItself) {
       {"4294967295.7 close", event(4294967295u, 7, Type::Close, 0, 0, 0, "")},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(device::eventText(c.event), c.line);
+    EXPECT_EQ(device::files::eventText(c.event), c.line);
     std::vector<ScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(device::parseScript(c.line, events, error)) << error;
+    ASSERT_TRUE(device::files::parseScript(c.line, events, error)) << error;
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].at, c.event.at) << c.line;
     EXPECT_EQ(events[0].poll, c.event.poll) << c.line;
@@ -260,7 +260,7 @@ TEST(ScriptTest, EventsAreHeldCompactly) {
     text += std::to_string(i) + (i % 100 ? " up 1\n" : " screenshot a.png\n");
   std::vector<ScriptEvent> events;
   std::string error;
-  ASSERT_TRUE(device::parseScript(text, events, error)) << error;
+  ASSERT_TRUE(device::files::parseScript(text, events, error)) << error;
   EXPECT_EQ(events.size(), 1000u);
   EXPECT_EQ(events.capacity(), events.size());
 }
@@ -269,7 +269,7 @@ TEST(ScriptTest, AnEmptyScriptHasNoEvents) {
   for (const char *text : {"", "\n\n", "# only a comment", "  \t \r\n"}) {
     std::vector<ScriptEvent> events(2);
     std::string error;
-    EXPECT_TRUE(device::parseScript(text, events, error)) << text;
+    EXPECT_TRUE(device::files::parseScript(text, events, error)) << text;
     EXPECT_TRUE(events.empty()) << text;
   }
 }

@@ -110,12 +110,12 @@ protected:
         SHINITDLGINFO info{SHIDIM_FLAGS, h, flags | SHIDIF_SIZEDLGFULLSCREEN};
         SHInitDialog(&info);
         // A key the dialog ignores, after the loop has painted everything.
-        device::schedule(keyEvent(soon(), VK_DOWN));
+        device::startup::schedule(keyEvent(soon(), VK_DOWN));
         return TRUE;
       }
       if (m == WM_KEYDOWN && w == VK_DOWN) {
         meanwhile(h);
-        device::schedule(keyEvent(soon(), VK_ESCAPE));
+        device::startup::schedule(keyEvent(soon(), VK_ESCAPE));
         return TRUE;
       }
       if (m == WM_COMMAND) {
@@ -138,7 +138,7 @@ TEST_F(InitDialogTest, EmptyMenuGivesTheDialogAnEmptyBar) {
                       [&](HWND) {
                         (bar ? whiteWith : whiteWithout) =
                             countPixels({0, 294, 240, 320}, WHITE);
-                        device::pressKey(VK_F1);
+                        device::startup::pressKey(VK_F1);
                       }),
               IDCANCEL);
     // The soft key reaches the dialog only when no bar takes it.
@@ -168,7 +168,7 @@ TEST_F(InitDialogTest, TheOwnersBarShowsAgainAfterTheDialog) {
   EXPECT_EQ(countPixels({0, 294, 240, 320}, WHITE), labels);
   // And it works again.
   log().clear();
-  device::pressKey(VK_F1);
+  device::startup::pressKey(VK_F1);
   pump();
   const E expected[] = {{WM_COMMAND, E::WPARAM_TOO, CMD_LEFT, 0, owner_}, {0}};
   EXPECT_TRUE(sequenceIs(log(), expected));
@@ -178,7 +178,7 @@ TEST_F(InitDialogTest, DoneButtonShowsOkOnTheTaskbarAndSendsIdOk) {
   int okPixels = -1;
   INT_PTR result = runWith(SHIDIF_DONEBUTTON, [&](HWND) {
     okPixels = countPixels({205, 0, 240, 26}, WHITE);
-    device::tap(235, 13);
+    device::startup::tap(235, 13);
   });
   EXPECT_EQ(result, IDOK);
   EXPECT_GT(okPixels, 0);
@@ -190,7 +190,7 @@ TEST_F(InitDialogTest, DoneButtonShowsOkOnTheTaskbarAndSendsIdOk) {
   okPixels = -1;
   result = runWith(0, [&](HWND) {
     okPixels = countPixels({205, 0, 240, 26}, WHITE);
-    device::tap(235, 13);
+    device::startup::tap(235, 13);
   });
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(okPixels, 0);

@@ -48,14 +48,14 @@ TEST_F(MenuBarTest, TheBarSitsAtTheBottomAndShowsItsLabels) {
 }
 
 TEST_F(MenuBarTest, TheLeftKeyPostsTheLeftButtonsCommandToTheOwner) {
-  device::pressKey(VK_F1);
+  device::startup::pressKey(VK_F1);
   pump();
   const E expected[] = {{WM_COMMAND, E::WPARAM_TOO, CMD_LEFT, 0, owner_}, {0}};
   EXPECT_TRUE(sequenceIs(log(), expected)) << "no key reaches the owner";
 }
 
 TEST_F(MenuBarTest, ATapOnTheLeftHalfIsTheLeftKey) {
-  device::tap(30, 310);
+  device::startup::tap(30, 310);
   pump();
   const E expected[] = {{WM_COMMAND, E::WPARAM_TOO, CMD_LEFT, 0, owner_}, {0}};
   EXPECT_TRUE(sequenceIs(commands(), expected));
@@ -83,16 +83,17 @@ class PopupTest : public MenuBarTest,
 TEST_P(PopupTest, ChoosesOrCloses) {
   uint32_t last = 0;
   for (device::ScriptEvent e : GetParam().input) {
-    e.at += device::elapsed();
+    e.at += device::startup::elapsed();
     last = e.at;
-    device::schedule(e);
+    device::startup::schedule(e);
   }
   if (GetParam().openByTap)
-    device::tap(200, 310);
+    device::startup::tap(200, 310);
   else
-    device::pressKey(VK_F2);
+    device::startup::pressKey(VK_F2);
   pump(); // the bar opens the pop-up, whose loop takes the input
-  EXPECT_GE(device::elapsed(), last) << "the pop-up waited for the input";
+  EXPECT_GE(device::startup::elapsed(), last)
+      << "the pop-up waited for the input";
   std::vector<Logged> got = commands();
   if (GetParam().command) {
     const E expected[] = {
@@ -110,7 +111,7 @@ TEST_P(PopupTest, ChoosesOrCloses) {
   // Closed: the bar works as before, and the owner is active again.
   EXPECT_EQ(GetForegroundWindow(), owner_);
   log().clear();
-  device::pressKey(VK_F1);
+  device::startup::pressKey(VK_F1);
   pump();
   const E left[] = {{WM_COMMAND, E::WPARAM_TOO, CMD_LEFT, 0, owner_}, {0}};
   EXPECT_TRUE(sequenceIs(commands(), left));
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Popup, PopupTest, ::testing::ValuesIn(POPUP_CASES),
 // The program brought forward while its pop-up is open (a second start
 // does this): the pop-up stays in front of it and keeps taking the keys.
 TEST_F(MenuBarTest, ThePopupStaysInFrontWhenItsOwnerIsBroughtForward) {
-  const int windows = device::counts().windows;
+  const int windows = device::startup::counts().windows;
   bool armed = true;
   bool popupOpen = false;
   bool covered = false;
@@ -152,19 +153,21 @@ TEST_F(MenuBarTest, ThePopupStaysInFrontWhenItsOwnerIsBroughtForward) {
     if (m != WM_PAINT || !armed)
       return false;
     armed = false;
-    popupOpen = device::counts().windows == windows + 1;
+    popupOpen = device::startup::counts().windows == windows + 1;
     SetForegroundWindow(
         reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(owner_) | 1));
     // The pop-up's item just above the bar still covers the owner.
-    device::WindowManager &wm = device::Device::get().windows();
-    device::Window *w = wm.window(owner_);
+    device::user::WindowManager &wm = device::Device::get().windows();
+    device::user::Window *w = wm.window(owner_);
     covered = w && !wm.visibleRegion(*w).contains(235, 286);
     return false;
   });
   InvalidateRect(owner_, nullptr, TRUE);
-  device::schedule(keyEvent(device::elapsed() + 100, VK_DOWN));
-  device::schedule(keyEvent(device::elapsed() + 200, VK_RETURN));
-  device::pressKey(VK_F2);
+  device::startup::schedule(
+      keyEvent(device::startup::elapsed() + 100, VK_DOWN));
+  device::startup::schedule(
+      keyEvent(device::startup::elapsed() + 200, VK_RETURN));
+  device::startup::pressKey(VK_F2);
   pump();
   ASSERT_FALSE(armed) << "the owner was never painted";
   ASSERT_TRUE(popupOpen) << "the owner was painted before the pop-up opened";
@@ -183,12 +186,12 @@ TEST_F(ShellTest, AnEmptyBarTakesTheSoftKeysAndDoesNothing) {
   EXPECT_EQ(windowRect(info.hwndMB), (Rect{0, 294, 240, 320}));
   pump();
   log().clear();
-  device::pressKey(VK_F1);
-  device::pressKey(VK_F2);
-  device::tap(200, 310);
+  device::startup::pressKey(VK_F1);
+  device::startup::pressKey(VK_F2);
+  device::startup::tap(200, 310);
   pump();
   EXPECT_TRUE(log().empty()) << "the bar took them";
-  device::pressKey(VK_RETURN);
+  device::startup::pressKey(VK_RETURN);
   pump();
   EXPECT_FALSE(log().empty()) << "other keys still go to the owner";
 }
@@ -218,7 +221,7 @@ TEST_P(MenuBarFailureTest, SHCreateMenuBarFails) {
   EXPECT_EQ(deviceWindows(), before) << "no bar was made";
   pump();
   log().clear();
-  device::pressKey(VK_F1);
+  device::startup::pressKey(VK_F1);
   pump();
   const E keyToOwner[] = {{WM_KEYDOWN, E::WPARAM_TOO, VK_F1, 0, owner_},
                           {WM_KEYUP, E::WPARAM_TOO, VK_F1, 0, owner_},

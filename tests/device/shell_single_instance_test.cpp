@@ -26,7 +26,7 @@
 
 namespace {
 
-using device::InstanceRegistry;
+using device::instance::InstanceRegistry;
 using registry_test::GAME;
 using registry_test::InstanceRegistryTest;
 namespace fs = std::filesystem;
@@ -34,10 +34,10 @@ namespace fs = std::filesystem;
 const std::wstring ODD_TITLE = L"Tab\there, a line\nand \\ \u00DF \U0001F40D";
 
 TEST_F(InstanceRegistryTest, AnotherProcessFindsWhatWasPublishedAndRaisesIt) {
-  InstanceRegistry mine(name_, base());
+  device::instance::InstanceRegistry mine(name_, base());
   ASSERT_TRUE(mine.enabled());
   mine.publish({{GAME, GAME, 0x1230}, {L"Other", ODD_TITLE, 0x4560}});
-  InstanceRegistry::Remote self;
+  device::instance::InstanceRegistry::Remote self;
   EXPECT_FALSE(mine.find(&GAME, nullptr, self)) << "never its own windows";
 
   int parent = int(getpid());
@@ -45,12 +45,12 @@ TEST_F(InstanceRegistryTest, AnotherProcessFindsWhatWasPublishedAndRaisesIt) {
     InstanceRegistry theirs(name_, base());
     if (!theirs.enabled())
       return 10;
-    InstanceRegistry::Remote r;
+    device::instance::InstanceRegistry::Remote r;
     if (!theirs.find(&GAME, &GAME, r))
       return 11;
     if (r.pid != parent || r.handle != 0x1230 || r.startTime == 0)
       return 12;
-    InstanceRegistry::Remote odd;
+    device::instance::InstanceRegistry::Remote odd;
     if (!theirs.find(nullptr, &ODD_TITLE, odd) || odd.handle != 0x4560)
       return 13;
     const std::wstring other = L"Other";
@@ -64,7 +64,7 @@ TEST_F(InstanceRegistryTest, AnotherProcessFindsWhatWasPublishedAndRaisesIt) {
     if (!theirs.find(&upper, &GAME, odd) || odd.handle != 0x1230 ||
         theirs.find(&GAME, &upper, odd))
       return 15;
-    if (!InstanceRegistry::alive(r))
+    if (!device::instance::InstanceRegistry::alive(r))
       return 16;
     return theirs.raise(r, true) ? 0 : 17;
   });
@@ -84,7 +84,7 @@ TEST_F(InstanceRegistryTest, AnotherProcessFindsWhatWasPublishedAndRaisesIt) {
 // A paused program takes a request without serving it: it learns that it
 // was asked, and its next poll serves the request once.
 TEST_F(InstanceRegistryTest, ARequestTakenWhilePausedIsServedByTheNextPoll) {
-  InstanceRegistry mine(name_, base());
+  device::instance::InstanceRegistry mine(name_, base());
   ASSERT_TRUE(mine.enabled());
   mine.publish({{GAME, GAME, 0x1230}});
   // The poll looks at the socket at most every few milliseconds: this one
@@ -93,7 +93,7 @@ TEST_F(InstanceRegistryTest, ARequestTakenWhilePausedIsServedByTheNextPoll) {
   EXPECT_FALSE(mine.receive()) << "nobody asked yet";
   int status = inChild([&] {
     InstanceRegistry theirs(name_, base());
-    InstanceRegistry::Remote r;
+    device::instance::InstanceRegistry::Remote r;
     return theirs.find(&GAME, nullptr, r) && theirs.raise(r, false) ? 0 : 1;
   });
   ASSERT_EQ(status, 0);
@@ -107,12 +107,12 @@ TEST_F(InstanceRegistryTest, ARequestTakenWhilePausedIsServedByTheNextPoll) {
 }
 
 TEST_F(InstanceRegistryTest, APublishedListReplacesTheOneBefore) {
-  InstanceRegistry mine(name_, base());
+  device::instance::InstanceRegistry mine(name_, base());
   mine.publish({{GAME, L"First", 1}});
   mine.publish({{GAME, L"Second", 2}});
   int status = inChild([&] {
     InstanceRegistry theirs(name_, base());
-    InstanceRegistry::Remote r;
+    device::instance::InstanceRegistry::Remote r;
     const std::wstring first = L"First";
     if (theirs.find(nullptr, &first, r))
       return 1;
@@ -122,7 +122,7 @@ TEST_F(InstanceRegistryTest, APublishedListReplacesTheOneBefore) {
   mine.publish({});
   status = inChild([&] {
     InstanceRegistry theirs(name_, base());
-    InstanceRegistry::Remote r;
+    device::instance::InstanceRegistry::Remote r;
     return theirs.find(nullptr, nullptr, r) ? 1 : 0;
   });
   EXPECT_EQ(status, 0) << "an empty list finds nothing";
@@ -131,7 +131,7 @@ TEST_F(InstanceRegistryTest, APublishedListReplacesTheOneBefore) {
 TEST_F(InstanceRegistryTest, TheEntriesGoWithTheRegistry) {
   int mine = 0;
   {
-    InstanceRegistry registry(name_, base());
+    device::instance::InstanceRegistry registry(name_, base());
     registry.publish({{GAME, GAME, 1}});
     mine = int(getpid());
     EXPECT_TRUE(fs::exists(entryOf(mine)));
@@ -153,7 +153,7 @@ class StaleEntryTest : public InstanceRegistryTest,
                        public ::testing::WithParamInterface<StaleCase> {};
 
 TEST_P(StaleEntryTest, IsIgnoredAndCleared) {
-  InstanceRegistry mine(name_, base());
+  device::instance::InstanceRegistry mine(name_, base());
   ASSERT_TRUE(mine.enabled());
   int pid = GetParam().deadProcess ? deadPid() : 1;
   std::string entry = entryOf(pid);
@@ -161,7 +161,7 @@ TEST_P(StaleEntryTest, IsIgnoredAndCleared) {
   writeFile(entry, "orvalis-windows 1\t" + std::to_string(pid) +
                        "\t18446744073709551615\nOrvalis\tOrvalis\t99\n");
   writeFile(socket, "");
-  InstanceRegistry::Remote r;
+  device::instance::InstanceRegistry::Remote r;
   EXPECT_FALSE(mine.find(&GAME, &GAME, r));
   EXPECT_FALSE(fs::exists(entry));
   EXPECT_FALSE(fs::exists(socket));
@@ -183,8 +183,8 @@ class ForeignEntryTest : public InstanceRegistryTest {
 protected:
   bool childFinds() {
     return inChild([&] {
-             InstanceRegistry theirs(name_, base());
-             InstanceRegistry::Remote r;
+             device::instance::InstanceRegistry theirs(name_, base());
+             device::instance::InstanceRegistry::Remote r;
              return theirs.find(&GAME, &GAME, r) ? 1 : 0;
            }) == 1;
   }
@@ -193,7 +193,7 @@ protected:
 TEST_F(ForeignEntryTest, AnEntryOfAnotherOwnerIsRefused) {
   if (geteuid() != 0)
     GTEST_SKIP() << "only root can give a file to another user";
-  InstanceRegistry mine(name_, base());
+  device::instance::InstanceRegistry mine(name_, base());
   mine.publish({{GAME, GAME, 7}});
   ASSERT_TRUE(childFinds()) << "found before it is spoilt";
   std::string entry = entryOf(int(getpid()));
@@ -203,7 +203,7 @@ TEST_F(ForeignEntryTest, AnEntryOfAnotherOwnerIsRefused) {
 }
 
 TEST_F(ForeignEntryTest, AnEntryThatIsALinkIsRefused) {
-  InstanceRegistry mine(name_, base());
+  device::instance::InstanceRegistry mine(name_, base());
   mine.publish({{GAME, GAME, 7}});
   ASSERT_TRUE(childFinds());
   std::string entry = entryOf(int(getpid()));
@@ -214,7 +214,7 @@ TEST_F(ForeignEntryTest, AnEntryThatIsALinkIsRefused) {
 }
 
 TEST_F(ForeignEntryTest, AnEntryUnderAnotherPidsNameIsRefused) {
-  InstanceRegistry mine(name_, base());
+  device::instance::InstanceRegistry mine(name_, base());
   mine.publish({{GAME, GAME, 7}});
   std::string entry = entryOf(int(getpid()));
   // Named for a live process that is not the one it speaks for.
@@ -238,7 +238,7 @@ class EntrySizeTest : public InstanceRegistryTest,
                       public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(EntrySizeTest, IsReadOnlyWithinTheBound) {
-  InstanceRegistry mine(name_, base());
+  device::instance::InstanceRegistry mine(name_, base());
   ASSERT_TRUE(mine.enabled());
   mine.publish({{GAME, GAME, 7}});
   const std::string entry = entryOf(int(getpid()));
@@ -248,14 +248,15 @@ TEST_P(EntrySizeTest, IsReadOnlyWithinTheBound) {
     std::getline(in, text);
   }
   text += "\nOrvalis\tOrvalis\t7\nOther\t";
-  const size_t size = InstanceRegistry::MAX_ENTRY_BYTES + GetParam().extra;
+  const size_t size =
+      device::instance::InstanceRegistry::MAX_ENTRY_BYTES + GetParam().extra;
   ASSERT_LT(text.size() + 3, size);
   text += std::string(size - text.size() - 3, 'x') + "\t8\n";
   ASSERT_EQ(text.size(), size);
   writeFile(entry, text);
   int status = inChild([&] {
     InstanceRegistry theirs(name_, base());
-    InstanceRegistry::Remote r;
+    device::instance::InstanceRegistry::Remote r;
     return theirs.find(&GAME, &GAME, r) && r.handle == 7 ? 1 : 0;
   });
   EXPECT_EQ(status, GetParam().found ? 1 : 0);
@@ -272,14 +273,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EntrySizeTest, ::testing::ValuesIn(SIZE_CASES),
 // A list too long for a reader leaves out the windows that do not fit, and
 // the others are still found.
 TEST_F(InstanceRegistryTest, AListIsWrittenNoLargerThanAReaderTakes) {
-  InstanceRegistry mine(name_, base());
-  const std::wstring huge(InstanceRegistry::MAX_ENTRY_BYTES, L'x');
+  device::instance::InstanceRegistry mine(name_, base());
+  const std::wstring huge(device::instance::InstanceRegistry::MAX_ENTRY_BYTES,
+                          L'x');
   mine.publish({{GAME, GAME, 7}, {L"Other", huge, 8}, {L"Last", L"Last", 9}});
   EXPECT_LE(fs::file_size(entryOf(int(getpid()))),
-            InstanceRegistry::MAX_ENTRY_BYTES);
+            device::instance::InstanceRegistry::MAX_ENTRY_BYTES);
   int status = inChild([&] {
     InstanceRegistry theirs(name_, base());
-    InstanceRegistry::Remote r;
+    device::instance::InstanceRegistry::Remote r;
     const std::wstring last = L"Last";
     return theirs.find(&GAME, &GAME, r) && r.handle == 7 &&
                    theirs.find(&last, nullptr, r) && r.handle == 9
@@ -291,7 +293,7 @@ TEST_F(InstanceRegistryTest, AListIsWrittenNoLargerThanAReaderTakes) {
 
 // An entry that is a FIFO would block a reader that opened it for reading.
 TEST_F(InstanceRegistryTest, AnEntryThatIsAFifoIsSkippedWithoutBlocking) {
-  InstanceRegistry mine(name_, base());
+  device::instance::InstanceRegistry mine(name_, base());
   mine.publish({{GAME, GAME, 7}});
   // Named for a live process of this user that publishes nothing.
   pid_t sleeper = fork();
@@ -302,7 +304,7 @@ TEST_F(InstanceRegistryTest, AnEntryThatIsAFifoIsSkippedWithoutBlocking) {
   ASSERT_EQ(mkfifo(entryOf(int(sleeper)).c_str(), 0600), 0);
   int status = inChild([&] {
     InstanceRegistry theirs(name_, base());
-    InstanceRegistry::Remote r;
+    device::instance::InstanceRegistry::Remote r;
     return theirs.find(&GAME, &GAME, r) && r.handle == 7 ? 1 : 0;
   });
   kill(sleeper, SIGKILL);
@@ -316,7 +318,7 @@ TEST_F(InstanceRegistryTest, AnEntryThatIsAFifoIsSkippedWithoutBlocking) {
 // registry that others find and that takes their requests.
 TEST_F(InstanceRegistryTest, ALongRuntimeDirectoryStillTakesRequests) {
   const std::string folder = runtime_ + "/" + std::string(120, 'r');
-  InstanceRegistry mine(name_, folder);
+  device::instance::InstanceRegistry mine(name_, folder);
   ASSERT_TRUE(mine.enabled());
   EXPECT_TRUE(mine.takesRequests());
   mine.publish({{GAME, GAME, 0x1230}});
@@ -324,7 +326,7 @@ TEST_F(InstanceRegistryTest, ALongRuntimeDirectoryStillTakesRequests) {
                          ".windows"));
   int status = inChild([&] {
     InstanceRegistry theirs(name_, folder);
-    InstanceRegistry::Remote r;
+    device::instance::InstanceRegistry::Remote r;
     if (!theirs.find(&GAME, &GAME, r))
       return 1;
     return theirs.raise(r, true) ? 0 : 2;
@@ -338,19 +340,19 @@ TEST_F(InstanceRegistryTest, ALongRuntimeDirectoryStillTakesRequests) {
 // A socket that cannot be bound costs the request to come forward, not the
 // check: a second start still finds the first.
 TEST_F(InstanceRegistryTest, AFailedBindLeavesTheWindowsFound) {
-  { InstanceRegistry made(name_, base()); }
+  { device::instance::InstanceRegistry made(name_, base()); }
   int status = inChild([&] {
     // A directory where this process's socket would go: no bind there.
     std::string blocker = dir() + "/" + std::to_string(getpid()) + ".sock";
     if (mkdir(blocker.c_str(), 0700) != 0)
       return 20;
-    InstanceRegistry mine(name_, base());
+    device::instance::InstanceRegistry mine(name_, base());
     if (!mine.enabled() || mine.takesRequests())
       return 21;
     mine.publish({{GAME, GAME, 7}});
     int found = inChild([&] {
       InstanceRegistry theirs(name_, base());
-      InstanceRegistry::Remote r;
+      device::instance::InstanceRegistry::Remote r;
       if (!theirs.find(&GAME, &GAME, r) || r.handle != 7)
         return 1;
       return theirs.raise(r, true) ? 2 : 0;
@@ -379,7 +381,7 @@ struct ClaimCase {
   const char *name;
   bool anotherRuns; // a window of another process is there to be found
   // What the process does after its lookup.
-  void (*then)(std::unique_ptr<InstanceRegistry> &registry);
+  void (*then)(std::unique_ptr<device::instance::InstanceRegistry> &registry);
   bool heldAfter;
 };
 // Cases print as their names in the test list.
@@ -390,7 +392,7 @@ class ClaimTest : public InstanceRegistryTest,
 
 TEST_P(ClaimTest, LastsFromTheLookupUntilTheProcessHasDecided) {
   const ClaimCase &c = GetParam();
-  std::unique_ptr<InstanceRegistry> other;
+  std::unique_ptr<device::instance::InstanceRegistry> other;
   pid_t runner = -1;
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -412,7 +414,7 @@ TEST_P(ClaimTest, LastsFromTheLookupUntilTheProcessHasDecided) {
   close(ready[1]);
   auto mine = std::make_unique<InstanceRegistry>(name_, base());
   ASSERT_TRUE(anotherCouldLook(dir())) << "free before any lookup";
-  InstanceRegistry::Remote r;
+  device::instance::InstanceRegistry::Remote r;
   EXPECT_EQ(mine->find(&GAME, &GAME, r), c.anotherRuns);
   if (!c.anotherRuns) {
     EXPECT_FALSE(anotherCouldLook(dir())) << "held while it decides";
@@ -440,7 +442,7 @@ const ClaimCase CLAIM_CASES[] = {
     {"PublishedThenLookedAgain", false,
      [](auto &r) {
        r->publish({{GAME, GAME, 1}});
-       InstanceRegistry::Remote again;
+       device::instance::InstanceRegistry::Remote again;
        r->find(&GAME, &GAME, again);
      },
      false},
@@ -451,13 +453,13 @@ INSTANTIATE_TEST_SUITE_P(Claims, ClaimTest, ::testing::ValuesIn(CLAIM_CASES),
 // A process that dies while it holds the lock frees it: the next start is
 // not held up by it.
 TEST_F(InstanceRegistryTest, ALookupOfAProcessThatDiedHoldsNothing) {
-  { InstanceRegistry made(name_, base()); }
+  { device::instance::InstanceRegistry made(name_, base()); }
   int looked[2];
   ASSERT_EQ(pipe(looked), 0);
   pid_t looker = fork();
   if (looker == 0) {
-    InstanceRegistry theirs(name_, base());
-    InstanceRegistry::Remote r;
+    device::instance::InstanceRegistry theirs(name_, base());
+    device::instance::InstanceRegistry::Remote r;
     theirs.find(&GAME, &GAME, r);
     char one = 1;
     if (write(looked[1], &one, 1) != 1)
@@ -489,9 +491,9 @@ void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
 class HandOverLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(HandOverLineTest, IsOnePlainLine) {
-  EXPECT_EQ(
-      InstanceRegistry::handOverLine(GetParam().title, GetParam().broughtUp),
-      GetParam().line);
+  EXPECT_EQ(device::instance::InstanceRegistry::handOverLine(
+                GetParam().title, GetParam().broughtUp),
+            GetParam().line);
 }
 
 const LineCase LINE_CASES[] = {
@@ -516,9 +518,9 @@ const LineCase LINE_CASES[] = {
      "Stra\xC3\x9F"
      "e is already running on this display; brought it to the "
      "front"},
-    {"LongCut", std::wstring(device::QUOTE_LIMIT + 1, L'z'), true,
-     (std::string(device::QUOTE_LIMIT, 'z') + "... (" +
-      std::to_string(device::QUOTE_LIMIT + 1) +
+    {"LongCut", std::wstring(device::base::QUOTE_LIMIT + 1, L'z'), true,
+     (std::string(device::base::QUOTE_LIMIT, 'z') + "... (" +
+      std::to_string(device::base::QUOTE_LIMIT + 1) +
       " bytes) is already running on this display; brought it to the "
       "front")},
     {"Untitled", L"", true,
@@ -544,13 +546,13 @@ class DirectoryTest : public InstanceRegistryTest,
 TEST_P(DirectoryTest, IsRefused) {
   if (GetParam().needsRoot && geteuid() != 0)
     GTEST_SKIP() << "only root can give a directory to another user";
-  { InstanceRegistry first(name_, base()); }
+  { device::instance::InstanceRegistry first(name_, base()); }
   ASSERT_TRUE(fs::is_directory(dir()));
   struct stat st;
   ASSERT_EQ(stat(dir().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u) << "made private";
   GetParam().spoil(base(), dir());
-  InstanceRegistry second(name_, base());
+  device::instance::InstanceRegistry second(name_, base());
   EXPECT_FALSE(second.enabled());
   second.publish({{GAME, GAME, 1}});
   EXPECT_FALSE(fs::exists(entryOf(int(getpid())))) << "nothing is written";
@@ -591,9 +593,9 @@ class DeviceNameTest : public InstanceRegistryTest,
                        public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(DeviceNameTest, CannotNameADevice) {
-  InstanceRegistry registry(GetParam().deviceName, base());
+  device::instance::InstanceRegistry registry(GetParam().deviceName, base());
   EXPECT_FALSE(registry.enabled());
-  InstanceRegistry::Remote r;
+  device::instance::InstanceRegistry::Remote r;
   EXPECT_FALSE(registry.find(nullptr, nullptr, r));
   EXPECT_FALSE(fs::exists(base())) << "no directory made for it";
 }

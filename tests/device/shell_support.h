@@ -29,7 +29,7 @@ protected:
     DialogTest::SetUp();
     const std::vector<char> &res = shellResources();
     ASSERT_GT(res.size(), 32u) << "cannot read " << SHELL_TEST_RES;
-    module_ = device::addModule(res.data(), res.size(), false);
+    module_ = device::startup::addModule(res.data(), res.size(), false);
     ASSERT_NE(module_, nullptr);
   }
   SHMENUBARINFO barInfo(HWND parent, UINT id = IDR_BAR, DWORD flags = 0) const {
@@ -49,7 +49,7 @@ inline int countPixels(const Rect &r, uint32_t colour) {
   int n = 0;
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x)
-      n += device::screenPixel(x, y) == colour;
+      n += device::startup::screenPixel(x, y) == colour;
   return n;
 }
 

@@ -24,7 +24,7 @@ TEST(TraceReplayTest, AMessageThatCarriesAnAddressPrintsNoAddress) {
   std::string path = ::testing::TempDir() + "trace_replay_test.txt";
   device::Options options;
   options.tracePath = path;
-  device::start(options);
+  device::startup::start(options);
   // The window's procedure is the default one, so the program's own call
   // of it with WM_CREATE (and its CREATESTRUCT) is traced.
   WNDCLASSW wc = {};
@@ -40,7 +40,7 @@ TEST(TraceReplayTest, AMessageThatCarriesAnAddressPrintsNoAddress) {
   DefWindowProcW(w, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(text));
   DefWindowProcW(w, WM_SETTINGCHANGE, 0, 0);
   DestroyWindow(w);
-  device::stop();
+  device::startup::stop();
   std::string trace = readAll(path);
   std::remove(path.c_str());
   for (uintptr_t a :

@@ -111,39 +111,39 @@ TEST_F(DemoProgramTest, ABadScriptEndsWithStatusTwoBeforeTheProgramRuns) {
 
 class DemoLogicTest : public ::testing::Test {
 protected:
-  void SetUp() override { device::start(device::Options{}); }
-  void TearDown() override { device::stop(); }
+  void SetUp() override { device::startup::start(device::Options{}); }
+  void TearDown() override { device::startup::stop(); }
 };
 
 TEST_F(DemoLogicTest, TheCountsSeeWhatIsMadeAndFreed) {
   // The counts move with what the program holds, so a leak would show.
-  device::Counts start = device::counts();
+  device::startup::Counts start = device::startup::counts();
   HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
   HDC dc = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(dc);
-  device::Counts holding = device::counts();
+  device::startup::Counts holding = device::startup::counts();
   EXPECT_EQ(holding.gdiObjects, start.gdiObjects + 1);
   EXPECT_EQ(holding.deviceContexts, start.deviceContexts + 2);
   DeleteDC(memory);
   ReleaseDC(nullptr, dc);
   DeleteObject(brush);
-  device::Counts end = device::counts();
+  device::startup::Counts end = device::startup::counts();
   EXPECT_EQ(end.gdiObjects, start.gdiObjects);
   EXPECT_EQ(end.deviceContexts, start.deviceContexts);
 }
 
 TEST_F(DemoLogicTest, ARunLeavesTheCountsWhereTheyStarted) {
-  device::Counts start = device::counts();
+  device::startup::Counts start = device::startup::counts();
   ASSERT_NE(registerDemoClass(nullptr), 0);
   HWND window = createDemoWindow(nullptr, L"Device demo");
   ASSERT_NE(window, nullptr);
-  device::Counts running = device::counts();
+  device::startup::Counts running = device::startup::counts();
   EXPECT_EQ(running.windows, start.windows + 1);
   EXPECT_EQ(running.deviceContexts, start.deviceContexts + 1) << "the buffer";
   EXPECT_EQ(running.gdiObjects, start.gdiObjects + 1) << "its bitmap";
 
   for (UINT key : {VK_RIGHT, VK_DOWN, VK_ESCAPE})
-    device::schedule(keyEvent(device::elapsed() + 100, key));
+    device::startup::schedule(keyEvent(device::startup::elapsed() + 100, key));
   MSG msg;
   int messages = 0;
   while (GetMessageW(&msg, nullptr, 0, 0) && messages < 1000) {
@@ -156,7 +156,7 @@ TEST_F(DemoLogicTest, ARunLeavesTheCountsWhereTheyStarted) {
   EXPECT_FALSE(IsWindow(window));
   EXPECT_TRUE(UnregisterClassW(DEMO_CLASS, nullptr));
 
-  device::Counts end = device::counts();
+  device::startup::Counts end = device::startup::counts();
   EXPECT_EQ(end.windows, start.windows);
   EXPECT_EQ(end.deviceContexts, start.deviceContexts);
   EXPECT_EQ(end.gdiObjects, start.gdiObjects);

@@ -136,7 +136,9 @@ protected:
           out.push_back(m);
     return out;
   }
-  uint32_t soon(uint32_t ms = 100) const { return device::elapsed() + ms; }
+  uint32_t soon(uint32_t ms = 100) const {
+    return device::startup::elapsed() + ms;
+  }
 
   HWND owner_ = nullptr;
 };

@@ -69,7 +69,7 @@ TEST_F(DialogTest, InitDialogGetsTheParamAndTheControlsExist) {
   EXPECT_EQ(GetDlgItem(seen.dialog, 999), nullptr);
   EXPECT_FALSE(IsWindow(seen.dialog)) << "gone when DialogBox returns";
   EXPECT_FALSE(IsWindow(seen.button));
-  EXPECT_EQ(device::counts().windows, 1);
+  EXPECT_EQ(device::startup::counts().windows, 1);
   EXPECT_EQ(GetForegroundWindow(), owner_);
 }
 
@@ -95,10 +95,10 @@ TEST_P(DialogKeyTest, AKeySendsItsCommandAndEndDialogsResultIsReturned) {
     return FALSE;
   });
   uint32_t at = soon();
-  device::schedule(keyEvent(soon(50), VK_DOWN)); // means nothing to it
-  device::schedule(keyEvent(at, GetParam().key));
+  device::startup::schedule(keyEvent(soon(50), VK_DOWN)); // means nothing to it
+  device::startup::schedule(keyEvent(at, GetParam().key));
   EXPECT_EQ(run(standardTemplate()), INT_PTR(1000 + GetParam().command));
-  EXPECT_GE(device::elapsed(), at);
+  EXPECT_GE(device::startup::elapsed(), at);
   const E expected[] = {
       {WM_INITDIALOG}, {WM_COMMAND, E::WPARAM_TOO, GetParam().command}, {0}};
   EXPECT_TRUE(
@@ -134,7 +134,7 @@ TEST_F(DialogTest, EnterSendsTheDefaultButtonsId) {
     }
     return FALSE;
   });
-  device::schedule(keyEvent(soon(), VK_RETURN));
+  device::startup::schedule(keyEvent(soon(), VK_RETURN));
   EXPECT_EQ(run(t), 8);
 }
 
@@ -144,7 +144,7 @@ TEST_F(DialogTest, CloseByDefaultSendsIdCancelAndDoesNotEndTheDialog) {
     if (m == WM_INITDIALOG) {
       PostMessageW(h, WM_CLOSE, 0, 0);
       enter = soon(200);
-      device::schedule(keyEvent(enter, VK_RETURN));
+      device::startup::schedule(keyEvent(enter, VK_RETURN));
       return TRUE;
     }
     if (m == WM_COMMAND && LOWORD(w) == IDOK) {
@@ -154,7 +154,8 @@ TEST_F(DialogTest, CloseByDefaultSendsIdCancelAndDoesNotEndTheDialog) {
     return FALSE; // WM_CLOSE and IDCANCEL: the default handling
   });
   EXPECT_EQ(run(standardTemplate()), 55);
-  EXPECT_GE(device::elapsed(), enter) << "the dialog ran on after WM_CLOSE";
+  EXPECT_GE(device::startup::elapsed(), enter)
+      << "the dialog ran on after WM_CLOSE";
   const E expected[] = {{WM_INITDIALOG},
                         {WM_CLOSE},
                         {WM_COMMAND, E::WPARAM_TOO, IDCANCEL},
@@ -202,7 +203,7 @@ TEST_F(DialogTest, ATapOnAButtonSendsItsId) {
     if (m == WM_INITDIALOG) {
       RECT r;
       GetWindowRect(GetDlgItem(h, BUTTON_ID), &r);
-      device::schedule(
+      device::startup::schedule(
           tapEvent(soon(), (r.left + r.right) / 2, (r.top + r.bottom) / 2));
       return TRUE;
     }
@@ -369,7 +370,7 @@ int whiteAtTheRightOfTheTaskbar() {
   int n = 0;
   for (int y = 0; y < 26; ++y)
     for (int x = 205; x < 240; ++x)
-      n += device::screenPixel(x, y) == 0xFFFFFF;
+      n += device::startup::screenPixel(x, y) == 0xFFFFFF;
   return n;
 }
 
@@ -386,8 +387,8 @@ TEST_F(DialogTest, CaptionOkShowsOnTheTaskbarAndATapOnItSendsIdOk) {
       if (m == WM_USER + 1) {
         // The dialog's loop has shown the taskbar by now.
         white = whiteAtTheRightOfTheTaskbar();
-        device::schedule(tapEvent(soon(), 235, 13));
-        device::schedule(keyEvent(soon(200), VK_ESCAPE));
+        device::startup::schedule(tapEvent(soon(), 235, 13));
+        device::startup::schedule(keyEvent(soon(200), VK_ESCAPE));
         return TRUE;
       }
       if (m == WM_COMMAND) {
@@ -407,7 +408,7 @@ TEST_F(DialogTest, CaptionOkShowsOnTheTaskbarAndATapOnItSendsIdOk) {
 }
 
 TEST_F(DialogTest, NothingIsLeftBehind) {
-  device::Counts before = device::counts();
+  device::startup::Counts before = device::startup::counts();
   onDialog([&](HWND h, UINT m, WPARAM, LPARAM) {
     if (m == WM_INITDIALOG) {
       PostMessageW(h, WM_USER + 1, 0, 0);
@@ -417,10 +418,11 @@ TEST_F(DialogTest, NothingIsLeftBehind) {
       EndDialog(h, 3);
     return FALSE;
   });
-  device::schedule(keyEvent(soon(), VK_RETURN)); // in case it never ends
+  device::startup::schedule(
+      keyEvent(soon(), VK_RETURN)); // in case it never ends
   EXPECT_EQ(run(standardTemplate()), 3);
   pump();
-  device::Counts after = device::counts();
+  device::startup::Counts after = device::startup::counts();
   EXPECT_EQ(after.windows, before.windows);
   EXPECT_EQ(after.deviceContexts, before.deviceContexts);
   EXPECT_EQ(after.gdiObjects, before.gdiObjects);
@@ -448,7 +450,7 @@ TEST_F(DialogTest, BadCallsReturnMinusOne) {
             -1);
   EXPECT_TRUE(dialogMessages({WM_INITDIALOG}).empty());
   EXPECT_TRUE(IsWindowEnabled(owner_));
-  EXPECT_EQ(device::counts().windows, 1);
+  EXPECT_EQ(device::startup::counts().windows, 1);
 }
 
 // A compiled resource image of one RCDATA resource, number 1, holding
@@ -488,7 +490,7 @@ protected:
                              HINSTANCE &module) {
     size_t imageSize = 0;
     images_.push_back(resImage(data, size, imageSize));
-    module = device::addModule(images_.back().get(), imageSize, false);
+    module = device::startup::addModule(images_.back().get(), imageSize, false);
     HRSRC found = FindResourceW(module, MAKEINTRESOURCE(1), RT_RCDATA);
     return static_cast<LPCDLGTEMPLATEW>(LoadResource(module, found));
   }
@@ -529,8 +531,8 @@ TEST_F(DialogResourceTest, ATemplateCutShortInItsResourceIsRefused) {
 TEST(DialogTemplateReader, EveryTruncationIsRefusedWithinItsBytes) {
   TemplateBuilder t = standardTemplate();
   const uint8_t *bytes = reinterpret_cast<const uint8_t *>(t.get());
-  device::DialogTemplate read;
-  ASSERT_TRUE(device::readDialogTemplate(bytes, t.bytes(), read));
+  device::user::DialogTemplate read;
+  ASSERT_TRUE(device::user::readDialogTemplate(bytes, t.bytes(), read));
   ASSERT_EQ(read.items.size(), 3u);
   EXPECT_EQ(read.caption, L"Dialog");
   EXPECT_TRUE(read.hasFont);
@@ -547,7 +549,7 @@ TEST(DialogTemplateReader, EveryTruncationIsRefusedWithinItsBytes) {
   for (size_t size = 0; size < t.bytes(); ++size) {
     auto copy = std::make_unique<uint8_t[]>(size ? size : 1);
     std::memcpy(copy.get(), bytes, size);
-    EXPECT_FALSE(device::readDialogTemplate(copy.get(), size, read))
+    EXPECT_FALSE(device::user::readDialogTemplate(copy.get(), size, read))
         << "cut at byte " << size;
   }
 }
@@ -555,18 +557,18 @@ TEST(DialogTemplateReader, EveryTruncationIsRefusedWithinItsBytes) {
 TEST(DialogTemplateReader, CorruptBytesNeverReadPastTheEnd) {
   TemplateBuilder t = standardTemplate();
   const uint8_t *bytes = reinterpret_cast<const uint8_t *>(t.get());
-  device::DialogTemplate read;
+  device::user::DialogTemplate read;
   int accepted = 0;
   for (size_t at = 0; at < t.bytes(); ++at)
     for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0x7F)}) {
       auto copy = std::make_unique<uint8_t[]>(t.bytes());
       std::memcpy(copy.get(), bytes, t.bytes());
       copy[at] = value;
-      accepted += device::readDialogTemplate(copy.get(), t.bytes(), read);
+      accepted += device::user::readDialogTemplate(copy.get(), t.bytes(), read);
       EXPECT_LE(read.items.size(), size_t(0xFFFF));
     }
   EXPECT_GT(accepted, 0) << "changing a coordinate keeps it a template";
-  EXPECT_FALSE(device::readDialogTemplate(nullptr, 100, read));
+  EXPECT_FALSE(device::user::readDialogTemplate(nullptr, 100, read));
 }
 
 } // namespace

@@ -29,14 +29,16 @@ protected:
     owner_ = topLevel();
     pump();
     log().clear();
-    start_ = device::counts();
+    start_ = device::startup::counts();
   }
   // Input for the box: some time after the call, so that the box's own
   // loop is the one that waits for it.
-  uint32_t soon(uint32_t ms = 100) const { return device::elapsed() + ms; }
+  uint32_t soon(uint32_t ms = 100) const {
+    return device::startup::elapsed() + ms;
+  }
 
   HWND owner_ = nullptr;
-  device::Counts start_{};
+  device::startup::Counts start_{};
 };
 
 struct CloseCase {
@@ -51,17 +53,17 @@ class MessageBoxCloseTest : public MessageBoxTest,
 
 TEST_P(MessageBoxCloseTest, ReturnsIdOk) {
   device::ScriptEvent e = GetParam().event;
-  e.at += device::elapsed();
-  device::schedule(e);
+  e.at += device::startup::elapsed();
+  device::startup::schedule(e);
   EXPECT_EQ(MessageBoxW(owner_, L"Text", L"Caption", MB_OK), IDOK);
-  EXPECT_GE(device::elapsed(), e.at) << "the box waited for the input";
+  EXPECT_GE(device::startup::elapsed(), e.at) << "the box waited for the input";
   EXPECT_EQ(GetForegroundWindow(), owner_);
   for (const Logged &m : log()) {
     EXPECT_NE(m.message, UINT(WM_KEYDOWN)) << "the key was the box's";
     EXPECT_NE(m.message, UINT(WM_COMMAND));
     EXPECT_NE(m.message, UINT(WM_LBUTTONDOWN));
   }
-  device::Counts end = device::counts();
+  device::startup::Counts end = device::startup::counts();
   EXPECT_EQ(end.windows, start_.windows);
   EXPECT_EQ(end.deviceContexts, start_.deviceContexts);
   EXPECT_EQ(end.gdiObjects, start_.gdiObjects);
@@ -82,12 +84,12 @@ INSTANTIATE_TEST_SUITE_P(Closes, MessageBoxCloseTest,
 // The desktop window can close between two boxes, while the program is
 // busy; a box it opens then must not wait for input that never comes.
 TEST_F(MessageBoxTest, ABoxOpenedAfterTheDesktopWindowClosedEndsAtOnce) {
-  device::schedule(closeEvent(soon(10)));
+  device::startup::schedule(closeEvent(soon(10)));
   Sleep(50);
-  const uint32_t opened = device::elapsed();
+  const uint32_t opened = device::startup::elapsed();
   EXPECT_EQ(MessageBoxW(owner_, L"Text", L"Caption", MB_OK), IDOK);
-  EXPECT_LE(device::elapsed(), opened + 1);
-  EXPECT_EQ(device::counts().windows, start_.windows);
+  EXPECT_LE(device::startup::elapsed(), opened + 1);
+  EXPECT_EQ(device::startup::counts().windows, start_.windows);
   // And the program is then asked to close, as without the box.
   pump();
   EXPECT_FALSE(only(log(), {WM_CLOSE}).empty());
@@ -95,13 +97,15 @@ TEST_F(MessageBoxTest, ABoxOpenedAfterTheDesktopWindowClosedEndsAtOnce) {
 
 TEST_F(MessageBoxTest, OtherInputDoesNotCloseIt) {
   uint32_t enter = soon(400);
-  device::schedule(keyEvent(soon(100), VK_DOWN));
-  device::schedule(keyEvent(soon(150), VK_F2));    // the box has no right key
-  device::schedule(tapEvent(soon(200), 120, 160)); // on the box's text
-  device::schedule(tapEvent(soon(250), 200, 300)); // the bar's empty half
-  device::schedule(keyEvent(enter, VK_RETURN));
+  device::startup::schedule(keyEvent(soon(100), VK_DOWN));
+  device::startup::schedule(
+      keyEvent(soon(150), VK_F2)); // the box has no right key
+  device::startup::schedule(tapEvent(soon(200), 120, 160)); // on the box's text
+  device::startup::schedule(
+      tapEvent(soon(250), 200, 300)); // the bar's empty half
+  device::startup::schedule(keyEvent(enter, VK_RETURN));
   EXPECT_EQ(MessageBoxW(owner_, L"Text", L"Caption", MB_OK), IDOK);
-  EXPECT_GE(device::elapsed(), enter);
+  EXPECT_GE(device::startup::elapsed(), enter);
   for (const Logged &m : log()) {
     EXPECT_NE(m.message, UINT(WM_KEYDOWN));
     EXPECT_NE(m.message, UINT(WM_LBUTTONDOWN));
@@ -123,7 +127,7 @@ TEST_F(MessageBoxTest, TheOwnerIsDisabledWhileTheBoxRunsNestedInTheCaller) {
     return true;
   });
   PostMessageW(owner_, WM_USER + 1, 0, 0);
-  device::schedule(keyEvent(soon(), VK_RETURN));
+  device::startup::schedule(keyEvent(soon(), VK_RETURN));
   EXPECT_EQ(MessageBoxW(owner_, L"Text", L"Caption", MB_OK), IDOK);
   EXPECT_EQ(inBox, 1);
   EXPECT_FALSE(enabledMeanwhile);
@@ -144,7 +148,7 @@ TEST_F(MessageBoxTest, TheOwnerIsDisabledWhileTheBoxRunsNestedInTheCaller) {
 
   // Keys go to the owner again.
   log().clear();
-  device::pressKey(VK_LEFT);
+  device::startup::pressKey(VK_LEFT);
   pump();
   log() = only(log(), {WM_KEYDOWN, WM_KEYUP, WM_CHAR});
   const E key[] = {{WM_KEYDOWN, E::WPARAM_TOO, VK_LEFT, 0, owner_},
@@ -154,8 +158,9 @@ TEST_F(MessageBoxTest, TheOwnerIsDisabledWhileTheBoxRunsNestedInTheCaller) {
 }
 
 TEST_F(MessageBoxTest, ATapOnTheOwnerDoesNotReachIt) {
-  device::schedule(tapEvent(soon(100), 20, 40)); // above the box, on the owner
-  device::schedule(keyEvent(soon(200), VK_RETURN));
+  device::startup::schedule(
+      tapEvent(soon(100), 20, 40)); // above the box, on the owner
+  device::startup::schedule(keyEvent(soon(200), VK_RETURN));
   EXPECT_EQ(MessageBoxW(owner_, L"Text", L"Caption", MB_OK), IDOK);
   pump();
   for (const Logged &m : log())
@@ -163,10 +168,10 @@ TEST_F(MessageBoxTest, ATapOnTheOwnerDoesNotReachIt) {
 }
 
 TEST_F(MessageBoxTest, ABoxWithoutOwnerRuns) {
-  device::schedule(keyEvent(soon(), VK_RETURN));
+  device::startup::schedule(keyEvent(soon(), VK_RETURN));
   EXPECT_EQ(MessageBoxW(nullptr, L"Text", nullptr, MB_OK), IDOK);
   EXPECT_TRUE(IsWindowEnabled(owner_));
-  EXPECT_EQ(device::counts().windows, start_.windows);
+  EXPECT_EQ(device::startup::counts().windows, start_.windows);
 }
 
 TEST_F(MessageBoxTest, ABoxOverABoxGivesTheKeysBackToTheFirst) {
@@ -177,7 +182,8 @@ TEST_F(MessageBoxTest, ABoxOverABoxGivesTheKeysBackToTheFirst) {
       return false;
     // A second box from inside the first one's loop, over the first.
     outer = GetForegroundWindow();
-    device::schedule(keyEvent(device::elapsed() + 50, VK_RETURN));
+    device::startup::schedule(
+        keyEvent(device::startup::elapsed() + 50, VK_RETURN));
     inner = MessageBoxW(outer, L"Inner", L"Inner", MB_OK);
     EXPECT_EQ(GetForegroundWindow(), outer);
     EXPECT_FALSE(IsWindowEnabled(owner_));
@@ -186,15 +192,16 @@ TEST_F(MessageBoxTest, ABoxOverABoxGivesTheKeysBackToTheFirst) {
   });
   PostMessageW(owner_, WM_USER + 1, 0, 0);
   uint32_t escape = soon(500);
-  device::schedule(keyEvent(escape, VK_ESCAPE));
+  device::startup::schedule(keyEvent(escape, VK_ESCAPE));
   EXPECT_EQ(MessageBoxW(owner_, L"Outer", L"Outer", MB_OK), IDOK);
   EXPECT_NE(outer, nullptr);
   EXPECT_NE(outer, owner_);
   EXPECT_EQ(inner, IDOK);
-  EXPECT_GE(device::elapsed(), escape) << "the outer box took the Escape";
+  EXPECT_GE(device::startup::elapsed(), escape)
+      << "the outer box took the Escape";
   EXPECT_TRUE(IsWindowEnabled(owner_));
   EXPECT_EQ(GetForegroundWindow(), owner_);
-  EXPECT_EQ(device::counts().windows, start_.windows);
+  EXPECT_EQ(device::startup::counts().windows, start_.windows);
 }
 
 TEST_F(MessageBoxTest, WmQuitEndsTheBoxAndComesBackToTheCaller) {
@@ -207,7 +214,8 @@ TEST_F(MessageBoxTest, WmQuitEndsTheBoxAndComesBackToTheCaller) {
   });
   PostMessageW(owner_, WM_USER + 1, 0, 0);
   MessageBoxW(owner_, L"Text", L"Caption", MB_OK);
-  EXPECT_EQ(device::counts().windows, start_.windows) << "the box is gone";
+  EXPECT_EQ(device::startup::counts().windows, start_.windows)
+      << "the box is gone";
   EXPECT_TRUE(IsWindowEnabled(owner_));
   MSG msg{};
   EXPECT_EQ(GetMessageW(&msg, nullptr, 0, 0), FALSE);

@@ -141,14 +141,15 @@ TEST_F(MessageTest, GetMessageReturnsZeroOnWmQuit) {
 }
 
 TEST_F(MessageTest, GetMessageWaitsForScheduledInput) {
-  device::schedule(keyEvent(device::elapsed() + 250, VK_RETURN));
-  uint32_t before = device::elapsed();
+  device::startup::schedule(
+      keyEvent(device::startup::elapsed() + 250, VK_RETURN));
+  uint32_t before = device::startup::elapsed();
   MSG msg{};
   ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), TRUE);
   EXPECT_EQ(msg.message, UINT(WM_KEYDOWN));
   EXPECT_EQ(msg.wParam, WPARAM(VK_RETURN));
   EXPECT_EQ(msg.hwnd, main_);
-  EXPECT_GE(device::elapsed(), before + 250) << "time went to the key";
+  EXPECT_GE(device::startup::elapsed(), before + 250) << "time went to the key";
 }
 
 TEST_F(MessageTest, SendRunsTheProcedureAtOncePostReturnsAtOnce) {
@@ -271,9 +272,9 @@ class KeyTest : public MessageTest,
 TEST_P(KeyTest, KeysArriveWithTheKeyboardsBits) {
   const KeyCase &k = GetParam();
   LPARAM bits = REPEAT_ONE | LPARAM(k.scan) << 16 | (k.extended ? EXTENDED : 0);
-  device::keyDown(k.vk);
-  device::keyDown(k.vk); // held: the keyboard repeats it
-  device::keyUp(k.vk);
+  device::startup::keyDown(k.vk);
+  device::startup::keyDown(k.vk); // held: the keyboard repeats it
+  device::startup::keyUp(k.vk);
   const E expected[] = {{WM_KEYDOWN, E::BOTH, k.vk, bits, main_},
                         {WM_KEYDOWN, E::BOTH, k.vk, bits | WAS_DOWN, main_},
                         {WM_KEYUP, E::BOTH, k.vk,
@@ -295,7 +296,7 @@ TEST_F(MessageTest, KeysGoToTheActiveWindow) {
   HWND other = topLevel(WS_VISIBLE, L"Other");
   pump();
   log().clear();
-  device::pressKey(VK_DOWN);
+  device::startup::pressKey(VK_DOWN);
   pump();
   const E toOther[] = {{WM_KEYDOWN, E::WPARAM_TOO, VK_DOWN, 0, other},
                        {WM_KEYUP, E::WPARAM_TOO, VK_DOWN, 0, other},
@@ -305,14 +306,14 @@ TEST_F(MessageTest, KeysGoToTheActiveWindow) {
   // A disabled window takes no keys.
   EnableWindow(other, FALSE);
   log().clear();
-  device::pressKey(VK_DOWN);
+  device::startup::pressKey(VK_DOWN);
   EXPECT_EQ(pump(), 0);
   EXPECT_TRUE(log().empty());
 }
 
 TEST_F(MessageTest, TranslateMessageAddsWmCharForEnterRightAfterTheKey) {
-  device::pressKey(VK_RETURN);
-  device::pressKey(VK_LEFT);
+  device::startup::pressKey(VK_RETURN);
+  device::startup::pressKey(VK_LEFT);
   pump();
   const E expected[] = {{WM_KEYDOWN, E::WPARAM_TOO, VK_RETURN},
                         {WM_CHAR, E::WPARAM_TOO, L'\r'},

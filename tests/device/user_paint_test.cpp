@@ -29,7 +29,7 @@ std::vector<std::string> screenPicture(const Rect &area) {
   for (int y = area.top; y < area.bottom; ++y) {
     std::string row;
     for (int x = area.left; x < area.right; ++x) {
-      uint32_t p = device::screenPixel(x, y);
+      uint32_t p = device::startup::screenPixel(x, y);
       row += p == WHITE ? 'W' : p == BLACK ? '.' : p == RED ? 'R' : '?';
     }
     rows.push_back(row);
@@ -114,13 +114,13 @@ TEST_F(PaintTest, AWindowDrawsOnlyWhereNoWindowAboveCoversIt) {
   pump();
   std::vector<uint32_t> taskbar;
   for (int x = 0; x < 240; ++x)
-    taskbar.push_back(device::screenPixel(x, 10));
+    taskbar.push_back(device::startup::screenPixel(x, 10));
   blackenBelow();
   EXPECT_TRUE(samePicture(screenPicture(work_),
                           expectedPicture(work_, {{{40, 80, 140, 180}, 'R'}}),
                           work_));
   for (int x = 0; x < 240; ++x)
-    ASSERT_EQ(device::screenPixel(x, 10), taskbar[size_t(x)])
+    ASSERT_EQ(device::startup::screenPixel(x, 10), taskbar[size_t(x)])
         << "a window DC never draws on the taskbar, x " << x;
   EXPECT_TRUE(IsWindow(red));
 }
@@ -188,7 +188,7 @@ std::vector<uint32_t> taskbarPixels() {
   std::vector<uint32_t> out;
   for (int y = 0; y < 26; ++y)
     for (int x = 0; x < 240; ++x)
-      out.push_back(device::screenPixel(x, y));
+      out.push_back(device::startup::screenPixel(x, y));
   return out;
 }
 
@@ -204,7 +204,7 @@ int whiteAtTheRightEnd() {
   int n = 0;
   for (int y = 0; y < 26; ++y)
     for (int x = 205; x < 240; ++x)
-      n += device::screenPixel(x, y) == WHITE;
+      n += device::startup::screenPixel(x, y) == WHITE;
   return n;
 }
 
@@ -246,8 +246,8 @@ TEST_F(PaintTest, AnOkCaptionButtonShowsOnTheTaskbarAndSendsIdOk) {
   pump();
   EXPECT_GT(whiteAtTheRightEnd(), 0);
   log().clear();
-  device::tap(235, 13);
-  device::tap(10, 13); // the title part takes no taps
+  device::startup::tap(235, 13);
+  device::startup::tap(10, 13); // the title part takes no taps
   pump();
   const E expected[] = {{WM_COMMAND, E::WPARAM_TOO, IDOK, 0, ok}, {0}};
   EXPECT_TRUE(sequenceIs(log(), expected));
@@ -257,7 +257,7 @@ TEST_F(PaintTest, AnOkCaptionButtonShowsOnTheTaskbarAndSendsIdOk) {
   pump();
   EXPECT_EQ(whiteAtTheRightEnd(), 0);
   log().clear();
-  device::tap(235, 13);
+  device::startup::tap(235, 13);
   pump();
   EXPECT_TRUE(of(log(), ok).empty());
   EXPECT_TRUE(of(log(), plain).empty());
@@ -268,9 +268,9 @@ TEST_F(PaintTest, ATapGoesToTheWindowUnderItInClientPixels) {
   HWND c = child(below_, 0, 0, 30, 30);
   pump();
   log().clear();
-  device::tap(50, 100);  // on the red window, which is not recorded
-  device::tap(200, 300); // on the lower window
-  device::tap(5, 30);    // on its child
+  device::startup::tap(50, 100);  // on the red window, which is not recorded
+  device::startup::tap(200, 300); // on the lower window
+  device::startup::tap(5, 30);    // on its child
   pump();
   const E expected[] = {
       {WM_LBUTTONDOWN, E::BOTH, MK_LBUTTON, MAKELPARAM(200, 274), below_},

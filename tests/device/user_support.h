@@ -152,7 +152,7 @@ class DeviceTest : public ::testing::Test {
 protected:
   virtual device::Options options() const { return device::Options{}; }
   void SetUp() override {
-    device::start(options());
+    device::startup::start(options());
     recorder() = Recorder{};
     WNDCLASSW c{};
     c.lpfnWndProc = recordingProc;
@@ -164,7 +164,7 @@ protected:
     // The windows still get messages as the device stops: no handler of a
     // test that has ended may see them.
     recorder().handler = nullptr;
-    device::stop();
+    device::startup::stop();
     recorder() = Recorder{};
   }
 

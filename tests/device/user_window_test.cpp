@@ -217,7 +217,7 @@ TEST_F(WindowTest, AChildNeedsAParent) {
                             nullptr, nullptr, nullptr, nullptr),
             nullptr);
   EXPECT_TRUE(log().empty());
-  EXPECT_EQ(device::counts().windows, 0);
+  EXPECT_EQ(device::startup::counts().windows, 0);
 }
 
 TEST_F(WindowTest, WmCreateReturningMinusOneFailsTheCreation) {
@@ -235,7 +235,7 @@ TEST_F(WindowTest, WmCreateReturningMinusOneFailsTheCreation) {
   EXPECT_EQ(topLevel(WS_VISIBLE, L"Refused"), nullptr);
   ASSERT_NE(refused, nullptr);
   EXPECT_FALSE(IsWindow(refused));
-  EXPECT_EQ(device::counts().windows, 1);
+  EXPECT_EQ(device::startup::counts().windows, 1);
   std::vector<Logged> got = of(log(), refused);
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got[0].message, UINT(WM_CREATE));
@@ -264,7 +264,7 @@ TEST_F(WindowTest, DestroyWindowSendsWmDestroyToTheWindowThenItsChildren) {
   EXPECT_FALSE(IsWindow(parent));
   EXPECT_FALSE(IsWindow(c));
   EXPECT_FALSE(IsWindow(grandchild));
-  EXPECT_EQ(device::counts().windows, 0);
+  EXPECT_EQ(device::startup::counts().windows, 0);
   EXPECT_EQ(GetForegroundWindow(), nullptr);
   EXPECT_FALSE(DestroyWindow(parent)) << "only once";
 }
@@ -279,7 +279,7 @@ TEST_F(WindowTest, DestroyingAChildLeavesItsParentAndSiblings) {
   EXPECT_EQ(GetDlgItem(parent, 1), nullptr);
   EXPECT_EQ(GetDlgItem(parent, 2), b);
   EXPECT_EQ(GetForegroundWindow(), parent);
-  EXPECT_EQ(device::counts().windows, 2);
+  EXPECT_EQ(device::startup::counts().windows, 2);
 }
 
 TEST_F(WindowTest, OwnedWindowsGoWithTheirOwner) {
@@ -305,7 +305,7 @@ TEST_F(WindowTest, OwnedWindowsGoWithTheirOwner) {
     EXPECT_EQ(n, 1);
   }
   EXPECT_EQ(GetForegroundWindow(), nullptr) << "the other window is hidden";
-  EXPECT_EQ(device::counts().windows, 1);
+  EXPECT_EQ(device::startup::counts().windows, 1);
 }
 
 TEST_F(WindowTest, DestroyingAnOwnedWindowGivesTheActivationBack) {
@@ -468,13 +468,13 @@ TEST_P(HandleTest, AStaleHandleFailsAndTouchesNothing) {
   HWND next = topLevel(WS_VISIBLE, L"Next");
   ASSERT_NE(next, h);
   log().clear();
-  device::Counts before = device::counts();
+  device::startup::Counts before = device::startup::counts();
   EXPECT_TRUE(GetParam().fails(h));
   EXPECT_TRUE(GetParam().fails(c));
   EXPECT_TRUE(of(log(), next).empty()) << "the new window got nothing";
   MSG msg;
   EXPECT_FALSE(PeekMessageW(&msg, h, 0, 0, PM_NOREMOVE));
-  device::Counts after = device::counts();
+  device::startup::Counts after = device::startup::counts();
   EXPECT_EQ(after.windows, before.windows);
   EXPECT_EQ(after.deviceContexts, before.deviceContexts);
   EXPECT_EQ(GetForegroundWindow(), next);

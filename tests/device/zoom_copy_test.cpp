@@ -47,7 +47,7 @@ TEST_P(ZoomCopyTest, EachPixelBecomesASquareAndNothingElseIsWritten) {
   uint8_t *at = base + size_t(margin + c.box.top * c.zoom) * pitch +
                 size_t(margin + c.box.left * c.zoom) * 4;
 
-  device::zoomCopy(screen, c.box, c.zoom, at, pitch);
+  device::desktop::zoomCopy(screen, c.box, c.zoom, at, pitch);
 
   for (int y = 0; y < outHeight; ++y)
     for (int x = 0; x < outWidth; ++x) {
@@ -73,7 +73,7 @@ TEST(ZoomRow, WritesEachPixelZoomTimesAndStopsAtTheEnd) {
   const uint32_t in[] = {1, 2, 3};
   for (int zoom = 1; zoom <= 6; ++zoom) {
     std::vector<uint32_t> out(size_t(3 * zoom + 1), UNTOUCHED);
-    device::zoomRow(out.data(), in, 3, zoom);
+    device::desktop::zoomRow(out.data(), in, 3, zoom);
     for (int i = 0; i < 3 * zoom; ++i)
       EXPECT_EQ(out[size_t(i)], in[i / zoom]) << "zoom " << zoom << " at " << i;
     EXPECT_EQ(out.back(), UNTOUCHED) << "zoom " << zoom;

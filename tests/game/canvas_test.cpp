@@ -81,13 +81,15 @@ TEST_F(CanvasTest, PresentCopiesTheWholeBackBufferOntoTheClientArea) {
                            {LEFT, TOP + HEIGHT},
                            {LEFT + WIDTH, TOP + HEIGHT}};
   for (const POINT &p : outside) {
-    around.push_back(device::screenPixel(p.x, p.y));
+    around.push_back(device::startup::screenPixel(p.x, p.y));
   }
   canvas.present();
-  EXPECT_EQ(device::screenPixel(LEFT, TOP), 0xFFFFFFu);
-  EXPECT_EQ(device::screenPixel(LEFT + WIDTH - 1, TOP + HEIGHT - 1), 0xFFFFFFu);
+  EXPECT_EQ(device::startup::screenPixel(LEFT, TOP), 0xFFFFFFu);
+  EXPECT_EQ(device::startup::screenPixel(LEFT + WIDTH - 1, TOP + HEIGHT - 1),
+            0xFFFFFFu);
   for (size_t i = 0; i < around.size(); ++i) {
-    EXPECT_EQ(device::screenPixel(outside[i].x, outside[i].y), around[i])
+    EXPECT_EQ(device::startup::screenPixel(outside[i].x, outside[i].y),
+              around[i])
         << "screen pixel " << outside[i].x << "," << outside[i].y;
   }
 }
@@ -159,11 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CanvasTest, SpriteDrawnPastTheRightEdgeDoesNotReachTheScreenBeyond) {
   attachWhite();
   HBITMAP sprite = gametest::makeSolidBitmap(16, 16, RGB(255, 0, 0));
-  const uint32_t beyond = device::screenPixel(LEFT + WIDTH, TOP);
+  const uint32_t beyond = device::startup::screenPixel(LEFT + WIDTH, TOP);
   canvas.drawSprite(sprite, WIDTH - 8, 0);
   canvas.present();
-  EXPECT_EQ(device::screenPixel(LEFT + WIDTH - 1, TOP), 0xFF0000u);
-  EXPECT_EQ(device::screenPixel(LEFT + WIDTH, TOP), beyond);
+  EXPECT_EQ(device::startup::screenPixel(LEFT + WIDTH - 1, TOP), 0xFF0000u);
+  EXPECT_EQ(device::startup::screenPixel(LEFT + WIDTH, TOP), beyond);
   DeleteObject(sprite);
 }
 
@@ -192,7 +194,7 @@ TEST_F(CanvasTest, NullOrDeletedBitmapDrawsNothing) {
 
 TEST_F(CanvasTest, SpriteBitmapIsHandedBackAfterTheCopy) {
   attachWhite();
-  const device::Counts before = device::counts();
+  const device::startup::Counts before = device::startup::counts();
   HBITMAP sprite = gametest::makeSolidBitmap(8, 8, RGB(0, 0, 255));
   canvas.drawSprite(sprite, 0, 0);
   // Still selected into the canvas, the bitmap could go into no other DC.
@@ -202,8 +204,8 @@ TEST_F(CanvasTest, SpriteBitmapIsHandedBackAfterTheCopy) {
   SelectObject(other, old);
   DeleteDC(other);
   EXPECT_TRUE(DeleteObject(sprite));
-  EXPECT_EQ(device::counts().gdiObjects, before.gdiObjects);
-  EXPECT_EQ(device::counts().deviceContexts, before.deviceContexts);
+  EXPECT_EQ(device::startup::counts().gdiObjects, before.gdiObjects);
+  EXPECT_EQ(device::startup::counts().deviceContexts, before.deviceContexts);
 }
 
 TEST_F(CanvasTest, TextIsBlackOnATransparentBackgroundInsideItsRectangle) {
@@ -261,48 +263,48 @@ TEST_F(CanvasTest, EmptyTextDrawsNothing) {
 }
 
 TEST_F(CanvasTest, ReleaseOfANewCanvasOrTwiceFreesNothing) {
-  const device::Counts before = device::counts();
+  const device::startup::Counts before = device::startup::counts();
   Canvas fresh;
   fresh.release();
   fresh.release();
-  EXPECT_EQ(device::counts().gdiObjects, before.gdiObjects);
-  EXPECT_EQ(device::counts().deviceContexts, before.deviceContexts);
+  EXPECT_EQ(device::startup::counts().gdiObjects, before.gdiObjects);
+  EXPECT_EQ(device::startup::counts().deviceContexts, before.deviceContexts);
   EXPECT_EQ(fresh.backBuffer(), nullptr);
 }
 
 TEST_F(CanvasTest, ReleaseFreesWhatAttachMade) {
-  const device::Counts before = device::counts();
+  const device::startup::Counts before = device::startup::counts();
   canvas.attach(window);
-  const device::Counts attached = device::counts();
+  const device::startup::Counts attached = device::startup::counts();
   EXPECT_EQ(attached.deviceContexts, before.deviceContexts + 3);
   EXPECT_EQ(attached.gdiObjects, before.gdiObjects + 1);
   canvas.release();
-  EXPECT_EQ(device::counts().gdiObjects, before.gdiObjects);
-  EXPECT_EQ(device::counts().deviceContexts, before.deviceContexts);
+  EXPECT_EQ(device::startup::counts().gdiObjects, before.gdiObjects);
+  EXPECT_EQ(device::startup::counts().deviceContexts, before.deviceContexts);
   EXPECT_EQ(canvas.backBuffer(), nullptr);
   canvas.release();
-  EXPECT_EQ(device::counts().gdiObjects, before.gdiObjects);
-  EXPECT_EQ(device::counts().deviceContexts, before.deviceContexts);
+  EXPECT_EQ(device::startup::counts().gdiObjects, before.gdiObjects);
+  EXPECT_EQ(device::startup::counts().deviceContexts, before.deviceContexts);
 }
 
 TEST_F(CanvasTest, AttachAgainFreesThePreviousAttachment) {
   canvas.attach(window);
-  const device::Counts once = device::counts();
+  const device::startup::Counts once = device::startup::counts();
   for (int i = 0; i < 5; ++i) {
     canvas.attach(window);
   }
-  EXPECT_EQ(device::counts().gdiObjects, once.gdiObjects);
-  EXPECT_EQ(device::counts().deviceContexts, once.deviceContexts);
+  EXPECT_EQ(device::startup::counts().gdiObjects, once.gdiObjects);
+  EXPECT_EQ(device::startup::counts().deviceContexts, once.deviceContexts);
 }
 
 TEST_F(CanvasTest, DestroyingTheCanvasReleasesIt) {
-  const device::Counts before = device::counts();
+  const device::startup::Counts before = device::startup::counts();
   {
     Canvas scoped;
     scoped.attach(window);
   }
-  EXPECT_EQ(device::counts().gdiObjects, before.gdiObjects);
-  EXPECT_EQ(device::counts().deviceContexts, before.deviceContexts);
+  EXPECT_EQ(device::startup::counts().gdiObjects, before.gdiObjects);
+  EXPECT_EQ(device::startup::counts().deviceContexts, before.deviceContexts);
 }
 
 TEST_F(CanvasTest, AttachAfterResizeFollowsTheNewClientSize) {
@@ -316,13 +318,13 @@ TEST_F(CanvasTest, AttachAfterResizeFollowsTheNewClientSize) {
   EXPECT_EQ(GetPixel(canvas.backBuffer(), 0, 18), CLR_INVALID);
 
   gametest::paint(canvas.backBuffer(), RECT{0, 0, 24, 18}, WHITE);
-  const uint32_t right = device::screenPixel(LEFT + 24, TOP);
-  const uint32_t below = device::screenPixel(LEFT, TOP + 18);
+  const uint32_t right = device::startup::screenPixel(LEFT + 24, TOP);
+  const uint32_t below = device::startup::screenPixel(LEFT, TOP + 18);
   canvas.present();
-  EXPECT_EQ(device::screenPixel(LEFT, TOP), 0xFFFFFFu);
-  EXPECT_EQ(device::screenPixel(LEFT + 23, TOP + 17), 0xFFFFFFu);
-  EXPECT_EQ(device::screenPixel(LEFT + 24, TOP), right);
-  EXPECT_EQ(device::screenPixel(LEFT, TOP + 18), below);
+  EXPECT_EQ(device::startup::screenPixel(LEFT, TOP), 0xFFFFFFu);
+  EXPECT_EQ(device::startup::screenPixel(LEFT + 23, TOP + 17), 0xFFFFFFu);
+  EXPECT_EQ(device::startup::screenPixel(LEFT + 24, TOP), right);
+  EXPECT_EQ(device::startup::screenPixel(LEFT, TOP + 18), below);
 }
 
 // The platform calls of each operation, in order: the canvas makes no DC
@@ -341,7 +343,7 @@ TEST_F(CanvasTest, CallsThePlatformInTheExpectedSequence) {
     traced.present();
   }
   DeleteObject(sprite);
-  device::stop();
+  device::startup::stop();
 
   const std::vector<std::string> names = {
       "GetClientRect",      "GetDC",
@@ -385,9 +387,9 @@ TEST_F(CanvasTest, CallsThePlatformInTheExpectedSequence) {
 }
 
 TEST(LoadBitmapTest, LoadsPicturesAtTheirOwnSizeAndNullForUnknownNumbers) {
-  device::start(device::Options{});
-  HINSTANCE instance = device::addModule(orvalis_program_resources,
-                                         orvalis_program_resources_size, true);
+  device::startup::start(device::Options{});
+  HINSTANCE instance = device::startup::addModule(
+      orvalis_program_resources, orvalis_program_resources_size, true);
   struct Expected {
     UINT number;
     LONG width, height;
@@ -405,7 +407,7 @@ TEST(LoadBitmapTest, LoadsPicturesAtTheirOwnSizeAndNullForUnknownNumbers) {
     DeleteObject(bitmap);
   }
   EXPECT_EQ(loadBitmap(instance, 131), nullptr);
-  device::stop();
+  device::startup::stop();
 }
 
 } // namespace

@@ -141,33 +141,33 @@ INSTANTIATE_TEST_SUITE_P(Widths, KeyedBlitWidthTest,
 TEST_F(KeyedBlitTest, ZeroWidthOrHeightChangesNothingAndLeaksNothing) {
   source = makeSurface(4, 4, [](int, int) { return RGB(255, 0, 0); });
   destination = makeSurface(4, 4, [](int, int) { return BACKGROUND; });
-  const device::Counts before = device::counts();
+  const device::startup::Counts before = device::startup::counts();
   blitColourKeyed(destination.dc, 0, 0, 0, 4, source.dc, 0, 0, KEY);
   blitColourKeyed(destination.dc, 0, 0, 4, 0, source.dc, 0, 0, KEY);
   blitColourKeyed(destination.dc, 0, 0, 0, 0, source.dc, 0, 0, KEY);
   blitColourKeyed(destination.dc, 0, 0, -3, -3, source.dc, 0, 0, KEY);
   expectDestination([](int, int) { return BACKGROUND; });
-  EXPECT_EQ(device::counts().gdiObjects, before.gdiObjects);
-  EXPECT_EQ(device::counts().deviceContexts, before.deviceContexts);
+  EXPECT_EQ(device::startup::counts().gdiObjects, before.gdiObjects);
+  EXPECT_EQ(device::startup::counts().deviceContexts, before.deviceContexts);
 }
 
 TEST_F(KeyedBlitTest, FreesEverythingItMade) {
   source = makeSurface(8, 8, [](int x, int) { return x < 4 ? KEY : BLACK; });
   destination = makeSurface(8, 8, [](int, int) { return BACKGROUND; });
-  const device::Counts before = device::counts();
+  const device::startup::Counts before = device::startup::counts();
   blitColourKeyed(destination.dc, 0, 0, 8, 8, source.dc, 0, 0, KEY);
-  EXPECT_EQ(device::counts().gdiObjects, before.gdiObjects);
-  EXPECT_EQ(device::counts().deviceContexts, before.deviceContexts);
+  EXPECT_EQ(device::startup::counts().gdiObjects, before.gdiObjects);
+  EXPECT_EQ(device::startup::counts().deviceContexts, before.deviceContexts);
 }
 
 TEST_F(KeyedBlitTest, NullContextsDrawNothingAndLeakNothing) {
   destination = makeSurface(4, 4, [](int, int) { return BACKGROUND; });
-  const device::Counts before = device::counts();
+  const device::startup::Counts before = device::startup::counts();
   blitColourKeyed(destination.dc, 0, 0, 4, 4, nullptr, 0, 0, KEY);
   blitColourKeyed(nullptr, 0, 0, 4, 4, destination.dc, 0, 0, KEY);
   expectDestination([](int, int) { return BACKGROUND; });
-  EXPECT_EQ(device::counts().gdiObjects, before.gdiObjects);
-  EXPECT_EQ(device::counts().deviceContexts, before.deviceContexts);
+  EXPECT_EQ(device::startup::counts().gdiObjects, before.gdiObjects);
+  EXPECT_EQ(device::startup::counts().deviceContexts, before.deviceContexts);
 }
 
 TEST_F(KeyedBlitTest, AreasBeyondTheDestinationAreCut) {
@@ -309,13 +309,13 @@ TEST_F(DrawSpriteKeyedTest, IsCutAtTheRightAndBottomEdges) {
 TEST_F(DrawSpriteKeyedTest, TwiceIsOnceAndNothingLeaks) {
   HBITMAP bitmap = gametest::makeBitmap(
       12, 6, [](int x, int y) { return (x ^ y) & 1 ? BLACK : RGB(9, x, y); });
-  const device::Counts before = device::counts();
+  const device::startup::Counts before = device::startup::counts();
   canvas.drawSpriteKeyed(bitmap, 3, 4, BLACK);
   const std::vector<COLORREF> once = backBuffer();
   canvas.drawSpriteKeyed(bitmap, 3, 4, BLACK);
   EXPECT_EQ(backBuffer(), once);
-  EXPECT_EQ(device::counts().gdiObjects, before.gdiObjects);
-  EXPECT_EQ(device::counts().deviceContexts, before.deviceContexts);
+  EXPECT_EQ(device::startup::counts().gdiObjects, before.gdiObjects);
+  EXPECT_EQ(device::startup::counts().deviceContexts, before.deviceContexts);
   DeleteObject(bitmap);
 }
 

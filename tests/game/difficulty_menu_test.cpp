@@ -112,23 +112,23 @@ TEST_F(DifficultyMenuTest, ResetEmptiesTheMenuAndSelectsTheFirstItemAgain) {
   resetWithItems(3);
   menu.handleKey(VK_UP);
   menu.handleKey(VK_RETURN);
-  const device::Counts loaded = device::counts();
+  const device::startup::Counts loaded = device::startup::counts();
   resetWithItems(0);
   EXPECT_EQ(menu.itemCount(), 0u);
   EXPECT_EQ(menu.selection(), 0);
   EXPECT_FALSE(menu.isChosen());
   // The pictures of the earlier reset were freed, the new ones kept.
-  EXPECT_EQ(device::counts().gdiObjects, loaded.gdiObjects);
+  EXPECT_EQ(device::startup::counts().gdiObjects, loaded.gdiObjects);
 }
 
 TEST_F(DifficultyMenuTest, DestroyingTheMenuDeletesItsPictures) {
-  const device::Counts before = device::counts();
+  const device::startup::Counts before = device::startup::counts();
   {
     DifficultyMenu scoped;
     scoped.reset(canvas, instance);
-    EXPECT_EQ(device::counts().gdiObjects, before.gdiObjects + 2);
+    EXPECT_EQ(device::startup::counts().gdiObjects, before.gdiObjects + 2);
   }
-  EXPECT_EQ(device::counts().gdiObjects, before.gdiObjects);
+  EXPECT_EQ(device::startup::counts().gdiObjects, before.gdiObjects);
 }
 
 // The positions the menu draws at, read from the trace of one draw.

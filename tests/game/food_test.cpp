@@ -260,7 +260,7 @@ TEST_F(FoodDrawingTest, DrawSceneDrawsSnakeThenFoodAndPresents) {
   EXPECT_EQ(GetPixel(back(), 64, 32), WHITE);
   DeleteDC(cells);
   // Presented: the screen shows the back buffer at the window's place.
-  EXPECT_EQ(device::screenPixel(16, 26 + 32),
+  EXPECT_EQ(device::startup::screenPixel(16, 26 + 32),
             uint32_t(GetRValue(snakeCorner)) << 16 |
                 uint32_t(GetGValue(snakeCorner)) << 8 | GetBValue(snakeCorner));
 }

@@ -31,9 +31,9 @@ const ::testing::Environment *const cleanup =
 } // namespace
 
 void DeviceTest::startDevice(const device::Options &options) {
-  device::start(options);
-  instance = device::addModule(orvalis_program_resources,
-                               orvalis_program_resources_size, true);
+  device::startup::start(options);
+  instance = device::startup::addModule(orvalis_program_resources,
+                                        orvalis_program_resources_size, true);
 }
 
 HWND DeviceTest::makeWindow(int x, int y, int width, int height,

@@ -57,7 +57,7 @@ protected:
   // Stopped here rather than in TearDown: the derived fixtures' canvases,
   // bands and menus are destroyed before this runs, and free their handles
   // on the device that made them.
-  ~DeviceTest() override { device::stop(); }
+  ~DeviceTest() override { device::startup::stop(); }
 
   // Starts a fresh device (stopping the running one) with the program's
   // resources as its program module.

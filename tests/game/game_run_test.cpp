@@ -504,7 +504,8 @@ TEST_P(GameCollisionTest, MoveOntoAnyTrailCellEndsTheGame) {
                                 CellRect::at(model.head().x, model.head().y));
   ASSERT_EQ(landed == after.end() ? -1 : landed - after.begin(), c.hitCell);
 
-  device::schedule(keyAt(device::elapsed() + 10, VK_RETURN)); // closes a box
+  device::startup::schedule(
+      keyAt(device::startup::elapsed() + 10, VK_RETURN)); // closes a box
   inspector->playMove();
 
   const std::vector<std::string> boxes =
@@ -656,22 +657,22 @@ TEST_F(GameRunTest, ClientAreaLowerThan80PixelsRuns) {
 TEST_F(GameRunTest, FiftyNewGamesHoldAsManyObjectsAsOne) {
   startDevice(device::Options{});
   window = makeWindow(0, 26, 240, 268);
-  const device::Counts empty = device::counts();
+  const device::startup::Counts empty = device::startup::counts();
   {
     Game scoped(window, instance);
     scoped.newGame();
-    const device::Counts one = device::counts();
+    const device::startup::Counts one = device::startup::counts();
     EXPECT_GT(one.gdiObjects, empty.gdiObjects);
     for (int i = 1; i < 50; ++i) {
       scoped.newGame();
     }
-    const device::Counts fifty = device::counts();
+    const device::startup::Counts fifty = device::startup::counts();
     EXPECT_EQ(fifty.gdiObjects, one.gdiObjects);
     EXPECT_EQ(fifty.deviceContexts, one.deviceContexts);
     EXPECT_EQ(fifty.windows, one.windows);
     EXPECT_EQ(fifty.resources, one.resources);
   }
-  const device::Counts after = device::counts();
+  const device::startup::Counts after = device::startup::counts();
   EXPECT_EQ(after.gdiObjects, empty.gdiObjects);
   EXPECT_EQ(after.deviceContexts, empty.deviceContexts);
 }
@@ -720,11 +721,11 @@ TEST_F(GameRunTest, FreshGameAfterACollisionTestsItsFruitInTheSamePass) {
     snake.steer(VK_UP);
     snake.steer(VK_LEFT);
 
-    uint32_t closeAt = device::elapsed() + 10;
+    uint32_t closeAt = device::startup::elapsed() + 10;
     while (nearOrigin(firstFruitAt(options.uptime + closeAt)) != reachable) {
       ++closeAt;
     }
-    device::schedule(keyAt(closeAt, VK_RETURN));
+    device::startup::schedule(keyAt(closeAt, VK_RETURN));
     inspector->playMove();
 
     // The new game read the clock when its box was closed.

@@ -10,7 +10,7 @@ namespace {
 class SpriteTest : public gametest::DeviceTest {};
 
 TEST_F(SpriteTest, FreesThePictureItHeldWhenReplacedAndWhenItGoes) {
-  const int before = device::counts().gdiObjects;
+  const int before = device::startup::counts().gdiObjects;
   HBITMAP first = gametest::makeSolidBitmap(4, 4, RGB(1, 2, 3));
   HBITMAP second = gametest::makeSolidBitmap(4, 4, RGB(4, 5, 6));
   {
@@ -19,14 +19,14 @@ TEST_F(SpriteTest, FreesThePictureItHeldWhenReplacedAndWhenItGoes) {
     sprite.setBitmap(second);
     EXPECT_EQ(sprite.bitmap(), second);
     EXPECT_FALSE(DeleteObject(first)) << "the first was freed already";
-    EXPECT_EQ(device::counts().gdiObjects, before + 1);
+    EXPECT_EQ(device::startup::counts().gdiObjects, before + 1);
   }
   EXPECT_FALSE(DeleteObject(second)) << "freed with the sprite";
-  EXPECT_EQ(device::counts().gdiObjects, before);
+  EXPECT_EQ(device::startup::counts().gdiObjects, before);
 }
 
 TEST_F(SpriteTest, TheSamePictureGivenAgainIsKept) {
-  const int before = device::counts().gdiObjects;
+  const int before = device::startup::counts().gdiObjects;
   HBITMAP picture = gametest::makeSolidBitmap(4, 4, RGB(1, 2, 3));
   {
     Sprite sprite;
@@ -38,9 +38,9 @@ TEST_F(SpriteTest, TheSamePictureGivenAgainIsKept) {
         << "still alive";
     // No picture at all frees the one held.
     sprite.setBitmap(nullptr);
-    EXPECT_EQ(device::counts().gdiObjects, before);
+    EXPECT_EQ(device::startup::counts().gdiObjects, before);
   }
-  EXPECT_EQ(device::counts().gdiObjects, before);
+  EXPECT_EQ(device::startup::counts().gdiObjects, before);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace {
 using gametest::BLACK;
 
 TEST(PlayfieldRuleTest, BottomIsAWholeNumberOfCellsAbove64To79BandRows) {
-  device::start(device::Options{});
+  device::startup::start(device::Options{});
   WNDCLASSW wc = {};
   wc.lpfnWndProc = DefWindowProcW;
   wc.lpszClassName = L"PlayfieldWindow";
@@ -34,11 +34,11 @@ TEST(PlayfieldRuleTest, BottomIsAWholeNumberOfCellsAbove64To79BandRows) {
       EXPECT_LE(height - field.bottom, 79) << height;
     }
   }
-  device::stop();
+  device::startup::stop();
 }
 
 TEST(PlayfieldRuleTest, KnownClientSizes) {
-  device::start(device::Options{});
+  device::startup::start(device::Options{});
   WNDCLASSW wc = {};
   wc.lpfnWndProc = DefWindowProcW;
   wc.lpszClassName = L"PlayfieldWindow";
@@ -65,7 +65,7 @@ TEST(PlayfieldRuleTest, KnownClientSizes) {
   StatusBand::playfield(&field, window);
   EXPECT_EQ(field.right, 0);
   EXPECT_EQ(field.bottom, -64);
-  device::stop();
+  device::startup::stop();
 }
 
 // One sprite copy or text of the band, as the trace records it.
@@ -251,10 +251,10 @@ TEST_F(StatusBandTest, ScoreTextFollowsTheScore) {
 TEST_F(StatusBandTest, LoadSetsTheScoreToZeroAndReplacesTheTiles) {
   drawBand(240, 268, 40);
   EXPECT_EQ(band.score(), 40);
-  const device::Counts loaded = device::counts();
+  const device::startup::Counts loaded = device::startup::counts();
   band.load(canvas, instance);
   EXPECT_EQ(band.score(), 0);
-  EXPECT_EQ(device::counts().gdiObjects, loaded.gdiObjects);
+  EXPECT_EQ(device::startup::counts().gdiObjects, loaded.gdiObjects);
 }
 
 TEST_F(StatusBandTest, WithoutTilesOnlyTheScoreIsDrawn) {
@@ -273,13 +273,13 @@ TEST_F(StatusBandTest, WithoutTilesOnlyTheScoreIsDrawn) {
 }
 
 TEST_F(StatusBandTest, DestroyingTheBandDeletesItsTiles) {
-  const device::Counts before = device::counts();
+  const device::startup::Counts before = device::startup::counts();
   {
     StatusBand scoped;
     scoped.load(canvas, instance);
-    EXPECT_EQ(device::counts().gdiObjects, before.gdiObjects + 2);
+    EXPECT_EQ(device::startup::counts().gdiObjects, before.gdiObjects + 2);
   }
-  EXPECT_EQ(device::counts().gdiObjects, before.gdiObjects);
+  EXPECT_EQ(device::startup::counts().gdiObjects, before.gdiObjects);
 }
 
 } // namespace

@@ -129,7 +129,7 @@ void expectOutputsWhole(const TempDir &dir, Way way) {
       << "the recording ends mid-line";
   std::vector<device::ScriptEvent> events;
   std::string error;
-  EXPECT_TRUE(device::parseScript(recording, events, error)) << error;
+  EXPECT_TRUE(device::files::parseScript(recording, events, error)) << error;
   if (closes(way) && way != Way::F1) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().type, device::ScriptEvent::Type::Close);

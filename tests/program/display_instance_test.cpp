@@ -59,12 +59,14 @@ protected:
     std::error_code error;
     for (const XServer &server : servers_)
       std::filesystem::remove(
-          device::InstanceRegistry::userFolder() + "/" +
-              device::desktopDeviceName(device::displaySession(
-                  nullptr, server.display().c_str(), nullptr)),
+          device::instance::InstanceRegistry::userFolder() + "/" +
+              device::instance::desktopDeviceName(
+                  device::instance::displaySession(
+                      nullptr, server.display().c_str(), nullptr)),
           error);
-    std::filesystem::remove(
-        device::InstanceRegistry::userFolder() + "/" + namedDevice(), error);
+    std::filesystem::remove(device::instance::InstanceRegistry::userFolder() +
+                                "/" + namedDevice(),
+                            error);
   }
 
   std::string namedDevice() const {
@@ -101,7 +103,7 @@ protected:
     std::vector<std::string> found;
     std::error_code error;
     for (const auto &device : std::filesystem::directory_iterator(
-             device::InstanceRegistry::userFolder(), error))
+             device::instance::InstanceRegistry::userFolder(), error))
       for (const auto &file :
            std::filesystem::directory_iterator(device.path(), error))
         if (file.path().filename() == std::to_string(pid) + ".windows" &&

@@ -11,7 +11,8 @@ int registryFiles(const std::string &device, pid_t pid) {
   const std::string prefix = std::to_string(pid) + ".";
   std::error_code error;
   for (const auto &f : std::filesystem::directory_iterator(
-           device::InstanceRegistry::userFolder() + "/" + device, error))
+           device::instance::InstanceRegistry::userFolder() + "/" + device,
+           error))
     count += f.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
   return count;
 }

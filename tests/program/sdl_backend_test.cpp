@@ -194,7 +194,7 @@ protected:
     alarm(0);
     if (window_)
       DestroyWindow(window_);
-    device::stop();
+    device::startup::stop();
     if (environmentSet_) {
       restoreEnvironment("DISPLAY", savedDisplay_, hadDisplay_);
       restoreEnvironment("SDL_VIDEODRIVER", savedDriver_, hadDriver_);
@@ -213,7 +213,7 @@ protected:
   // below the taskbar, painted and shown, so that the desktop window
   // carries the program's title.
   void startProgram(const device::Options &options = windowed()) {
-    device::start(options);
+    device::startup::start(options);
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = L"SdlBackendTest";
@@ -257,7 +257,8 @@ protected:
         continue;
       got.push_back(line);
       if (postedAt)
-        postedAt->push_back(m.time - (GetTickCount() - device::elapsed()));
+        postedAt->push_back(m.time -
+                            (GetTickCount() - device::startup::elapsed()));
     }
     return got;
   }
@@ -477,7 +478,7 @@ TEST_F(SdlBackendTest, ABlockingWaitEndsAtTheScriptedEventsOwnTime) {
   MSG m;
   ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
   EXPECT_EQ(m.message, UINT(WM_KEYDOWN));
-  EXPECT_EQ(device::elapsed(), 400u);
+  EXPECT_EQ(device::startup::elapsed(), 400u);
 }
 
 void fill(HDC dc, RECT r, COLORREF colour) {

@@ -45,14 +45,14 @@ protected:
     ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
     // There before the programs start, as after the first run on a machine:
     // the start that makes it says so, and these tests read what starts say.
-    const std::string folder = device::InstanceRegistry::userFolder();
+    const std::string folder = device::instance::InstanceRegistry::userFolder();
     ASSERT_TRUE(mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) << folder;
   }
   void TearDown() override { forget(); }
 
   // Where the device keeps the windows of each process that runs on it.
   std::string deviceDir() const {
-    return device::InstanceRegistry::userFolder() + "/" + name_;
+    return device::instance::InstanceRegistry::userFolder() + "/" + name_;
   }
   // Removes the device's directory once nothing is left in it.
   void forget() const {

@@ -85,9 +85,9 @@ protected:
 
   // Waits until the process has published its main window.
   bool windowShown(Child &child) const {
-    const std::string entry = device::InstanceRegistry::userFolder() + "/" +
-                              device_ + "/" + std::to_string(child.pid()) +
-                              ".windows";
+    const std::string entry = device::instance::InstanceRegistry::userFolder() +
+                              "/" + device_ + "/" +
+                              std::to_string(child.pid()) + ".windows";
     return waitFor(
                [&] {
                  return !child.running() ||

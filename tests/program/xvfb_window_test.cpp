@@ -783,11 +783,11 @@ TEST_F(DesktopWindow, AGamePlayedInTheWindowIsRecordedAndReplays) {
       << recording;
   std::vector<device::ScriptEvent> events;
   std::string error;
-  ASSERT_TRUE(device::parseScript(recording, events, error)) << error;
+  ASSERT_TRUE(device::files::parseScript(recording, events, error)) << error;
   std::vector<std::string> downs;
   for (const device::ScriptEvent &e : events)
     if (e.type == device::ScriptEvent::Type::Down)
-      downs.push_back(device::keyText(e.key));
+      downs.push_back(device::files::keyText(e.key));
   EXPECT_EQ(downs, (std::vector<std::string>{"RETURN", "DOWN", "LEFT", "F1"}))
       << recording;
 
@@ -843,8 +843,8 @@ TEST_F(DesktopWindow, AGamePlayedInTheWindowReplaysHeadlessToTheSameRun) {
       << describe(end) << ": " << readFile(dir_.file("quarnel.err"));
   std::vector<device::ScriptEvent> events;
   std::string error;
-  ASSERT_TRUE(
-      device::parseScript(readFile(dir_.file("window.rec")), events, error))
+  ASSERT_TRUE(device::files::parseScript(readFile(dir_.file("window.rec")),
+                                         events, error))
       << error;
   ASSERT_FALSE(events.empty()) << "no key reached the game";
 

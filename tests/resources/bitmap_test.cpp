@@ -90,7 +90,7 @@ TEST_F(BitmapTest, PicturesLoadTheRightWayUp) {
   }
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
-  EXPECT_EQ(device::counts().gdiObjects, 0);
+  EXPECT_EQ(device::startup::counts().gdiObjects, 0);
 }
 
 TEST_F(BitmapTest, SpareSnakeCellIsTheSnakeCellByteForByte) {

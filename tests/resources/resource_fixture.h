@@ -44,15 +44,15 @@ protected:
   void SetUp() override {
     ASSERT_FALSE(menuEditionImage().empty()) << "cannot read " QUARNEL_RES;
     ASSERT_FALSE(fixedPaceImage().empty()) << "cannot read " FIXEDPACE_RES;
-    device::start(device::Options{});
-    menu = device::addModule(menuEditionImage().data(),
-                             menuEditionImage().size(), false);
-    fixedPace = device::addModule(fixedPaceImage().data(),
-                                  fixedPaceImage().size(), false);
+    device::startup::start(device::Options{});
+    menu = device::startup::addModule(menuEditionImage().data(),
+                                      menuEditionImage().size(), false);
+    fixedPace = device::startup::addModule(fixedPaceImage().data(),
+                                           fixedPaceImage().size(), false);
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(fixedPace, nullptr);
   }
-  void TearDown() override { device::stop(); }
+  void TearDown() override { device::startup::stop(); }
 
   // A resource's bytes as the program sees them; empty when it is missing.
   static Bytes load(HMODULE module, LPCWSTR type, LPCWSTR name) {

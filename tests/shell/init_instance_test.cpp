@@ -82,7 +82,7 @@ TEST_F(ShellTest, TheClassHasItsStyleProcedureIconAndWhiteBackground) {
 
   // The trace shows only the class's name: the record is read back from the
   // window manager.
-  const device::WindowClass *c =
+  const device::user::WindowClass *c =
       device::Device::get().windows().findClass(L"Orvalis");
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->name, L"Orvalis");
@@ -110,7 +110,8 @@ TEST_F(ShellTest, WithoutAMenuBarTheWindowKeepsTheDefaultRectangle) {
       image.push_back(static_cast<unsigned char>(c));
     std::fclose(f);
   }
-  HINSTANCE module = device::addModule(image.data(), image.size(), true);
+  HINSTANCE module =
+      device::startup::addModule(image.data(), image.size(), true);
   newCalls();
   ASSERT_TRUE(initInstance(module, SW_SHOW));
   EXPECT_EQ(g_menuBar, nullptr);
@@ -120,7 +121,7 @@ TEST_F(ShellTest, WithoutAMenuBarTheWindowKeepsTheDefaultRectangle) {
   GetWindowRect(g_mainWindow, &window);
   EXPECT_EQ(window.top, 26);
   EXPECT_EQ(window.bottom, 320);
-  device::stop(); // before the image goes
+  device::startup::stop(); // before the image goes
 }
 
 struct RunningCase {
@@ -141,7 +142,7 @@ TEST_P(RunningCopyTest, OnlyAWindowOfTheClassAndTitleIsARunningCopy) {
   HWND other = makeWindow(c.className, c.title);
   ASSERT_NE(other, nullptr);
   HINSTANCE module = programModule();
-  int windowsBefore = device::counts().windows;
+  int windowsBefore = device::startup::counts().windows;
   newCalls();
 
   bool started = initInstance(module, SW_SHOW);
@@ -154,7 +155,7 @@ TEST_P(RunningCopyTest, OnlyAWindowOfTheClassAndTitleIsARunningCopy) {
   } else {
     EXPECT_EQ(g_mainWindow, nullptr);
     EXPECT_THAT(names(calls), Not(Contains("CreateWindowExW")));
-    EXPECT_EQ(device::counts().windows, windowsBefore);
+    EXPECT_EQ(device::startup::counts().windows, windowsBefore);
   }
   if (c.counts) {
     // Brought forward with bit 0 set, and nothing of our own is made.
@@ -193,7 +194,7 @@ TEST_F(ShellTest, WithoutItsClassTheProgramEndsWithExitCodeZeroAndNoWindow) {
   wc.lpszClassName = L"Orvalis";
   ASSERT_NE(RegisterClassW(&wc), 0);
   HINSTANCE module = programModule();
-  int windowsBefore = device::counts().windows;
+  int windowsBefore = device::startup::counts().windows;
   newCalls();
 
   EXPECT_FALSE(initInstance(module, SW_SHOW));
@@ -201,7 +202,7 @@ TEST_F(ShellTest, WithoutItsClassTheProgramEndsWithExitCodeZeroAndNoWindow) {
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), "RegisterClassW(\"Orvalis\") = 0");
   EXPECT_EQ(g_mainWindow, nullptr);
-  EXPECT_EQ(device::counts().windows, windowsBefore);
+  EXPECT_EQ(device::startup::counts().windows, windowsBefore);
 
   // The whole program: nothing after the class, so no window and no game.
   // A game's loop would end on this quit message and return its 7.
@@ -211,7 +212,7 @@ TEST_F(ShellTest, WithoutItsClassTheProgramEndsWithExitCodeZeroAndNoWindow) {
   calls = newCalls();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), "RegisterClassW(\"Orvalis\") = 0");
-  EXPECT_EQ(device::counts().windows, windowsBefore);
+  EXPECT_EQ(device::startup::counts().windows, windowsBefore);
   MSG msg;
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));

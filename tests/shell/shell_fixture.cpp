@@ -19,7 +19,7 @@ void ShellTest::SetUp() {
               name + ".trace";
   device::Options options;
   options.tracePath = tracePath;
-  device::start(options);
+  device::startup::start(options);
   g_instance = nullptr;
   g_mainWindow = nullptr;
   g_menuBar = nullptr;
@@ -27,13 +27,13 @@ void ShellTest::SetUp() {
 }
 
 void ShellTest::TearDown() {
-  device::stop();
+  device::startup::stop();
   std::remove(tracePath.c_str());
 }
 
 HINSTANCE ShellTest::programModule() {
-  return device::addModule(orvalis_program_resources,
-                           orvalis_program_resources_size, true);
+  return device::startup::addModule(orvalis_program_resources,
+                                    orvalis_program_resources_size, true);
 }
 
 std::vector<std::string> ShellTest::newCalls() {

@@ -87,9 +87,9 @@ TEST_F(WindowProcTest, ReturnsWhatTheDefaultHandlingReturns) {
   RECT onScreen;
   GetWindowRect(window, &onScreen);
   const int x = onScreen.left + 10, y = onScreen.top + 10;
-  ASSERT_EQ(device::screenPixel(x, y), 0x000000u);
+  ASSERT_EQ(device::startup::screenPixel(x, y), 0x000000u);
   EXPECT_EQ(windowProc(window, WM_ERASEBKGND, WPARAM(dc), 0), direct);
-  EXPECT_EQ(device::screenPixel(x, y), 0xFFFFFFu);
+  EXPECT_EQ(device::startup::screenPixel(x, y), 0xFFFFFFu);
   ReleaseDC(window, dc);
 }
 
@@ -134,9 +134,9 @@ TEST_F(WindowProcTest, OkClosesTheWindowAndPostsTheQuitMessage) {
 TEST_F(WindowProcTest, AboutOpensDialog105Modally) {
   // Enter, once the box's own loop runs, takes the box's default: IDOK.
   device::ScriptEvent enter;
-  enter.at = device::elapsed() + 100;
+  enter.at = device::startup::elapsed() + 100;
   enter.key = VK_RETURN;
-  device::schedule(enter);
+  device::startup::schedule(enter);
   EXPECT_EQ(windowProc(window, WM_COMMAND, CMD_ABOUT, 0), 0);
   // The main window's own bookkeeping while the box runs (activation, being
   // disabled) is left out: these are the box's calls.
@@ -176,18 +176,18 @@ TEST_F(WindowProcTest, TheAboutBoxEndsWithOneOnOkAndSixteenOnClose) {
   // "ok" at the right end of the taskbar.
   device::ScriptEvent tap;
   tap.type = device::ScriptEvent::Type::Tap;
-  tap.at = device::elapsed() + 100;
+  tap.at = device::startup::elapsed() + 100;
   tap.x = 230;
   tap.y = 13;
-  device::schedule(tap);
+  device::startup::schedule(tap);
   EXPECT_EQ(DialogBoxIndirectParamW(g_instance, dialogTemplate, window,
                                     aboutDialogProc, 0),
             IDOK);
 
   device::ScriptEvent close;
-  close.at = device::elapsed() + 100;
+  close.at = device::startup::elapsed() + 100;
   close.key = 'C';
-  device::schedule(close);
+  device::startup::schedule(close);
   EXPECT_EQ(DialogBoxIndirectParamW(g_instance, dialogTemplate, window,
                                     closingAboutProc, 0),
             WM_CLOSE);

@@ -116,7 +116,7 @@ bool parseGrid(std::string_view text, Image &out, std::string &error) {
     }
     if (line.empty() || line.front() == '#')
       continue;
-    auto words = device::splitFields(line);
+    auto words = device::base::splitFields(line);
     if (words[0] == "pixels" && words.size() == 1) {
       inPixels = true;
       continue;

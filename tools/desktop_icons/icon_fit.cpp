@@ -62,11 +62,11 @@ artwork::Image resample(const artwork::Image &picture, int width, int height) {
 }
 
 artwork::Image iconForSize(const std::vector<GroupImage> &group, int size) {
-  std::vector<device::IconChoice> choices;
+  std::vector<device::res::IconChoice> choices;
   for (const GroupImage &image : group)
     choices.push_back({image.picture.width(), image.bits});
   const artwork::Image &best =
-      group[size_t(device::bestIconImage(choices, size))].picture;
+      group[size_t(device::res::bestIconImage(choices, size))].picture;
   if (best.width() == size && best.height() == size)
     return best;
   return resample(best, size, size);

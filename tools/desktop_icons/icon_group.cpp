@@ -24,9 +24,9 @@ uint16_t wordAt(const uint8_t *p) {
 }
 
 // The first entry of this type and number, in any language.
-const device::ResEntry *findEntry(const device::ResImage &image, uint16_t type,
-                                  uint16_t name) {
-  for (const device::ResEntry &e : image.entries)
+const device::res::ResEntry *findEntry(const device::res::ResImage &image,
+                                       uint16_t type, uint16_t name) {
+  for (const device::res::ResEntry &e : image.entries)
     if (!e.type.isName() && e.type.ordinal == type && !e.name.isName() &&
         e.name.ordinal == name)
       return &e;
@@ -35,8 +35,8 @@ const device::ResEntry *findEntry(const device::ResImage &image, uint16_t type,
 
 // A 32-bit image with any alpha keeps its shape there, as desktop icons
 // do; every other image has its shape in the AND mask.
-bool readImage(const device::ResEntry &entry, GroupImage &out) {
-  device::DibView dib;
+bool readImage(const device::res::ResEntry &entry, GroupImage &out) {
+  device::res::DibView dib;
   if (!dib.read(entry.data, entry.size, true) || dib.width() > MAX_ICON_SIDE ||
       dib.height() > MAX_ICON_SIDE)
     return false;
@@ -69,8 +69,9 @@ bool readImage(const device::ResEntry &entry, GroupImage &out) {
 bool readIconGroup(const uint8_t *res, size_t size, uint16_t group,
                    std::vector<GroupImage> &out, std::string &error) {
   out.clear();
-  const device::ResImage image = device::readResImage(res, size);
-  const device::ResEntry *dir = findEntry(image, RT_GROUP_ICON_TYPE, group);
+  const device::res::ResImage image = device::res::readResImage(res, size);
+  const device::res::ResEntry *dir =
+      findEntry(image, RT_GROUP_ICON_TYPE, group);
   const std::string name = "icon group " + std::to_string(group);
   if (!dir) {
     error = "no " + name;
@@ -94,7 +95,7 @@ bool readIconGroup(const uint8_t *res, size_t size, uint16_t group,
       continue;
     seen.push_back(id);
     GroupImage picture{{}, 0};
-    if (const device::ResEntry *e = findEntry(image, RT_ICON_TYPE, id);
+    if (const device::res::ResEntry *e = findEntry(image, RT_ICON_TYPE, id);
         e && readImage(*e, picture))
       out.push_back(std::move(picture));
   }

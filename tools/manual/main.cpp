@@ -5,7 +5,7 @@
 #include <cstdio>
 
 int main() {
-  std::string text = device::optionsManual();
+  std::string text = device::startup::optionsManual();
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
                  std::fflush(stdout) == 0
              ? 0

@@ -46,7 +46,7 @@ constexpr int SCREEN_WIDTH = 240, SCREEN_HEIGHT = 320, BAR_HEIGHT = 26;
 constexpr int OK_X = 228, OK_Y = 13; // "ok" of a box, at the taskbar's end
 
 struct Snapshot {
-  device::Counts counts{};
+  device::startup::Counts counts{};
   long rssKb = 0;     // RssAnon: the process's own memory, not its code
   long peakKb = 0;    // VmHWM (code pages count there as first used)
   long heapBytes = 0; // what malloc has handed out and not taken back
@@ -74,7 +74,7 @@ long heapInUse() {
 }
 
 Snapshot snapshot() {
-  return Snapshot{device::counts(), statusField("RssAnon:"),
+  return Snapshot{device::startup::counts(), statusField("RssAnon:"),
                   statusField("VmHWM:"), heapInUse()};
 }
 
@@ -94,7 +94,7 @@ public:
 
   // Called at every poll of the program's loops.
   void poll() {
-    const uint32_t now = device::elapsed();
+    const uint32_t now = device::startup::elapsed();
     if (!started_) {
       started_ = true;
       scheduled_ = now;
@@ -127,8 +127,8 @@ public:
       writeReport();
       device::ScriptEvent close;
       close.type = device::ScriptEvent::Type::Close;
-      close.at = device::elapsed() + 1;
-      device::schedule(close);
+      close.at = device::startup::elapsed() + 1;
+      device::startup::schedule(close);
     }
   }
 
@@ -149,7 +149,7 @@ private:
 
   void at(uint32_t offset, device::ScriptEvent e) {
     e.at = scheduled_ + offset;
-    device::schedule(e);
+    device::startup::schedule(e);
   }
 
   int pick(int below) {
@@ -169,7 +169,7 @@ private:
       device::ScriptEvent e;
       auto put = [&](uint32_t when, device::ScriptEvent event) {
         event.at = when;
-        device::schedule(event);
+        device::startup::schedule(event);
       };
       if (roll < 50) {
         put(t, key(ARROWS[pick(4)]));
@@ -207,7 +207,7 @@ private:
       std::fprintf(stderr, "soak: cannot write %s\n", reportPath_.c_str());
       std::exit(2);
     }
-    std::fprintf(f, "games %d\nms %u\n", played_, device::elapsed());
+    std::fprintf(f, "games %d\nms %u\n", played_, device::startup::elapsed());
     for (const auto &[name, s] : {std::pair{"first", first_}, {"last", last_}})
       std::fprintf(f, "%s %d %d %d %d %ld %ld %ld\n", name, s.counts.gdiObjects,
                    s.counts.deviceContexts, s.counts.windows,
