@@ -84,5 +84,9 @@ BOOL WINAPI SHInitDialog(SHINITDLGINFO *info) {
     sizeToWorkArea(info->hDlg, !(f & SHIDIF_FULLSCREENNOMENUBAR));
   if (f & SHIDIF_DONEBUTTON)
     addDoneButton(info->hDlg);
+  // The dialog's empty bar stands over the main window's, whose keys would
+  // otherwise stay live under the dialog.
+  if (f & SHIDIF_EMPTYMENU)
+    desktop::createBoxBar(info->hDlg, info->hDlg, nullptr);
   return TRUE;
 }

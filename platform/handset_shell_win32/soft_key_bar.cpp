@@ -11,10 +11,13 @@ constexpr wchar_t BAR_CLASS[] = L"OrvalisSoftKeyBar";
 constexpr wchar_t BAR_PROPERTY[] = L"OrvalisSoftKeyBar";
 constexpr wchar_t OWNER_PROC_PROPERTY[] = L"OrvalisOwnerProc";
 
-// The handset bar's dark grey, its divider and its white labels.
-constexpr COLORREF BAR_FACE = RGB(40, 40, 45);
+// The handset bar's look: its dark grey from top to bottom, its divider,
+// its white labels and the grey of a disabled one.
+constexpr COLORREF BAR_TOP = RGB(60, 60, 66);
+constexpr COLORREF BAR_BOTTOM = RGB(20, 20, 24);
 constexpr COLORREF BAR_DIVIDER = RGB(96, 96, 104);
 constexpr COLORREF BAR_LABEL = RGB(255, 255, 255);
+constexpr COLORREF BAR_GRAYED = RGB(150, 150, 150);
 
 struct Key {
   UINT command = 0;
@@ -24,7 +27,7 @@ struct Key {
 };
 
 struct Bar {
-  HWND owner = nullptr;
+  HWND owner = nullptr; // where the keys' commands go
   HMENU menu = nullptr;
   std::vector<Key> keys;
 };
@@ -66,13 +69,13 @@ bool readDefinition(HINSTANCE module, UINT id, Bar &bar) {
   return true;
 }
 
-// The bar's top-left corner sits at the bottom-left of the owner's client
-// area, and it is as wide as that area.
-void follow(HWND barWindow, HWND owner) {
+// The bar's top-left corner sits at the bottom-left of the client area of
+// the window it stands under, and it is as wide as that area.
+void follow(HWND barWindow, HWND under) {
   RECT client;
-  GetClientRect(owner, &client);
+  GetClientRect(under, &client);
   POINT corner = {0, client.bottom};
-  ClientToScreen(owner, &corner);
+  ClientToScreen(under, &corner);
   SetWindowPos(barWindow, nullptr, corner.x, corner.y, client.right, BAR_HEIGHT,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -82,6 +85,10 @@ void follow(HWND barWindow, HWND owner) {
 void press(HWND barWindow, size_t index) {
   Bar *bar = barOf(barWindow);
   if (!bar || index >= bar->keys.size() || !bar->keys[index].enabled)
+    return;
+  // A box over the owner has its own bar, which covers this one: a tap that
+  // still reaches this one while the owner is disabled does nothing.
+  if (!IsWindowEnabled(bar->owner))
     return;
   // The bar may go while its pop-up is open: what is needed is copied.
   const Key key = bar->keys[index];
@@ -115,9 +122,19 @@ void paint(HWND barWindow) {
   HDC dc = BeginPaint(barWindow, &ps);
   RECT all;
   GetClientRect(barWindow, &all);
-  HBRUSH face = CreateSolidBrush(BAR_FACE);
-  FillRect(dc, &all, face);
-  DeleteObject(face);
+  // One colour a row, as the handset shades it.
+  const int rows = all.bottom;
+  for (int y = 0; y < rows; ++y) {
+    const int t = rows > 1 ? y * 255 / (rows - 1) : 0;
+    auto mix = [t](int a, int b) { return a + (b - a) * t / 255; };
+    HBRUSH row =
+        CreateSolidBrush(RGB(mix(GetRValue(BAR_TOP), GetRValue(BAR_BOTTOM)),
+                             mix(GetGValue(BAR_TOP), GetGValue(BAR_BOTTOM)),
+                             mix(GetBValue(BAR_TOP), GetBValue(BAR_BOTTOM))));
+    const RECT line = {0, y, all.right, y + 1};
+    FillRect(dc, &line, row);
+    DeleteObject(row);
+  }
   const int half = all.right / 2;
   Bar *bar = barOf(barWindow);
   if (bar && bar->keys.size() > 1) {
@@ -128,11 +145,11 @@ void paint(HWND barWindow) {
     DeleteObject(line);
   }
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, BAR_LABEL);
   HGDIOBJ font = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   for (size_t i = 0; bar && i < bar->keys.size() && i < 2; ++i) {
     RECT r = i == 0 ? RECT{0, 0, half, all.bottom}
                     : RECT{half, 0, all.right, all.bottom};
+    SetTextColor(dc, bar->keys[i].enabled ? BAR_LABEL : BAR_GRAYED);
     DrawTextW(dc, bar->keys[i].label.c_str(), -1, &r,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
@@ -216,23 +233,16 @@ void placeOwner(HWND owner) {
                r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-} // namespace
-
-HWND createSoftKeyBar(HWND owner, HINSTANCE resources, UINT barId) {
-  auto bar = new Bar;
-  bar->owner = owner;
+// The bar's window for owner, with the keys in bar, under the client area
+// of the window under; the bar is the window's from then on. Null on
+// failure, the bar freed.
+HWND makeBarWindow(Bar *bar, HWND under) {
   HINSTANCE self = GetModuleHandleW(nullptr);
-  if (!IsWindow(owner) || !readDefinition(resources, barId, *bar) ||
-      !registerBarClass(self)) {
-    if (bar->menu)
-      DestroyMenu(bar->menu);
-    delete bar;
-    return nullptr;
-  }
-  placeOwner(owner);
-  HWND window = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, BAR_CLASS,
-                                L"", WS_POPUP, 0, 0, SCREEN_WIDTH, BAR_HEIGHT,
-                                owner, nullptr, self, nullptr);
+  HWND window = nullptr;
+  if (registerBarClass(self))
+    window = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, BAR_CLASS,
+                             L"", WS_POPUP, 0, 0, SCREEN_WIDTH, BAR_HEIGHT,
+                             bar->owner, nullptr, self, nullptr);
   if (!window) {
     if (bar->menu)
       DestroyMenu(bar->menu);
@@ -240,6 +250,26 @@ HWND createSoftKeyBar(HWND owner, HINSTANCE resources, UINT barId) {
     return nullptr;
   }
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar));
+  follow(window, under);
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  return window;
+}
+
+} // namespace
+
+HWND createSoftKeyBar(HWND owner, HINSTANCE resources, UINT barId) {
+  auto bar = new Bar;
+  bar->owner = owner;
+  if (!IsWindow(owner) || !readDefinition(resources, barId, *bar)) {
+    if (bar->menu)
+      DestroyMenu(bar->menu);
+    delete bar;
+    return nullptr;
+  }
+  placeOwner(owner);
+  HWND window = makeBarWindow(bar, owner);
+  if (!window)
+    return nullptr;
   SetPropW(owner, BAR_PROPERTY, window);
   if (!GetPropW(owner, OWNER_PROC_PROPERTY)) {
     LONG_PTR previous = SetWindowLongPtrW(
@@ -247,8 +277,22 @@ HWND createSoftKeyBar(HWND owner, HINSTANCE resources, UINT barId) {
     SetPropW(owner, OWNER_PROC_PROPERTY, reinterpret_cast<HANDLE>(previous));
   }
   follow(window, owner);
-  ShowWindow(window, SW_SHOWNOACTIVATE);
   return window;
+}
+
+HWND createBoxBar(HWND box, HWND under, const wchar_t *okLabel) {
+  if (!IsWindow(box) || !IsWindow(under))
+    return nullptr;
+  auto bar = new Bar;
+  bar->owner = box;
+  if (okLabel) {
+    Key ok;
+    ok.command = IDOK;
+    ok.enabled = true;
+    ok.label = okLabel;
+    bar->keys.push_back(ok);
+  }
+  return makeBarWindow(bar, under);
 }
 
 } // namespace desktop

@@ -17,4 +17,9 @@ constexpr int BAR_HEIGHT = 26;
 // program does, its client area is the handset's. Null on failure.
 HWND createSoftKeyBar(HWND owner, HINSTANCE resources, UINT barId);
 
+// A box's own bar, which covers its owner's as the handset's does: under
+// the client area of the window under, with one key that sends IDOK to
+// the box when okLabel is given, else empty. It goes with the box.
+HWND createBoxBar(HWND box, HWND under, const wchar_t *okLabel);
+
 } // namespace desktop
