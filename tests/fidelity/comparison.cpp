@@ -39,6 +39,91 @@ int differences(const Picture &a, const Picture &b, const Area &within,
   return count;
 }
 
+Area lineBox(const LineSide &side) {
+  return boundsOf(side.picture, side.item, side.ink);
+}
+
+std::string describe(const Area &a) {
+  return "{" + std::to_string(a.left) + ", " + std::to_string(a.top) + ", " +
+         std::to_string(a.right) + ", " + std::to_string(a.bottom) + "}";
+}
+
+namespace {
+
+// Twice the place across that the rule measures, from the item's left:
+// twice, so that a middle stays whole.
+int across2(const Area &box, const Area &item, Align align) {
+  switch (align) {
+  case Align::Left:
+    return 2 * (box.left - item.left);
+  case Align::Right:
+    return 2 * (box.right - item.left);
+  case Align::Centre:
+    break;
+  }
+  return box.left + box.right - 2 * item.left;
+}
+
+int down2(const Area &box, const Area &item) {
+  return box.top + box.bottom - 2 * item.top;
+}
+
+// Pixels from twice their number: "3" or "2.5".
+std::string pixels(int twice) {
+  return std::to_string(twice / 2) + (twice % 2 ? ".5" : "");
+}
+
+} // namespace
+
+std::string lineDifference(const LineSide &wine, const LineSide &device,
+                           const LineRule &rule) {
+  const Area w = lineBox(wine), d = lineBox(device);
+  if (d.right == 0)
+    return "no line on the device in " + describe(device.item);
+  if (w.right == 0)
+    return "no line under Wine in " + describe(wine.item) +
+           " (the device's: " + describe(d) + ")";
+  const std::string both =
+      ": Wine's line " + describe(w) + ", the device's " + describe(d);
+  const int acrossBy = std::abs(across2(w, wine.item, rule.align) -
+                                across2(d, device.item, rule.align));
+  if (acrossBy > 2 * rule.placePixels)
+    return "placed " + pixels(acrossBy) + " px apart across" + both;
+  const int downBy = std::abs(down2(w, wine.item) - down2(d, device.item));
+  if (downBy > 2 * rule.placePixels)
+    return "placed " + pixels(downBy) + " px apart down" + both;
+  const int wineWidth = w.right - w.left, deviceWidth = d.right - d.left;
+  if (std::abs(wineWidth - deviceWidth) > rule.widthShare * deviceWidth)
+    return "widths " + std::to_string(wineWidth) + " and " +
+           std::to_string(deviceWidth) + " differ by more than " +
+           std::to_string(int(rule.widthShare * 100 + 0.5)) + " %" + both;
+  return "";
+}
+
+std::string boxDifference(const Area &wine, const Area &device,
+                          const BoxRule &rule) {
+  const std::string both =
+      ": Wine's " + describe(wine) + ", the device's " + describe(device);
+  if (wine.right <= wine.left || wine.bottom <= wine.top)
+    return "no box under Wine" + both;
+  auto off = [](int a, int b, int by) { return std::abs(a - b) > by; };
+  if (off(wine.right - wine.left, device.right - device.left,
+          rule.sizePixels) ||
+      off(wine.bottom - wine.top, device.bottom - device.top, rule.sizePixels))
+    return "sizes differ by more than " + std::to_string(rule.sizePixels) +
+           " px" + both;
+  const bool cornerOff =
+      rule.corner == Corner::TopLeft
+          ? off(wine.left, device.left, rule.placePixels) ||
+                off(wine.top, device.top, rule.placePixels)
+          : off(wine.right, device.right, rule.placePixels) ||
+                off(wine.bottom, device.bottom, rule.placePixels);
+  if (rule.placed && cornerOff)
+    return "placed more than " + std::to_string(rule.placePixels) +
+           " px apart" + both;
+  return "";
+}
+
 void keepForTheTable(const std::string &name, const std::string &wineShot,
                      int wineX, int wineY, const std::string &deviceShot,
                      int deviceX, int deviceY, Area wineArea) {

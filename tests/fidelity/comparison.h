@@ -5,6 +5,9 @@
 
 #include "tests/support/picture.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,59 @@ Area boundsOf(const Picture &picture, const Area &within, Test test) {
       }
   return box.right > box.left ? box : Area{};
 }
+
+// ---- Lines of text and boxes, compared with the tolerances of fonts
+
+// A test of a pixel: whether it is a line's ink.
+using InkTest = std::function<bool(uint32_t)>;
+
+// Where a line of text may stand in one side's picture, and what its ink
+// is there (the sides may draw it in other colours on other grounds).
+struct LineSide {
+  const Picture &picture;
+  Area item;
+  InkTest ink;
+};
+
+// What a line's place is measured by: its left or right end or its middle
+// across, and always its middle down.
+enum class Align { Left, Centre, Right };
+
+// How far two lines drawn in two faces may differ: their boxes placed
+// within placePixels, their widths within widthShare of the device's.
+struct LineRule {
+  Align align = Align::Left;
+  int placePixels = 2;
+  double widthShare = 0.15;
+};
+
+// The box around a line's ink, counted only inside its item area.
+Area lineBox(const LineSide &side);
+
+// Why the line of the Wine side and that of the device side disagree, or
+// empty when they agree. Each is measured from its item area's top left,
+// so that a line in a box the two sides place apart is compared within
+// its box; a side without ink in its item area has no line.
+std::string lineDifference(const LineSide &wine, const LineSide &device,
+                           const LineRule &rule = {});
+
+// How far two boxes (a pop-up, a message box) may differ: the corner they
+// are placed by, within placePixels each way, and their width and height
+// within sizePixels.
+enum class Corner { TopLeft, BottomRight };
+struct BoxRule {
+  Corner corner = Corner::TopLeft;
+  int placePixels = 2;
+  int sizePixels = 2;
+  bool placed = true; // false: the sizes only
+};
+
+// Why two boxes disagree, or empty; boxes in the same coordinates.
+std::string boxDifference(const Area &wine, const Area &device,
+                          const BoxRule &rule = {});
+
+// An area as text, for messages.
+std::string describe(const Area &area);
 
 // With ORVALIS_FIDELITY_SHOTS naming a folder, the two screenshots of a
 // screen are kept there for docs/fidelity.md, with where each client area
