@@ -28,6 +28,7 @@ struct Key {
 
 struct Bar {
   HWND owner = nullptr; // where the keys' commands go
+  HWND under = nullptr; // the window whose client area the bar stands under
   HMENU menu = nullptr;
   std::vector<Key> keys;
 };
@@ -145,7 +146,7 @@ void paint(HWND barWindow) {
     DeleteObject(line);
   }
   SetBkMode(dc, TRANSPARENT);
-  HGDIOBJ font = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ font = SelectObject(dc, labelFont());
   for (size_t i = 0; bar && i < bar->keys.size() && i < 2; ++i) {
     RECT r = i == 0 ? RECT{0, 0, half, all.bottom}
                     : RECT{half, 0, all.right, all.bottom};
@@ -187,13 +188,25 @@ LRESULT CALLBACK barProc(HWND window, UINT message, WPARAM wParam,
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// Put in front of the owner's own procedure: the soft keys' F1 and F2, and
-// the bar kept under the client area when the owner moves or changes size.
+// Put in front of the owner's own procedure: the soft keys' F1 and F2, the
+// bar kept under the client area when the owner moves or changes size, and
+// no frame along the owner's bottom, where the bar stands: on the handset
+// the bar meets the client area, and a frame there would lie over it.
 LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam,
                            LPARAM lParam) {
   auto previous =
       reinterpret_cast<WNDPROC>(GetPropW(window, OWNER_PROC_PROPERTY));
   HWND barWindow = static_cast<HWND>(GetPropW(window, BAR_PROPERTY));
+  if (message == WM_NCCALCSIZE) {
+    RECT *area = wParam
+                     ? &reinterpret_cast<NCCALCSIZE_PARAMS *>(lParam)->rgrc[0]
+                     : reinterpret_cast<RECT *>(lParam);
+    const LONG bottom = area->bottom;
+    const LRESULT result =
+        CallWindowProcW(previous, window, message, wParam, lParam);
+    area->bottom = bottom;
+    return result;
+  }
   if (message == WM_KEYDOWN && barWindow &&
       (wParam == VK_F1 || wParam == VK_F2)) {
     press(barWindow, wParam == VK_F1 ? 0 : 1);
@@ -206,8 +219,23 @@ LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam,
   }
   LRESULT result = CallWindowProcW(previous, window, message, wParam, lParam);
   if (message == WM_WINDOWPOSCHANGED && barWindow && IsWindow(barWindow))
-    follow(barWindow, window);
+    if (Bar *bar = barOf(barWindow))
+      follow(barWindow, bar->under);
   return result;
+}
+
+// The bar becomes the window's: its keys, its following, its frame.
+void attach(HWND window, HWND barWindow) {
+  SetPropW(window, BAR_PROPERTY, barWindow);
+  if (!GetPropW(window, OWNER_PROC_PROPERTY)) {
+    LONG_PTR previous = SetWindowLongPtrW(
+        window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ownerProc));
+    SetPropW(window, OWNER_PROC_PROPERTY, reinterpret_cast<HANDLE>(previous));
+  }
+  // The frame is worked out again without its bottom.
+  SetWindowPos(window, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                   SWP_FRAMECHANGED);
 }
 
 bool registerBarClass(HINSTANCE instance) {
@@ -224,9 +252,7 @@ bool registerBarClass(HINSTANCE instance) {
 // The owner's client area, the handset's plus the bar's rows, at the top
 // left of the desktop's work area.
 void placeOwner(HWND owner) {
-  RECT r = {0, 0, SCREEN_WIDTH, CLIENT_HEIGHT + BAR_HEIGHT};
-  AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(owner, GWL_STYLE)), FALSE,
-                     DWORD(GetWindowLongPtrW(owner, GWL_EXSTYLE)));
+  const RECT r = windowAround(owner, SCREEN_WIDTH, CLIENT_HEIGHT + BAR_HEIGHT);
   RECT work = {0, 0, 0, 0};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   SetWindowPos(owner, nullptr, work.left, work.top, r.right - r.left,
@@ -240,15 +266,19 @@ HWND makeBarWindow(Bar *bar, HWND under) {
   HINSTANCE self = GetModuleHandleW(nullptr);
   HWND window = nullptr;
   if (registerBarClass(self))
-    window = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, BAR_CLASS,
-                             L"", WS_POPUP, 0, 0, SCREEN_WIDTH, BAR_HEIGHT,
-                             bar->owner, nullptr, self, nullptr);
+    // Above the windows, as the handset's shell keeps its bar; a box's bar
+    // comes later and covers its owner's.
+    window =
+        CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                        BAR_CLASS, L"", WS_POPUP, 0, 0, SCREEN_WIDTH,
+                        BAR_HEIGHT, bar->owner, nullptr, self, nullptr);
   if (!window) {
     if (bar->menu)
       DestroyMenu(bar->menu);
     delete bar;
     return nullptr;
   }
+  bar->under = under;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar));
   follow(window, under);
   ShowWindow(window, SW_SHOWNOACTIVATE);
@@ -256,6 +286,27 @@ HWND makeBarWindow(Bar *bar, HWND under) {
 }
 
 } // namespace
+
+HFONT labelFont() {
+  // Made once and kept for the program's life: every bar and "ok" shares it.
+  static const HFONT font = [] {
+    HFONT made = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
+                             VARIABLE_PITCH | FF_SWISS, L"Tahoma");
+    return made ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }();
+  return font;
+}
+
+RECT windowAround(HWND window, int width, int height) {
+  RECT r = {0, 0, width, height};
+  AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                     DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+  if (GetPropW(window, OWNER_PROC_PROPERTY))
+    r.bottom = height;
+  return r;
+}
 
 HWND createSoftKeyBar(HWND owner, HINSTANCE resources, UINT barId) {
   auto bar = new Bar;
@@ -266,16 +317,11 @@ HWND createSoftKeyBar(HWND owner, HINSTANCE resources, UINT barId) {
     delete bar;
     return nullptr;
   }
-  placeOwner(owner);
   HWND window = makeBarWindow(bar, owner);
   if (!window)
     return nullptr;
-  SetPropW(owner, BAR_PROPERTY, window);
-  if (!GetPropW(owner, OWNER_PROC_PROPERTY)) {
-    LONG_PTR previous = SetWindowLongPtrW(
-        owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ownerProc));
-    SetPropW(owner, OWNER_PROC_PROPERTY, reinterpret_cast<HANDLE>(previous));
-  }
+  attach(owner, window);
+  placeOwner(owner);
   follow(window, owner);
   return window;
 }
@@ -292,7 +338,11 @@ HWND createBoxBar(HWND box, HWND under, const wchar_t *okLabel) {
     ok.label = okLabel;
     bar->keys.push_back(ok);
   }
-  return makeBarWindow(bar, under);
+  HWND window = makeBarWindow(bar, under);
+  // A box over the whole client area stands on the bar as its owner does.
+  if (window && under == box)
+    attach(box, window);
+  return window;
 }
 
 } // namespace desktop

@@ -8,6 +8,17 @@
 
 namespace fidelity {
 
+Picture cut(const Picture &screen, const Area &area) {
+  Picture out;
+  out.width = area.right - area.left;
+  out.height = area.bottom - area.top;
+  out.pixels.reserve(size_t(out.width) * size_t(out.height));
+  for (int row = area.top; row < area.bottom; ++row)
+    for (int column = area.left; column < area.right; ++column)
+      out.pixels.push_back(screen.at(column, row));
+  return out;
+}
+
 Picture cut(const Picture &screen, int x, int y) {
   Picture out;
   out.width = CLIENT_WIDTH;
@@ -39,6 +50,10 @@ int differences(const Picture &a, const Picture &b, const Area &within,
   return count;
 }
 
+Area moved(const Area &a, int dx, int dy) {
+  return {a.left + dx, a.top + dy, a.right + dx, a.bottom + dy};
+}
+
 Area lineBox(const LineSide &side) {
   return boundsOf(side.picture, side.item, side.ink);
 }
@@ -50,22 +65,25 @@ std::string describe(const Area &a) {
 
 namespace {
 
-// Twice the place across that the rule measures, from the item's left:
-// twice, so that a middle stays whole.
+// Twice the place across that the rule measures, from the same place in
+// the item area (its left, middle or right): twice, so that a middle stays
+// whole.
 int across2(const Area &box, const Area &item, Align align) {
   switch (align) {
   case Align::Left:
     return 2 * (box.left - item.left);
   case Align::Right:
-    return 2 * (box.right - item.left);
+    return 2 * (box.right - item.right);
   case Align::Centre:
     break;
   }
-  return box.left + box.right - 2 * item.left;
+  return box.left + box.right - item.left - item.right;
 }
 
+// Twice the line's middle down from the item area's middle, so that lines
+// centred in bars of other heights (a caption, the taskbar) agree.
 int down2(const Area &box, const Area &item) {
-  return box.top + box.bottom - 2 * item.top;
+  return box.top + box.bottom - item.top - item.bottom;
 }
 
 // Pixels from twice their number: "3" or "2.5".
@@ -83,10 +101,12 @@ std::string lineDifference(const LineSide &wine, const LineSide &device,
   if (w.right == 0)
     return "no line under Wine in " + describe(wine.item) +
            " (the device's: " + describe(d) + ")";
-  const std::string both =
-      ": Wine's line " + describe(w) + ", the device's " + describe(d);
-  const int acrossBy = std::abs(across2(w, wine.item, rule.align) -
-                                across2(d, device.item, rule.align));
+  const std::string both = ": Wine's line " + describe(w) + " in " +
+                           describe(wine.item) + ", the device's " +
+                           describe(d) + " in " + describe(device.item);
+  const int acrossBy =
+      std::abs(across2(w, wine.item, rule.align) -
+               across2(d, device.item, rule.align) - 2 * rule.wineAcross);
   if (acrossBy > 2 * rule.placePixels)
     return "placed " + pixels(acrossBy) + " px apart across" + both;
   const int downBy = std::abs(down2(w, wine.item) - down2(d, device.item));
@@ -125,8 +145,8 @@ std::string boxDifference(const Area &wine, const Area &device,
 }
 
 void keepForTheTable(const std::string &name, const std::string &wineShot,
-                     int wineX, int wineY, const std::string &deviceShot,
-                     int deviceX, int deviceY, Area wineArea) {
+                     int wineX, int wineY, const Area &wineArea,
+                     const std::string &deviceShot, const Area &deviceArea) {
   const char *folder = std::getenv("ORVALIS_FIDELITY_SHOTS");
   if (!folder || !*folder)
     return;
@@ -139,10 +159,14 @@ void keepForTheTable(const std::string &name, const std::string &wineShot,
   fs::copy_file(deviceShot, dir / (name + ".device.png"),
                 fs::copy_options::overwrite_existing, error);
   std::ofstream crops(dir / "crops.txt", std::ios::app);
-  crops << name << ' ' << wineX + wineArea.left << ' ' << wineY + wineArea.top
-        << ' ' << wineArea.right - wineArea.left << ' '
-        << wineArea.bottom - wineArea.top << ' ' << deviceX << ' ' << deviceY
-        << '\n';
+  auto piece = [&](const Area &a) {
+    crops << ' ' << a.left << ' ' << a.top << ' ' << a.right - a.left << ' '
+          << a.bottom - a.top;
+  };
+  crops << name;
+  piece(moved(wineArea, wineX, wineY));
+  piece(deviceArea);
+  crops << '\n';
 }
 
 void keepFigure(const std::string &name, int wine, int device) {

@@ -26,8 +26,14 @@ struct Area {
   }
 };
 
+// An area moved by dx across and dy down.
+Area moved(const Area &a, int dx, int dy);
+
 // A CLIENT_WIDTH x CLIENT_HEIGHT piece of a screen from (x, y).
 Picture cut(const Picture &screen, int x, int y);
+// The piece of a screen in an area (what lies outside the screen reads as
+// 0xFFFFFFFF, as Picture::at gives it).
+Picture cut(const Picture &screen, const Area &area);
 
 // The pixels of an area that differ between two client pictures, leaving
 // out the skipped areas; where the first one is, in *first.
@@ -73,15 +79,20 @@ struct LineRule {
   Align align = Align::Left;
   int placePixels = 2;
   double widthShare = 0.15;
+  // How far Wine's line stands right of the device's on purpose (a margin
+  // of the desktop's own), before the tolerance.
+  int wineAcross = 0;
 };
 
 // The box around a line's ink, counted only inside its item area.
 Area lineBox(const LineSide &side);
 
 // Why the line of the Wine side and that of the device side disagree, or
-// empty when they agree. Each is measured from its item area's top left,
-// so that a line in a box the two sides place apart is compared within
-// its box; a side without ink in its item area has no line.
+// empty when they agree. Each is measured within its item area (across
+// from its left, middle or right as the rule aligns, down from its
+// middle), so that a line in a box or bar that the two sides place or size
+// apart is compared within it; a side without ink in its item area has no
+// line.
 std::string lineDifference(const LineSide &wine, const LineSide &device,
                            const LineRule &rule = {});
 
@@ -104,14 +115,12 @@ std::string boxDifference(const Area &wine, const Area &device,
 std::string describe(const Area &area);
 
 // With ORVALIS_FIDELITY_SHOTS naming a folder, the two screenshots of a
-// screen are kept there for docs/fidelity.md, with where each client area
-// starts (scripts/fidelity-table reads them).
-// The Wine side may show more than the client area (a box the desktop
-// centres on its screen): then its piece is the area given.
+// screen are kept there for docs/fidelity.md, with the piece of each that
+// the table shows (scripts/fidelity-table reads them): areas of the screens
+// from the corners given.
 void keepForTheTable(const std::string &name, const std::string &wineShot,
-                     int wineX, int wineY, const std::string &deviceShot,
-                     int deviceX, int deviceY,
-                     Area wineArea = {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT});
+                     int wineX, int wineY, const Area &wineArea,
+                     const std::string &deviceShot, const Area &deviceArea);
 
 // And a measured figure of both sides, one line of figures.txt there.
 void keepFigure(const std::string &name, int wine, int device);

@@ -33,9 +33,6 @@ constexpr Area ITEM = {10, 5, 50, 20};
 // The device's line: 20 px wide, in the item's middle rows.
 constexpr Area LINE = {14, 8, 34, 17};
 
-Area moved(Area a, int dx, int dy) {
-  return {a.left + dx, a.top + dy, a.right + dx, a.bottom + dy};
-}
 Area widened(Area a, int left, int right) {
   return {a.left - left, a.top, a.right + right, a.bottom};
 }
@@ -46,6 +43,7 @@ struct LineCase {
   Area wineItem;
   Align align;
   const char *told; // what the difference says, or null when they agree
+  int wineAcross = 0;
 };
 void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
 
@@ -57,6 +55,7 @@ TEST_P(LineComparison, TellsWhatAPersonWouldSee) {
   const Picture wine = drawn(c.wineInk);
   LineRule rule;
   rule.align = c.align;
+  rule.wineAcross = c.wineAcross;
   const std::string why =
       lineDifference({wine, c.wineItem, isInk}, {device, ITEM, isInk}, rule);
   if (c.told) {
@@ -119,7 +118,27 @@ INSTANTIATE_TEST_SUITE_P(
                  {moved(LINE, 7, 4)},
                  moved(ITEM, 4, 4),
                  Align::Left,
-                 "apart across"}),
+                 "apart across"},
+        // A margin of the desktop's own, 4 px narrower, said by the rule.
+        LineCase{
+            "marginSaid", {moved(LINE, -4, 0)}, ITEM, Align::Left, nullptr, -4},
+        LineCase{"marginSaidAndShifted",
+                 {moved(LINE, -1, 0)},
+                 ITEM,
+                 Align::Left,
+                 "apart across",
+                 -4},
+        // Centred in a bar taller than the device's.
+        LineCase{"inATallerBar",
+                 {moved(LINE, 0, 3)},
+                 Area{10, 0, 50, 30},
+                 Align::Left,
+                 nullptr},
+        LineCase{"offTheMiddleOfATallerBar",
+                 {moved(LINE, 0, 7)},
+                 Area{10, 0, 50, 30},
+                 Align::Left,
+                 "apart down"}),
     [](const ::testing::TestParamInfo<LineCase> &info) {
       return std::string(info.param.name);
     });
