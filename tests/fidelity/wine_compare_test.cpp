@@ -421,6 +421,17 @@ TEST_F(WineComparison, HelpPopUpAndAboutBoxAgreeAndOkEndsWithZero) {
                            POPUP_ITEM_RULE),
             "")
       << "the pop-up's item";
+  const Area wineItem = lineBox(
+      {cut(help, g.x, g.y), inside(winePopup, WINE_MENU_FRAME), isLabel});
+  const Area deviceItem =
+      lineBox({deviceClient(deviceHelp), inside(devicePopup, DEVICE_MENU_FRAME),
+               isLabel});
+  keepFigure("popup-item-left", wineItem.left - winePopup.left,
+             deviceItem.left - devicePopup.left);
+  keepFigure("popup-width", winePopup.right - winePopup.left,
+             devicePopup.right - devicePopup.left);
+  keepFigure("popup-height", winePopup.bottom - winePopup.top,
+             devicePopup.bottom - devicePopup.top);
   keepForTheTable("help", desktop_.lastShot(), g.x, g.y, wholeWindow(),
                   device.file("help.png"), DEVICE_SCREEN);
 
@@ -631,16 +642,32 @@ TEST_P(WineDeath, TheBoxTheScoreAndTheNewGameAfterIt) {
                            {Align::Centre}),
             "")
       << "the score of two fruits";
+  const Area wineScore = lineBox({wineClient, SCORE_TEXT, isInk});
+  const Area deviceScore = lineBox({deviceClientShot, SCORE_TEXT, isInk});
+  keepFigure("score-16-width", wineScore.right - wineScore.left,
+             deviceScore.right - deviceScore.left);
+  keepFigure("death-box-width", whole->width,
+             deviceBox.box.right - deviceBox.box.left);
+  keepFigure("death-box-height", whole->height,
+             deviceBox.box.bottom - deviceBox.box.top);
+  const Area wineDied = lineBox({wineScreen, wineText, isInk});
+  const Area deviceDied = lineBox({deviceShot, deviceBox.body, isInk});
+  keepFigure("death-text-width", wineDied.right - wineDied.left,
+             deviceDied.right - deviceDied.left);
   expectBarsAgree(wineScreen, g, deviceShot, 1, "the death box");
   const Area both{
       std::min(0, whole->x - g.x), std::min(0, whole->y - g.y),
       std::max(CLIENT_WIDTH, whole->x + whole->width - g.x),
       std::max(CLIENT_HEIGHT + BAR_HEIGHT, whole->y + whole->height - g.y)};
   const Area window = wholeWindow();
-  keepForTheTable(std::string("death-") + c.name, desktop_.lastShot(), g.x, g.y,
-                  Area{std::min(both.left, window.left),
-                       std::min(both.top, window.top), both.right, both.bottom},
-                  device.file("death.png"), DEVICE_SCREEN);
+  // One case's pictures are the table's: the other's are the same screens.
+  const bool forTheTable = std::string(c.name) == "Enter";
+  if (forTheTable)
+    keepForTheTable("death", desktop_.lastShot(), g.x, g.y,
+                    Area{std::min(both.left, window.left),
+                         std::min(both.top, window.top), both.right,
+                         both.bottom},
+                    device.file("death.png"), DEVICE_SCREEN);
 
   // The key dismisses it: a new game, at its menu.
   ASSERT_TRUE(desktop_.key(c.wineKey));
@@ -650,7 +677,8 @@ TEST_P(WineDeath, TheBoxTheScoreAndTheNewGameAfterIt) {
   EXPECT_EQ(differences(next, deviceMenu, CLIENT, {MENU_TEXT}, &first), 0)
       << "the new game's menu, first at " << first;
   EXPECT_FALSE(desktop_.hasWindow("Game Over!"));
-  keep(std::string("next-menu-") + c.name, g, device, "next-menu.png");
+  if (forTheTable)
+    keep("next-menu", g, device, "next-menu.png");
   closeWithOk();
 }
 
@@ -708,8 +736,10 @@ int median(std::vector<int> values) {
 // on an idle machine).
 constexpr int LATE_MS = 25;
 
-// How far the worst interval under Wine may be from the device's: a
-// scheduler's slice and Wine's present of the frame before.
+// How far the longest interval under Wine may be from the device's: a
+// move that the scheduler holds off comes at most this late (measured on
+// this shared machine, at a load of about 5: never late at all; the room
+// is that of two slices of a busy scheduler).
 constexpr int WORST_LATE_MS = 50;
 
 struct PaceCase {
