@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace fidelity {
 namespace {
@@ -105,6 +106,65 @@ struct Frame {
             whole.y + border + caption - 1};
   }
 };
+
+// The game's fruit pictures as the build made them for its resources: 24
+// bits a pixel, rows from the bottom.
+std::vector<Picture> fruitPictures() {
+  std::vector<Picture> out;
+  for (const char *name :
+       {"strawberry", "banana", "orange", "cherries", "grapes"}) {
+    std::ifstream in(std::string(ORVALIS_BINARY_DIR) + "/resources/art/" +
+                         name + ".bmp",
+                     std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    auto word = [&](size_t at) {
+      return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 |
+             uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24;
+    };
+    if (bytes.size() < 54 || bytes[28] != 24)
+      continue;
+    const size_t offset = word(10);
+    const int width = int(word(18)), height = int(word(22));
+    const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+    if (width <= 0 || height <= 0 || width > 64 || height > 64 ||
+        bytes.size() < offset + stride * size_t(height))
+      continue;
+    Picture p;
+    p.width = width;
+    p.height = height;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const size_t at = offset + stride * size_t(height - 1 - y) + 3 * x;
+        p.pixels.push_back(uint32_t(bytes[at + 2]) << 16 |
+                           uint32_t(bytes[at + 1]) << 8 | bytes[at]);
+      }
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+// Whether a playfield, the snake blacked out, shows one of the pictures
+// whole (its black ground too) where its coloured pixels are.
+bool showsAFruit(const Picture &field, const std::vector<Picture> &pictures) {
+  auto coloured = [](uint32_t c) { return c != progtest::BLACK; };
+  const Area seen = boundsOf(field, PLAYFIELD, coloured);
+  for (const Picture &p : pictures) {
+    const Area own = boundsOf(p, Area{0, 0, p.width, p.height}, coloured);
+    if (own.right - own.left != seen.right - seen.left ||
+        own.bottom - own.top != seen.bottom - seen.top)
+      continue;
+    const int x0 = seen.left - own.left, y0 = seen.top - own.top;
+    bool same = true;
+    for (int y = 0; y < p.height && same; ++y)
+      for (int x = 0; x < p.width && same; ++x)
+        if (field.contains(x0 + x, y0 + y) && y0 + y < PLAYFIELD.bottom)
+          same = field.at(x0 + x, y0 + y) == p.at(x, y);
+    if (same)
+      return true;
+  }
+  return false;
+}
 
 class WineComparison : public ::testing::Test {
 protected:
@@ -351,6 +411,21 @@ TEST_F(WineComparison, MenuPointerAndAMoveAgreeAndOkEndsWithZero) {
                               [](uint32_t c) { return c != progtest::BLACK; });
   EXPECT_LE(other.right - other.left, 16);
   EXPECT_LE(other.bottom - other.top, 16);
+  // And that fruit is one of the game's pictures, whole and pixel for
+  // pixel, on both sides (each run's tick picks its kind and place).
+  const std::vector<Picture> fruits = fruitPictures();
+  ASSERT_EQ(fruits.size(), 5u) << "the build's fruit pictures";
+  // The snake runs along the top row now: a fruit there may lie under it.
+  if (other.top >= 16) {
+    EXPECT_TRUE(showsAFruit(field, fruits))
+        << "Wine's fruit in " << describe(other);
+  }
+  Picture deviceField = devicePlay;
+  for (int y = 0; y < 16; ++y)
+    for (int dx = 0; dx < 16; ++dx)
+      deviceField.pixels[size_t(y) * CLIENT_WIDTH + size_t(cellX + dx)] =
+          progtest::BLACK;
+  EXPECT_TRUE(showsAFruit(deviceField, fruits)) << "the device's fruit";
   keep("play", g, device, "play.png");
   closeWithOk();
 }
