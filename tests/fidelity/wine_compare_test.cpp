@@ -435,8 +435,10 @@ TEST_F(WineComparison, MenuPointerAndAMoveAgreeAndOkEndsWithZero) {
 // the desktop's: measured 8 px narrower and 4 px lower.
 constexpr BoxRule POPUP_RULE = {Corner::BottomRight, 2, 8, true};
 // Its item's text: the desktop's menu keeps room for a check mark before
-// it, where the handset's starts a third of the bar's height in.
-constexpr LineRule POPUP_ITEM_RULE = {Align::Left, 2, 0.15, 11};
+// it, 17 px inside its frame, where the handset's starts 8 px in (a third
+// of the bar's height).
+constexpr LineRule POPUP_ITEM_RULE = {Align::Left, 2, 0.15,
+                                      17 - BAR_HEIGHT / 3};
 // The pop-ups' frames: the desktop's raised edge, the handset's line.
 constexpr int WINE_MENU_FRAME = 3;
 constexpr int DEVICE_MENU_FRAME = 1;
