@@ -509,6 +509,10 @@ TEST_F(WineComparison, HelpPopUpAndAboutBoxAgreeAndOkEndsWithZero) {
              devicePopup.right - devicePopup.left);
   keepFigure("popup-height", winePopup.bottom - winePopup.top,
              devicePopup.bottom - devicePopup.top);
+  // The bar and the title stay as they were under the pop-up.
+  expectBarsAgree(help, g, deviceHelp, 2, "the pop-up");
+  expectTitlesAgree(help, mainCaption(g), deviceHelp, DEVICE_TASKBAR,
+                    "the pop-up");
   keepForTheTable("help", desktop_.lastShot(), g.x, g.y, wholeWindow(),
                   device.file("help.png"), DEVICE_SCREEN);
 
