@@ -39,8 +39,9 @@ file(APPEND ${PREFIX}/user.reg
 # The desktop's message box and menu text in the handset's face at the
 # device's system size, 12 pixels, drawn crisp: the LOGFONTW of each
 # (height -12, weight 400, NONANTIALIASED_QUALITY, VARIABLE_PITCH |
-# FF_SWISS, "Tahoma"). Its own 8-point face is a sixth narrower than the
-# handset's text, which the comparison would see in every line of them.
+# FF_SWISS, "Tahoma"). In its own 8-point face the death box's "You
+# died!" was 43 px wide against the device's 57, a difference of face size
+# that the comparison of its lines would see.
 string(CONCAT handset_font
   "f4,ff,ff,ff,00,00,00,00,00,00,00,00,00,00,00,00,90,01,00,00,"
   "00,00,00,00,00,00,03,22,54,00,61,00,68,00,6f,00,6d,00,61,00,"
