@@ -819,8 +819,8 @@ constexpr int LATE_MS = 25;
 
 // How far the longest interval under Wine may be from the device's: a
 // move that the scheduler holds off comes at most this late (measured on
-// this shared machine, at a load of about 5: never late at all; the room
-// is that of two slices of a busy scheduler).
+// a shared machine at a load of 5 to 8, over six runs of the four paces:
+// 6 ms late at most; the room is that of two slices of a busy scheduler).
 constexpr int WORST_LATE_MS = 50;
 
 struct PaceCase {
