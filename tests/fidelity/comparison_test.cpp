@@ -184,6 +184,8 @@ TEST_P(BoxComparison, TellsAWrongSizeOrPlace) {
 
 constexpr BoxRule BY_BOTTOM_RIGHT = {Corner::BottomRight, 2, 2, true};
 constexpr BoxRule SIZES_ONLY = {Corner::TopLeft, 2, 2, false};
+// The desktop's menu form against the handset's: sizes within 8 px.
+constexpr BoxRule MENU_FORM = {Corner::BottomRight, 2, 8, true};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoxComparison,
@@ -198,7 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
             "threeUpByItsTopLeft", {180, 239, 240, 265}, BoxRule{}, "placed"},
         BoxCase{"elsewhereSizesOnly", {20, 40, 80, 66}, SIZES_ONLY, nullptr},
         BoxCase{"elsewhereWrongSize", {20, 40, 90, 66}, SIZES_ONLY, "sizes"},
-        BoxCase{"none", Area{}, SIZES_ONLY, "no box under Wine"}),
+        BoxCase{"none", Area{}, SIZES_ONLY, "no box under Wine"},
+        BoxCase{"menuFormNarrower", {188, 246, 240, 268}, MENU_FORM, nullptr},
+        BoxCase{
+            "menuFormTwiceAsWide", {120, 242, 240, 268}, MENU_FORM, "sizes"},
+        BoxCase{
+            "menuFormTwoItemsHigh", {180, 216, 240, 268}, MENU_FORM, "sizes"}),
     [](const ::testing::TestParamInfo<BoxCase> &info) {
       return std::string(info.param.name);
     });
