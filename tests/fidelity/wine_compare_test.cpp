@@ -592,10 +592,11 @@ TEST_F(WineComparison, HelpPopUpAndAboutBoxAgreeAndOkEndsWithZero) {
                   device.file("about.png"), DEVICE_SCREEN);
 
   // Taps on the soft keys' places reach the box's empty bar, not the main
-  // window's "OK" and "HELP" under it: the program goes on, and Enter, the
-  // box's "ok", brings the menu back.
+  // window's "OK" and "HELP" under it, and F1 finds no key on it: the
+  // program goes on, and Enter, the box's "ok", brings the menu back.
   ASSERT_TRUE(desktop_.click(g, CLIENT_WIDTH / 4, CLIENT_HEIGHT + 13));
   ASSERT_TRUE(desktop_.click(g, 3 * CLIENT_WIDTH / 4, CLIENT_HEIGHT + 13));
+  ASSERT_TRUE(desktop_.key("F1"));
   ASSERT_TRUE(desktop_.key("Return"));
   // The box goes, its bar with it, and the main window's bar is drawn.
   const Picture back = desktop_.screenUntil([&](const Picture &screen) {
