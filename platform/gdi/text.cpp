@@ -85,12 +85,16 @@ int onSurface(int64_t v) {
   return int(std::clamp<int64_t>(v, -(int64_t(1) << 29), int64_t(1) << 29));
 }
 
-// Where the first line's top goes in a rectangle from top to bottom.
+// Where the first line's top goes in a rectangle from top to bottom. A
+// centred line goes down by half the spare height, the half cut towards
+// zero, as Wine places it (the documentation is silent): halving the
+// rectangle and the line each would put it a pixel lower when their
+// heights differ in parity.
 int64_t firstLineTop(UINT format, int64_t top, int64_t bottom, int lineHeight) {
   if (!(format & DT_SINGLELINE))
     return top;
   if (format & DT_VCENTER)
-    return top + (bottom - top) / 2 - lineHeight / 2;
+    return top + (bottom - top - lineHeight) / 2;
   if (format & DT_BOTTOM)
     return bottom - lineHeight;
   return top;

@@ -31,3 +31,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine,
 // window the window owns; the desktop knows no such bit (foreground.cpp).
 #define SetForegroundWindow handsetSetForegroundWindow
 BOOL WINAPI SetForegroundWindow(HWND window);
+
+// The handset's message box has soft keys of its own, its "ok" on the left
+// one; the desktop's has none (message_box.cpp gives it them).
+#define MessageBoxW handsetMessageBoxW
+int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);

@@ -18,8 +18,7 @@ void addDoneButton(HWND dialog) {
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)),
       GetModuleHandleW(nullptr), nullptr);
   SendMessageW(button, WM_SETFONT,
-               reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
-               FALSE);
+               reinterpret_cast<WPARAM>(desktop::labelFont()), FALSE);
 }
 
 // Full screen on the handset is its work area above the soft-key bar: here
@@ -29,10 +28,9 @@ void sizeToWorkArea(HWND dialog, bool withBar) {
   POINT corner = {0, 0};
   if (owner)
     ClientToScreen(owner, &corner);
-  RECT r = {0, 0, desktop::SCREEN_WIDTH,
-            desktop::CLIENT_HEIGHT + (withBar ? 0 : desktop::BAR_HEIGHT)};
-  AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
-                     DWORD(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+  const RECT r = desktop::windowAround(dialog, desktop::SCREEN_WIDTH,
+                                       desktop::CLIENT_HEIGHT +
+                                           (withBar ? 0 : desktop::BAR_HEIGHT));
   SetWindowPos(dialog, nullptr, corner.x + r.left, corner.y + r.top,
                r.right - r.left, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -79,6 +77,11 @@ BOOL WINAPI SHInitDialog(SHINITDLGINFO *info) {
   if (!(info->dwMask & SHIDIM_FLAGS))
     return TRUE;
   const DWORD f = info->dwFlags;
+  // The dialog's empty bar stands over the main window's, whose keys would
+  // otherwise stay live under the dialog; the dialog is sized to stand on
+  // it.
+  if (f & SHIDIF_EMPTYMENU)
+    desktop::createBoxBar(info->hDlg, info->hDlg, nullptr);
   if (f &
       (SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_FULLSCREENNOMENUBAR | SHIDIF_SIZEDLG))
     sizeToWorkArea(info->hDlg, !(f & SHIDIF_FULLSCREENNOMENUBAR));

@@ -11,10 +11,13 @@ constexpr wchar_t BAR_CLASS[] = L"OrvalisSoftKeyBar";
 constexpr wchar_t BAR_PROPERTY[] = L"OrvalisSoftKeyBar";
 constexpr wchar_t OWNER_PROC_PROPERTY[] = L"OrvalisOwnerProc";
 
-// The handset bar's dark grey, its divider and its white labels.
-constexpr COLORREF BAR_FACE = RGB(40, 40, 45);
+// The handset bar's look: its dark grey from top to bottom, its divider,
+// its white labels and the grey of a disabled one.
+constexpr COLORREF BAR_TOP = RGB(60, 60, 66);
+constexpr COLORREF BAR_BOTTOM = RGB(20, 20, 24);
 constexpr COLORREF BAR_DIVIDER = RGB(96, 96, 104);
 constexpr COLORREF BAR_LABEL = RGB(255, 255, 255);
+constexpr COLORREF BAR_GRAYED = RGB(150, 150, 150);
 
 struct Key {
   UINT command = 0;
@@ -24,7 +27,8 @@ struct Key {
 };
 
 struct Bar {
-  HWND owner = nullptr;
+  HWND owner = nullptr; // where the keys' commands go
+  HWND under = nullptr; // the window whose client area the bar stands under
   HMENU menu = nullptr;
   std::vector<Key> keys;
 };
@@ -66,13 +70,13 @@ bool readDefinition(HINSTANCE module, UINT id, Bar &bar) {
   return true;
 }
 
-// The bar's top-left corner sits at the bottom-left of the owner's client
-// area, and it is as wide as that area.
-void follow(HWND barWindow, HWND owner) {
+// The bar's top-left corner sits at the bottom-left of the client area of
+// the window it stands under, and it is as wide as that area.
+void follow(HWND barWindow, HWND under) {
   RECT client;
-  GetClientRect(owner, &client);
+  GetClientRect(under, &client);
   POINT corner = {0, client.bottom};
-  ClientToScreen(owner, &corner);
+  ClientToScreen(under, &corner);
   SetWindowPos(barWindow, nullptr, corner.x, corner.y, client.right, BAR_HEIGHT,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -82,6 +86,10 @@ void follow(HWND barWindow, HWND owner) {
 void press(HWND barWindow, size_t index) {
   Bar *bar = barOf(barWindow);
   if (!bar || index >= bar->keys.size() || !bar->keys[index].enabled)
+    return;
+  // A box over the owner has its own bar, which covers this one: a tap that
+  // still reaches this one while the owner is disabled does nothing.
+  if (!IsWindowEnabled(bar->owner))
     return;
   // The bar may go while its pop-up is open: what is needed is copied.
   const Key key = bar->keys[index];
@@ -115,9 +123,19 @@ void paint(HWND barWindow) {
   HDC dc = BeginPaint(barWindow, &ps);
   RECT all;
   GetClientRect(barWindow, &all);
-  HBRUSH face = CreateSolidBrush(BAR_FACE);
-  FillRect(dc, &all, face);
-  DeleteObject(face);
+  // One colour a row, as the handset shades it.
+  const int rows = all.bottom;
+  for (int y = 0; y < rows; ++y) {
+    const int t = rows > 1 ? y * 255 / (rows - 1) : 0;
+    auto mix = [t](int a, int b) { return a + (b - a) * t / 255; };
+    HBRUSH row =
+        CreateSolidBrush(RGB(mix(GetRValue(BAR_TOP), GetRValue(BAR_BOTTOM)),
+                             mix(GetGValue(BAR_TOP), GetGValue(BAR_BOTTOM)),
+                             mix(GetBValue(BAR_TOP), GetBValue(BAR_BOTTOM))));
+    const RECT line = {0, y, all.right, y + 1};
+    FillRect(dc, &line, row);
+    DeleteObject(row);
+  }
   const int half = all.right / 2;
   Bar *bar = barOf(barWindow);
   if (bar && bar->keys.size() > 1) {
@@ -128,11 +146,11 @@ void paint(HWND barWindow) {
     DeleteObject(line);
   }
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, BAR_LABEL);
-  HGDIOBJ font = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ font = SelectObject(dc, labelFont());
   for (size_t i = 0; bar && i < bar->keys.size() && i < 2; ++i) {
     RECT r = i == 0 ? RECT{0, 0, half, all.bottom}
                     : RECT{half, 0, all.right, all.bottom};
+    SetTextColor(dc, bar->keys[i].enabled ? BAR_LABEL : BAR_GRAYED);
     DrawTextW(dc, bar->keys[i].label.c_str(), -1, &r,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
@@ -170,13 +188,25 @@ LRESULT CALLBACK barProc(HWND window, UINT message, WPARAM wParam,
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// Put in front of the owner's own procedure: the soft keys' F1 and F2, and
-// the bar kept under the client area when the owner moves or changes size.
+// Put in front of the owner's own procedure: the soft keys' F1 and F2, the
+// bar kept under the client area when the owner moves or changes size, and
+// no frame along the owner's bottom, where the bar stands: on the handset
+// the bar meets the client area, and a frame there would lie over it.
 LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam,
                            LPARAM lParam) {
   auto previous =
       reinterpret_cast<WNDPROC>(GetPropW(window, OWNER_PROC_PROPERTY));
   HWND barWindow = static_cast<HWND>(GetPropW(window, BAR_PROPERTY));
+  if (message == WM_NCCALCSIZE) {
+    RECT *area = wParam
+                     ? &reinterpret_cast<NCCALCSIZE_PARAMS *>(lParam)->rgrc[0]
+                     : reinterpret_cast<RECT *>(lParam);
+    const LONG bottom = area->bottom;
+    const LRESULT result =
+        CallWindowProcW(previous, window, message, wParam, lParam);
+    area->bottom = bottom;
+    return result;
+  }
   if (message == WM_KEYDOWN && barWindow &&
       (wParam == VK_F1 || wParam == VK_F2)) {
     press(barWindow, wParam == VK_F1 ? 0 : 1);
@@ -189,8 +219,23 @@ LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam,
   }
   LRESULT result = CallWindowProcW(previous, window, message, wParam, lParam);
   if (message == WM_WINDOWPOSCHANGED && barWindow && IsWindow(barWindow))
-    follow(barWindow, window);
+    if (Bar *bar = barOf(barWindow))
+      follow(barWindow, bar->under);
   return result;
+}
+
+// The bar becomes the window's: its keys, its following, its frame.
+void attach(HWND window, HWND barWindow) {
+  SetPropW(window, BAR_PROPERTY, barWindow);
+  if (!GetPropW(window, OWNER_PROC_PROPERTY)) {
+    LONG_PTR previous = SetWindowLongPtrW(
+        window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ownerProc));
+    SetPropW(window, OWNER_PROC_PROPERTY, reinterpret_cast<HANDLE>(previous));
+  }
+  // The frame is worked out again without its bottom.
+  SetWindowPos(window, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                   SWP_FRAMECHANGED);
 }
 
 bool registerBarClass(HINSTANCE instance) {
@@ -207,47 +252,96 @@ bool registerBarClass(HINSTANCE instance) {
 // The owner's client area, the handset's plus the bar's rows, at the top
 // left of the desktop's work area.
 void placeOwner(HWND owner) {
-  RECT r = {0, 0, SCREEN_WIDTH, CLIENT_HEIGHT + BAR_HEIGHT};
-  AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(owner, GWL_STYLE)), FALSE,
-                     DWORD(GetWindowLongPtrW(owner, GWL_EXSTYLE)));
+  const RECT r = windowAround(owner, SCREEN_WIDTH, CLIENT_HEIGHT + BAR_HEIGHT);
   RECT work = {0, 0, 0, 0};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   SetWindowPos(owner, nullptr, work.left, work.top, r.right - r.left,
                r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-} // namespace
-
-HWND createSoftKeyBar(HWND owner, HINSTANCE resources, UINT barId) {
-  auto bar = new Bar;
-  bar->owner = owner;
+// The bar's window for owner, with the keys in bar, under the client area
+// of the window under; the bar is the window's from then on. Null on
+// failure, the bar freed.
+HWND makeBarWindow(Bar *bar, HWND under) {
   HINSTANCE self = GetModuleHandleW(nullptr);
-  if (!IsWindow(owner) || !readDefinition(resources, barId, *bar) ||
-      !registerBarClass(self)) {
-    if (bar->menu)
-      DestroyMenu(bar->menu);
-    delete bar;
-    return nullptr;
-  }
-  placeOwner(owner);
-  HWND window = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, BAR_CLASS,
-                                L"", WS_POPUP, 0, 0, SCREEN_WIDTH, BAR_HEIGHT,
-                                owner, nullptr, self, nullptr);
+  HWND window = nullptr;
+  if (registerBarClass(self))
+    // Above the windows, as the handset's shell keeps its bar; a box's bar
+    // comes later and covers its owner's.
+    window =
+        CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                        BAR_CLASS, L"", WS_POPUP, 0, 0, SCREEN_WIDTH,
+                        BAR_HEIGHT, bar->owner, nullptr, self, nullptr);
   if (!window) {
     if (bar->menu)
       DestroyMenu(bar->menu);
     delete bar;
     return nullptr;
   }
+  bar->under = under;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar));
-  SetPropW(owner, BAR_PROPERTY, window);
-  if (!GetPropW(owner, OWNER_PROC_PROPERTY)) {
-    LONG_PTR previous = SetWindowLongPtrW(
-        owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ownerProc));
-    SetPropW(owner, OWNER_PROC_PROPERTY, reinterpret_cast<HANDLE>(previous));
-  }
-  follow(window, owner);
+  follow(window, under);
   ShowWindow(window, SW_SHOWNOACTIVATE);
+  return window;
+}
+
+} // namespace
+
+HFONT labelFont() {
+  // Made once and kept for the program's life: every bar and "ok" shares it.
+  static const HFONT font = [] {
+    HFONT made = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
+                             VARIABLE_PITCH | FF_SWISS, L"Tahoma");
+    return made ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }();
+  return font;
+}
+
+RECT windowAround(HWND window, int width, int height) {
+  RECT r = {0, 0, width, height};
+  AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                     DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+  if (GetPropW(window, OWNER_PROC_PROPERTY))
+    r.bottom = height;
+  return r;
+}
+
+HWND createSoftKeyBar(HWND owner, HINSTANCE resources, UINT barId) {
+  auto bar = new Bar;
+  bar->owner = owner;
+  if (!IsWindow(owner) || !readDefinition(resources, barId, *bar)) {
+    if (bar->menu)
+      DestroyMenu(bar->menu);
+    delete bar;
+    return nullptr;
+  }
+  HWND window = makeBarWindow(bar, owner);
+  if (!window)
+    return nullptr;
+  attach(owner, window);
+  placeOwner(owner);
+  follow(window, owner);
+  return window;
+}
+
+HWND createBoxBar(HWND box, HWND under, const wchar_t *okLabel) {
+  if (!IsWindow(box) || !IsWindow(under))
+    return nullptr;
+  auto bar = new Bar;
+  bar->owner = box;
+  if (okLabel) {
+    Key ok;
+    ok.command = IDOK;
+    ok.enabled = true;
+    ok.label = okLabel;
+    bar->keys.push_back(ok);
+  }
+  HWND window = makeBarWindow(bar, under);
+  // A box over the whole client area stands on the bar as its owner does.
+  if (window && under == box)
+    attach(box, window);
   return window;
 }
 

@@ -17,4 +17,18 @@ constexpr int BAR_HEIGHT = 26;
 // program does, its client area is the handset's. Null on failure.
 HWND createSoftKeyBar(HWND owner, HINSTANCE resources, UINT barId);
 
+// The handset's face at the device's system size, 12 pixels, drawn crisp
+// as the handset draws it: the bars' labels and the dialogs' "ok".
+HFONT labelFont();
+
+// The window rectangle around a client area of this size, from the
+// client's top left: the desktop's frame, with none along the bottom of a
+// window that stands on a bar.
+RECT windowAround(HWND window, int width, int height);
+
+// A box's own bar, which covers its owner's as the handset's does: under
+// the client area of the window under, with one key that sends IDOK to
+// the box when okLabel is given, else empty. It goes with the box.
+HWND createBoxBar(HWND box, HWND under, const wchar_t *okLabel);
+
 } // namespace desktop

@@ -192,13 +192,13 @@ INSTANTIATE_TEST_SUITE_P(
 // placed by DT_VCENTER or DT_BOTTOM, the offset from the rectangle's top
 // to the text's bottom. Sizes are in line heights (h) and the rectangle is
 // 40 pixels high from y = 20.
+enum class Placed { AtTop, Centred, AtBottom };
 struct ResultCase {
   const char *name;
   const wchar_t *text;
   UINT format;
-  int lines;         // the result is lines * h ...
-  int halfRect;      // ... plus this many times half the rectangle's height
-  int halfLine;      // ... less this many times half a line (rounded down)
+  int lines;         // the result is lines * h, from where the text starts:
+  Placed placed;     // the top, half the spare (40 - h) down, or 40 - h down
   bool measuredWide; // DT_CALCRECT: right = left + the text's width
 };
 void PrintTo(const ResultCase &c, std::ostream *os) { *os << c.name; }
@@ -209,7 +209,10 @@ class TextResults : public TextTest,
 TEST_P(TextResults, AreTheHeightOrTheOffsetToTheTextsBottom) {
   const ResultCase &c = GetParam();
   const int h = lineHeight();
-  const int want = c.lines * h + c.halfRect * 20 - c.halfLine * (h / 2);
+  const int start = c.placed == Placed::AtTop     ? 0
+                    : c.placed == Placed::Centred ? (40 - h) / 2
+                                                  : 40 - h;
+  const int want = start + c.lines * h;
   RECT r{10, 20, 150, 60};
   EXPECT_EQ(DrawTextW(dc(), c.text, -1, &r, c.format), want);
   EXPECT_EQ(r.top, 20);
@@ -230,45 +233,53 @@ TEST_P(TextResults, AreTheHeightOrTheOffsetToTheTextsBottom) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextResults,
     ::testing::Values(
-        ResultCase{"plain", L"Ab", 0, 1, 0, 0, false},
-        ResultCase{"vcentreAlone", L"Ab", DT_VCENTER, 1, 0, 0, false},
-        ResultCase{"bottomAlone", L"Ab", DT_BOTTOM, 1, 0, 0, false},
-        ResultCase{"single", L"Ab", DT_SINGLELINE, 1, 0, 0, false},
-        ResultCase{"singleVcentre", L"Ab", DT_SINGLELINE | DT_VCENTER, 1, 1, 1,
-                   false},
+        ResultCase{"plain", L"Ab", 0, 1, Placed::AtTop, false},
+        ResultCase{"vcentreAlone", L"Ab", DT_VCENTER, 1, Placed::AtTop, false},
+        ResultCase{"bottomAlone", L"Ab", DT_BOTTOM, 1, Placed::AtTop, false},
+        ResultCase{"single", L"Ab", DT_SINGLELINE, 1, Placed::AtTop, false},
+        ResultCase{"singleVcentre", L"Ab", DT_SINGLELINE | DT_VCENTER, 1,
+                   Placed::Centred, false},
         ResultCase{"singleVcentreNoclip", L"Ab",
-                   DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, 1, 1, 1, false},
-        ResultCase{"singleBottom", L"Ab", DT_SINGLELINE | DT_BOTTOM, 0, 2, 0,
+                   DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, 1, Placed::Centred,
                    false},
-        ResultCase{"twoLines", L"A\nb", 0, 2, 0, 0, false},
-        ResultCase{"twoLinesVcentre", L"A\nb", DT_VCENTER, 2, 0, 0, false},
+        ResultCase{"singleBottom", L"Ab", DT_SINGLELINE | DT_BOTTOM, 1,
+                   Placed::AtBottom, false},
+        ResultCase{"twoLines", L"A\nb", 0, 2, Placed::AtTop, false},
+        ResultCase{"twoLinesVcentre", L"A\nb", DT_VCENTER, 2, Placed::AtTop,
+                   false},
         ResultCase{"twoLinesSingleBottom", L"A\nb", DT_SINGLELINE | DT_BOTTOM,
-                   0, 2, 0, false},
-        ResultCase{"calc", L"Ab", DT_CALCRECT, 1, 0, 0, true},
-        ResultCase{"calcVcentreAlone", L"Ab", DT_CALCRECT | DT_VCENTER, 1, 0, 0,
-                   true},
-        ResultCase{"calcBottomAlone", L"Ab", DT_CALCRECT | DT_BOTTOM, 1, 0, 0,
-                   true},
-        ResultCase{"calcSingle", L"Ab", DT_CALCRECT | DT_SINGLELINE, 1, 0, 0,
-                   true},
+                   1, Placed::AtBottom, false},
+        ResultCase{"calc", L"Ab", DT_CALCRECT, 1, Placed::AtTop, true},
+        ResultCase{"calcVcentreAlone", L"Ab", DT_CALCRECT | DT_VCENTER, 1,
+                   Placed::AtTop, true},
+        ResultCase{"calcBottomAlone", L"Ab", DT_CALCRECT | DT_BOTTOM, 1,
+                   Placed::AtTop, true},
+        ResultCase{"calcSingle", L"Ab", DT_CALCRECT | DT_SINGLELINE, 1,
+                   Placed::AtTop, true},
         ResultCase{"calcSingleVcentre", L"Ab",
-                   DT_CALCRECT | DT_SINGLELINE | DT_VCENTER, 1, 1, 1, true},
+                   DT_CALCRECT | DT_SINGLELINE | DT_VCENTER, 1, Placed::Centred,
+                   true},
         ResultCase{"calcSingleBottom", L"Ab",
-                   DT_CALCRECT | DT_SINGLELINE | DT_BOTTOM, 0, 2, 0, true},
-        ResultCase{"calcTwoLines", L"A\nb", DT_CALCRECT, 2, 0, 0, false},
+                   DT_CALCRECT | DT_SINGLELINE | DT_BOTTOM, 1, Placed::AtBottom,
+                   true},
+        ResultCase{"calcTwoLines", L"A\nb", DT_CALCRECT, 2, Placed::AtTop,
+                   false},
         // Measuring keeps the left edge whatever the horizontal alignment.
-        ResultCase{"calcCentre", L"Ab", DT_CALCRECT | DT_CENTER, 1, 0, 0, true},
-        ResultCase{"calcRight", L"Ab", DT_CALCRECT | DT_RIGHT, 1, 0, 0, true},
+        ResultCase{"calcCentre", L"Ab", DT_CALCRECT | DT_CENTER, 1,
+                   Placed::AtTop, true},
+        ResultCase{"calcRight", L"Ab", DT_CALCRECT | DT_RIGHT, 1, Placed::AtTop,
+                   true},
         ResultCase{"calcSingleCentred", L"Ab",
-                   DT_CALCRECT | DT_SINGLELINE | DT_CENTER | DT_VCENTER, 1, 1,
-                   1, true},
+                   DT_CALCRECT | DT_SINGLELINE | DT_CENTER | DT_VCENTER, 1,
+                   Placed::Centred, true},
         ResultCase{"singleBottomNoclip", L"Ab",
-                   DT_SINGLELINE | DT_BOTTOM | DT_NOCLIP, 0, 2, 0, false},
+                   DT_SINGLELINE | DT_BOTTOM | DT_NOCLIP, 1, Placed::AtBottom,
+                   false},
         ResultCase{"calcSingleBottomWordBreak", L"Ab",
-                   DT_CALCRECT | DT_SINGLELINE | DT_BOTTOM | DT_WORDBREAK, 0, 2,
-                   0, true},
-        ResultCase{"calcWordBreak", L"Ab", DT_CALCRECT | DT_WORDBREAK, 1, 0, 0,
-                   true}),
+                   DT_CALCRECT | DT_SINGLELINE | DT_BOTTOM | DT_WORDBREAK, 1,
+                   Placed::AtBottom, true},
+        ResultCase{"calcWordBreak", L"Ab", DT_CALCRECT | DT_WORDBREAK, 1,
+                   Placed::AtTop, true}),
     [](const ::testing::TestParamInfo<ResultCase> &info) {
       return std::string(info.param.name);
     });
@@ -292,14 +303,54 @@ TEST_F(TextTest, VerticalPlacementOnlyWithSingleLine) {
   EXPECT_LT(alone.box.top, 6);
 }
 
-// A short rectangle: the centred line's offset still runs from the top to
-// the text's bottom, half a line below the middle.
-TEST_F(TextTest, ResultOfACentredLineInARowOnePixelHigh) {
+// A centred line goes down by half the spare height (the rectangle's less
+// the line's), the half cut towards zero, whatever the parity of either
+// height: its ink, the result and the measured bottom all move by that.
+// A negative spare is a rectangle lower than the line, which sticks out.
+struct CentreCase {
+  const char *name;
+  int spare;  // the rectangle's height less the line's
+  int offset; // where the line's top goes below the rectangle's
+};
+void PrintTo(const CentreCase &c, std::ostream *os) { *os << c.name; }
+
+class TextCentring : public TextTest,
+                     public ::testing::WithParamInterface<CentreCase> {};
+
+TEST_P(TextCentring, PutsTheLineHalfTheSpareDown) {
+  const CentreCase &c = GetParam();
   const int h = lineHeight();
-  RECT r{10, 20, 110, 21};
-  EXPECT_EQ(DrawTextW(dc(), L"Ab", -1, &r, DT_SINGLELINE | DT_VCENTER),
-            h - h / 2);
+  RECT top{10, 30, 150, 30 + h + c.spare};
+  DrawTextW(dc(), L"Ab", -1, &top, DT_SINGLELINE | DT_NOCLIP);
+  const Ink atTop = inkOf(canvas());
+  canvas().paint(WHITE);
+  RECT r = top;
+  EXPECT_EQ(
+      DrawTextW(dc(), L"Ab", -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP),
+      c.offset + h)
+      << "from the rectangle's top to the text's bottom";
+  const Ink centred = inkOf(canvas());
+  ASSERT_GT(centred.count, 0);
+  EXPECT_EQ(centred.box.top - atTop.box.top, c.offset);
+  EXPECT_EQ(centred.box.left, atTop.box.left);
+  RECT measured = top;
+  DrawTextW(dc(), L"Ab", -1, &measured,
+            DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
+  EXPECT_EQ(measured.bottom, top.top + c.offset + h);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Parities, TextCentring,
+    ::testing::Values(CentreCase{"spareEven", 28, 14},
+                      CentreCase{"spareOdd", 27, 13},
+                      CentreCase{"spareOne", 1, 0}, CentreCase{"none", 0, 0},
+                      CentreCase{"lowerByOne", -1, 0},
+                      CentreCase{"lowerByTwo", -2, -1},
+                      CentreCase{"lowerByThree", -3, -1},
+                      CentreCase{"lowerByEleven", -11, -5}),
+    [](const ::testing::TestParamInfo<CentreCase> &info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(TextTest, EmptyTextDrawsNothing) {
   SIZE s{5, 5};

@@ -56,6 +56,7 @@ endif()
 
 file(GLOB fidelity_sources CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/fidelity/*.cpp)
+list(FILTER fidelity_sources EXCLUDE REGEX "comparison_test[.]cpp$")
 add_executable(fidelity_tests ${fidelity_sources})
 target_link_libraries(fidelity_tests PRIVATE orvalis_program_support
   orvalis_device orvalis_test_support orvalis_test_main orvalis_warnings)
@@ -70,3 +71,11 @@ if(windows_programs)
 endif()
 gtest_discover_tests(fidelity_tests DISCOVERY_TIMEOUT 60
   PROPERTIES LABELS wine TIMEOUT 300)
+
+# The comparison's own rules, on pictures drawn by the test: no Wine needed.
+add_executable(fidelity_comparison_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/fidelity/comparison.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/fidelity/comparison_test.cpp)
+target_link_libraries(fidelity_comparison_tests PRIVATE orvalis_program_support
+  orvalis_test_support orvalis_test_main orvalis_warnings)
+gtest_discover_tests(fidelity_comparison_tests DISCOVERY_TIMEOUT 60)

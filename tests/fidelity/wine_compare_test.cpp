@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace fidelity {
 namespace {
@@ -31,11 +32,138 @@ constexpr Area BAND = {0, 192, CLIENT_WIDTH, CLIENT_HEIGHT};
 constexpr Area SCORE_TEXT = {40, 214, 200, 246};
 constexpr Area PLAYFIELD = {0, 0, CLIENT_WIDTH, 192};
 
+// Each item of the difficulty menu: a row of 16 on the parchment, which
+// ends before the client's right edge (the black beyond is no ink).
+constexpr Area menuItem(int row) {
+  return {120, 87 + 16 * row, 213, 103 + 16 * row};
+}
+// The bars: the taskbar along the top of the device's screen, the soft-key
+// bar along its bottom, each BAR_HEIGHT high.
+constexpr int BAR_HEIGHT = 26;
+constexpr Area DEVICE_TASKBAR = {0, 0, CLIENT_WIDTH, BAR_HEIGHT};
+constexpr Area DEVICE_BAR = {0, progtest::MENU_BAR_TOP, CLIENT_WIDTH,
+                             progtest::MENU_BAR_TOP + BAR_HEIGHT};
+// The halves of a bar that its two labels are centred in.
+constexpr Area LEFT_KEY = {0, 0, CLIENT_WIDTH / 2, BAR_HEIGHT};
+constexpr Area RIGHT_KEY = {CLIENT_WIDTH / 2, 0, CLIENT_WIDTH, BAR_HEIGHT};
+// The taskbar's "ok", at its right end, a bar and a half wide.
+constexpr Area DEVICE_OK = {CLIENT_WIDTH - BAR_HEIGHT * 3 / 2, 0, CLIENT_WIDTH,
+                            BAR_HEIGHT};
+// The stand-in's "ok" button at the top right of the About box's client.
+constexpr Area WINE_OK = {CLIENT_WIDTH - 32, 0, CLIENT_WIDTH, BAR_HEIGHT - 4};
+// The About box's two lines, 12 dialog units apart.
+constexpr Area VERSION_ROW = {0, 52, CLIENT_WIDTH, 72};
+constexpr Area COPYRIGHT_ROW = {0, 72, CLIENT_WIDTH, 96};
+constexpr Area DEVICE_SCREEN = {0, 0, progtest::SCREEN_WIDTH,
+                                progtest::SCREEN_HEIGHT};
+// A title is where its bar puts it: the caption Wine draws is lower than
+// the taskbar, each centres the title in its height, and it starts 2 px in
+// where the handset's starts a quarter of the bar's height in.
+constexpr LineRule TITLE_RULE = {Align::Left, 2, 0.15, 2 - BAR_HEIGHT / 4};
+// The death box's caption: the desktop's starts 2 px in, the handset's a
+// third of the bar's height in.
+constexpr LineRule BOX_CAPTION_RULE = {Align::Left, 2, 0.15,
+                                       2 - BAR_HEIGHT / 3};
+// The death box's text: the desktop's box sets it 14 px in, the handset's
+// a third of the bar's height in.
+constexpr LineRule BOX_TEXT_RULE = {Align::Left, 2, 0.15, 14 - BAR_HEIGHT / 3};
+// The device's message box: its frame's colour.
+constexpr uint32_t BOX_FRAME = 0x404040;
+
 bool isInk(uint32_t c) { return c == progtest::BLACK; }
+// The desktop's caption text: dark on its light blue.
+bool isCaptionText(uint32_t c) {
+  return progtest::red(c) < 80 && progtest::green(c) < 80 &&
+         progtest::blue(c) < 80;
+}
+// The labels on the bars and the chosen pop-up item: white, or nearly so
+// where a face is smoothed.
+bool isLabel(uint32_t c) {
+  return progtest::red(c) > 180 && progtest::green(c) > 180 &&
+         progtest::blue(c) > 180 && c != 0xFFFFFFFFu;
+}
 
 // The device's client area on its screen: under the taskbar.
 Picture deviceClient(const Picture &screen) {
   return cut(screen, 0, progtest::CLIENT_TOP);
+}
+
+// The frame Wine draws round a window of its own: as wide on every side
+// but the top, where the caption is below it, and the bottom, where a
+// window that stands on the soft-key bar has none.
+struct Frame {
+  int border = 0, caption = 0;
+  Area client(const Geometry &whole, bool onTheBar = true) const {
+    return {whole.x + border, whole.y + border + caption,
+            whole.x + whole.width - border,
+            whole.y + whole.height - (onTheBar ? 0 : border)};
+  }
+  // The caption's rows, less the line under them and the room of the
+  // buttons at its right end, each as wide as the caption is high.
+  Area captionOf(const Geometry &whole, int buttons = 0) const {
+    return {whole.x + border, whole.y + border,
+            whole.x + whole.width - border - buttons * caption,
+            whole.y + border + caption - 1};
+  }
+};
+
+// The game's fruit pictures as the build made them for its resources: 24
+// bits a pixel, rows from the bottom.
+std::vector<Picture> fruitPictures() {
+  std::vector<Picture> out;
+  for (const char *name :
+       {"strawberry", "banana", "orange", "cherries", "grapes"}) {
+    std::ifstream in(std::string(ORVALIS_BINARY_DIR) + "/resources/art/" +
+                         name + ".bmp",
+                     std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    auto word = [&](size_t at) {
+      return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 |
+             uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24;
+    };
+    if (bytes.size() < 54 || bytes[28] != 24)
+      continue;
+    const size_t offset = word(10);
+    const int width = int(word(18)), height = int(word(22));
+    const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+    if (width <= 0 || height <= 0 || width > 64 || height > 64 ||
+        bytes.size() < offset + stride * size_t(height))
+      continue;
+    Picture p;
+    p.width = width;
+    p.height = height;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const size_t at = offset + stride * size_t(height - 1 - y) + 3 * x;
+        p.pixels.push_back(uint32_t(bytes[at + 2]) << 16 |
+                           uint32_t(bytes[at + 1]) << 8 | bytes[at]);
+      }
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+// Whether a playfield, the snake blacked out, shows one of the pictures
+// whole (its black ground too) where its coloured pixels are.
+bool showsAFruit(const Picture &field, const std::vector<Picture> &pictures) {
+  auto coloured = [](uint32_t c) { return c != progtest::BLACK; };
+  const Area seen = boundsOf(field, PLAYFIELD, coloured);
+  for (const Picture &p : pictures) {
+    const Area own = boundsOf(p, Area{0, 0, p.width, p.height}, coloured);
+    if (own.right - own.left != seen.right - seen.left ||
+        own.bottom - own.top != seen.bottom - seen.top)
+      continue;
+    const int x0 = seen.left - own.left, y0 = seen.top - own.top;
+    bool same = true;
+    for (int y = 0; y < p.height && same; ++y)
+      for (int x = 0; x < p.width && same; ++x)
+        if (field.contains(x0 + x, y0 + y) && y0 + y < PLAYFIELD.bottom)
+          same = field.at(x0 + x, y0 + y) == p.at(x, y);
+    if (same)
+      return true;
+  }
+  return false;
 }
 
 class WineComparison : public ::testing::Test {
@@ -52,25 +180,94 @@ protected:
   }
 
   // Starts a Windows program and clicks its window once so that it takes
-  // keys; the geometry of its client area.
+  // keys; the geometry of its client area. Wine draws the window's frame
+  // and caption itself, so the X window is the whole window.
   Geometry open(const std::string &program,
                 const std::vector<std::string> &env = {}) {
     EXPECT_TRUE(desktop_.launch(windowsProgram(program), env, program));
-    // The window appears before the program gives the soft-key bar its room.
+    // The window appears before the program gives the soft-key bar its
+    // room: until then its client area is taller by the bar's height, and
+    // what lies above the client taller than a caption.
+    auto frameOf = [](const Geometry &w) {
+      Frame f;
+      f.border = (w.width - CLIENT_WIDTH) / 2;
+      f.caption = w.height - f.border - CLIENT_HEIGHT;
+      return f;
+    };
+    auto settled = [&](const Geometry &w) {
+      const Frame f = frameOf(w);
+      return f.border > 0 && f.caption > 0 && f.caption < BAR_HEIGHT;
+    };
     std::optional<Geometry> main = desktop_.window("Orvalis");
     const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
-    while (main && main->height != CLIENT_HEIGHT &&
+    while (main && !settled(*main) &&
            std::chrono::steady_clock::now() < deadline)
       main = desktop_.window("Orvalis");
     EXPECT_TRUE(main.has_value())
         << "no window: " << progtest::readFile(desktop_.file(program + ".err"));
     if (!main)
       return Geometry{};
-    EXPECT_EQ(main->width, CLIENT_WIDTH) << "the handset's client area";
-    EXPECT_EQ(main->height, CLIENT_HEIGHT);
+    EXPECT_TRUE(settled(*main)) << main->width << " x " << main->height;
+    frame_ = frameOf(*main);
+    const Area client = frame_.client(*main);
+    EXPECT_EQ(client.right - client.left, CLIENT_WIDTH)
+        << "the handset's client area";
+    EXPECT_EQ(client.bottom - client.top, CLIENT_HEIGHT);
+    const Geometry g{client.left, client.top, CLIENT_WIDTH, CLIENT_HEIGHT};
     // A click on the playfield's corner, which the game leaves alone.
-    EXPECT_TRUE(desktop_.click(*main, 2, 2));
-    return *main;
+    EXPECT_TRUE(desktop_.click(g, 2, 2));
+    return g;
+  }
+
+  // The soft-key bar under the client area at g, on a Wine screen.
+  static Area wineBar(const Geometry &g) {
+    return {g.x, g.y + CLIENT_HEIGHT, g.x + CLIENT_WIDTH,
+            g.y + CLIENT_HEIGHT + BAR_HEIGHT};
+  }
+
+  // The soft-key bars agree: the same shading and divider, and labels
+  // (none, the left one, or both) each centred where the device has it.
+  void expectBarsAgree(const Picture &wineScreen, const Geometry &g,
+                       const Picture &deviceScreen, int labels,
+                       const std::string &when) {
+    const Picture wine = cut(wineScreen, wineBar(g));
+    const Picture device = cut(deviceScreen, DEVICE_BAR);
+    // The labels' rows, in the two faces, are left to the line checks.
+    std::vector<Area> skip;
+    if (labels > 0)
+      skip.push_back({LEFT_KEY.left, 5, LEFT_KEY.right - 2, 21});
+    if (labels > 1)
+      skip.push_back({RIGHT_KEY.left + 2, 5, RIGHT_KEY.right, 21});
+    std::string first;
+    EXPECT_EQ(differences(wine, device, LEFT_KEY, skip, &first) +
+                  differences(wine, device, RIGHT_KEY, skip, &first),
+              0)
+        << when << ": the bar's shading, first at " << first;
+    const Area keys[] = {LEFT_KEY, RIGHT_KEY};
+    for (int i = 0; i < 2; ++i) {
+      if (i < labels) {
+        EXPECT_EQ(lineDifference({wine, keys[i], isLabel},
+                                 {device, keys[i], isLabel}, {Align::Centre}),
+                  "")
+            << when << ": soft key " << i;
+      } else {
+        EXPECT_EQ(lineBox({wine, keys[i], isLabel}).right, 0)
+            << when << ": no label on soft key " << i << " under Wine";
+        EXPECT_EQ(lineBox({device, keys[i], isLabel}).right, 0)
+            << when << ": no label on soft key " << i << " on the device";
+      }
+    }
+  }
+
+  // The title of the front window: in the caption Wine draws over its
+  // client area, and in the device's taskbar.
+  void expectTitlesAgree(const Picture &wineScreen, const Area &caption,
+                         const Picture &deviceScreen, const Area &taskbarTitle,
+                         const std::string &when) {
+    EXPECT_EQ(lineDifference({wineScreen, caption, isCaptionText},
+                             {deviceScreen, taskbarTitle, isLabel}, TITLE_RULE),
+              "")
+        << when << ": the title";
   }
 
   // The window's client area once it passes the test.
@@ -87,10 +284,20 @@ protected:
     return result;
   }
 
+  // The main window with its caption and the bar under it, beside the
+  // device's whole screen with its taskbar and bar.
+  Area wholeWindow() const {
+    return {-frame_.border, -frame_.border - frame_.caption,
+            CLIENT_WIDTH + frame_.border, CLIENT_HEIGHT + BAR_HEIGHT};
+  }
   void keep(const std::string &name, const Geometry &g, const RunResult &device,
             const std::string &deviceShot) {
-    keepForTheTable(name, desktop_.lastShot(), g.x, g.y,
-                    device.file(deviceShot), 0, progtest::CLIENT_TOP);
+    keepForTheTable(name, desktop_.lastShot(), g.x, g.y, wholeWindow(),
+                    device.file(deviceShot), DEVICE_SCREEN);
+  }
+  // The main window's caption over the client area at g.
+  Area mainCaption(const Geometry &g) const {
+    return {g.x, g.y - frame_.caption, g.x + CLIENT_WIDTH, g.y - 1};
   }
 
   // "OK", the left soft key, ends the program with exit code 0.
@@ -102,6 +309,7 @@ protected:
 
   progtest::TempDir dir_;
   WineDesktop desktop_;
+  Frame frame_; // of the main window, measured when it opens
 };
 
 TEST_F(WineComparison, MenuPointerAndAMoveAgreeAndOkEndsWithZero) {
@@ -134,14 +342,19 @@ TEST_F(WineComparison, MenuPointerAndAMoveAgreeAndOkEndsWithZero) {
     });
     EXPECT_EQ(differences(got, want, CLIENT, {MENU_TEXT}, &first), 0)
         << "menu " << i << ", first at " << first;
-    EXPECT_GT(std::count_if(got.pixels.begin(), got.pixels.end(),
-                            [](auto c) {
-                              return c != progtest::BLACK &&
-                                     !progtest::isBeige(c) &&
-                                     !progtest::isGreen(c);
-                            }),
-              0)
-        << "the items' text is drawn";
+    // Each item's text, in the platform's font on one side and ours on
+    // the other, where the device puts it.
+    for (int row = 0; row < 3; ++row)
+      EXPECT_EQ(lineDifference({got, menuItem(row), isInk},
+                               {want, menuItem(row), isInk}),
+                "")
+          << "menu " << i << ", item " << row;
+    const Picture wineScreen = testsupport::readPng(desktop_.lastShot());
+    const Picture deviceScreen =
+        device.screenshot("menu" + std::to_string(i) + ".png");
+    expectBarsAgree(wineScreen, g, deviceScreen, 2, names[i]);
+    expectTitlesAgree(wineScreen, mainCaption(g), deviceScreen, DEVICE_TASKBAR,
+                      names[i]);
     keep(names[i], g, device, "menu" + std::to_string(i) + ".png");
   }
 
@@ -170,14 +383,10 @@ TEST_F(WineComparison, MenuPointerAndAMoveAgreeAndOkEndsWithZero) {
   std::string first;
   EXPECT_EQ(differences(play, devicePlay, BAND, {SCORE_TEXT}, &first), 0)
       << "the band, outside the score's middle, first at " << first;
-  const Area wineScore = boundsOf(play, SCORE_TEXT, isInk);
-  const Area deviceScore = boundsOf(devicePlay, SCORE_TEXT, isInk);
-  ASSERT_GT(wineScore.right, 0) << "the score is in the band's middle";
-  EXPECT_NEAR((wineScore.top + wineScore.bottom) / 2.0,
-              (deviceScore.top + deviceScore.bottom) / 2.0, 3.0)
-      << "the score's vertical place";
-  EXPECT_NEAR((wineScore.left + wineScore.right) / 2.0,
-              (deviceScore.left + deviceScore.right) / 2.0, 4.0);
+  EXPECT_EQ(lineDifference({play, SCORE_TEXT, isInk},
+                           {devicePlay, SCORE_TEXT, isInk}, {Align::Centre}),
+            "")
+      << "the score, centred in the band";
   // Every snake cell in the top row is the device's cell, pixel for pixel.
   int cells = 0;
   for (int x = 0; x + 16 <= CLIENT_WIDTH; x += 16) {
@@ -202,9 +411,37 @@ TEST_F(WineComparison, MenuPointerAndAMoveAgreeAndOkEndsWithZero) {
                               [](uint32_t c) { return c != progtest::BLACK; });
   EXPECT_LE(other.right - other.left, 16);
   EXPECT_LE(other.bottom - other.top, 16);
+  // And that fruit is one of the game's pictures, whole and pixel for
+  // pixel, on both sides (each run's tick picks its kind and place).
+  const std::vector<Picture> fruits = fruitPictures();
+  ASSERT_EQ(fruits.size(), 5u) << "the build's fruit pictures";
+  // The snake runs along the top row now: a fruit there may lie under it.
+  if (other.top >= 16) {
+    EXPECT_TRUE(showsAFruit(field, fruits))
+        << "Wine's fruit in " << describe(other);
+  }
+  Picture deviceField = devicePlay;
+  for (int y = 0; y < 16; ++y)
+    for (int dx = 0; dx < 16; ++dx)
+      deviceField.pixels[size_t(y) * CLIENT_WIDTH + size_t(cellX + dx)] =
+          progtest::BLACK;
+  EXPECT_TRUE(showsAFruit(deviceField, fruits)) << "the device's fruit";
   keep("play", g, device, "play.png");
   closeWithOk();
 }
+
+// How far the desktop's pop-up may be from the handset's in size: its
+// menu form (a frame of 3 px, the item's height from the menu font) is
+// the desktop's: measured 8 px narrower and 4 px lower.
+constexpr BoxRule POPUP_RULE = {Corner::BottomRight, 2, 8, true};
+// Its item's text: the desktop's menu keeps room for a check mark before
+// it, 17 px inside its frame, where the handset's starts 8 px in (a third
+// of the bar's height).
+constexpr LineRule POPUP_ITEM_RULE = {Align::Left, 2, 0.15,
+                                      17 - BAR_HEIGHT / 3};
+// The pop-ups' frames: the desktop's raised edge, the handset's line.
+constexpr int WINE_MENU_FRAME = 3;
+constexpr int DEVICE_MENU_FRAME = 1;
 
 TEST_F(WineComparison, HelpPopUpAndAboutBoxAgreeAndOkEndsWithZero) {
   HeadlessRun run;
@@ -226,7 +463,8 @@ TEST_F(WineComparison, HelpPopUpAndAboutBoxAgreeAndOkEndsWithZero) {
   });
 
   // "HELP" opens its pop-up above the right soft key: its right edge at
-  // the client's right, its bottom on the bar's top, on both sides.
+  // the client's right, its bottom on the bar's top, on both sides, and
+  // its one item chosen, "About" in white on the highlight.
   ASSERT_TRUE(desktop_.key("F2"));
   const Picture help = desktop_.screenUntil([&](const Picture &screen) {
     return differences(screen, menu, Area{0, 0, screen.width, screen.height},
@@ -244,29 +482,61 @@ TEST_F(WineComparison, HelpPopUpAndAboutBoxAgreeAndOkEndsWithZero) {
         }
     return box;
   };
-  const Area winePopup = changed(menu, help);
-  const Area devicePopup = changed(deviceMenu, deviceHelp);
-  EXPECT_NEAR(winePopup.right - g.x, devicePopup.right, 2);
-  EXPECT_NEAR(winePopup.bottom - g.y, devicePopup.bottom - progtest::CLIENT_TOP,
-              2);
-  keepForTheTable("help", desktop_.lastShot(), g.x, g.y,
-                  device.file("help.png"), 0, progtest::CLIENT_TOP);
+  // In client coordinates on both sides.
+  const Area winePopup = moved(changed(menu, help), -g.x, -g.y);
+  const Area devicePopup =
+      moved(changed(deviceMenu, deviceHelp), 0, -progtest::CLIENT_TOP);
+  EXPECT_EQ(boxDifference(winePopup, devicePopup, POPUP_RULE), "")
+      << "the pop-up";
+  auto inside = [](const Area &a, int by) {
+    return Area{a.left + by, a.top + by, a.right - by, a.bottom - by};
+  };
+  EXPECT_EQ(lineDifference({cut(help, g.x, g.y),
+                            inside(winePopup, WINE_MENU_FRAME), isLabel},
+                           {deviceClient(deviceHelp),
+                            inside(devicePopup, DEVICE_MENU_FRAME), isLabel},
+                           POPUP_ITEM_RULE),
+            "")
+      << "the pop-up's item";
+  const Area wineItem = lineBox(
+      {cut(help, g.x, g.y), inside(winePopup, WINE_MENU_FRAME), isLabel});
+  const Area deviceItem =
+      lineBox({deviceClient(deviceHelp), inside(devicePopup, DEVICE_MENU_FRAME),
+               isLabel});
+  keepFigure("popup-item-left", wineItem.left - winePopup.left,
+             deviceItem.left - devicePopup.left);
+  keepFigure("popup-width", winePopup.right - winePopup.left,
+             devicePopup.right - devicePopup.left);
+  keepFigure("popup-height", winePopup.bottom - winePopup.top,
+             devicePopup.bottom - devicePopup.top);
+  // The bar and the title stay as they were under the pop-up.
+  expectBarsAgree(help, g, deviceHelp, 2, "the pop-up");
+  expectTitlesAgree(help, mainCaption(g), deviceHelp, DEVICE_TASKBAR,
+                    "the pop-up");
+  keepForTheTable("help", desktop_.lastShot(), g.x, g.y, wholeWindow(),
+                  device.file("help.png"), DEVICE_SCREEN);
 
   // Its first item, "About", is chosen: the About box over the client
   // area, its icon the same picture at the same height.
   ASSERT_TRUE(desktop_.key("Return"));
-  const std::optional<Geometry> box = desktop_.window("About Orvalis");
-  ASSERT_TRUE(box.has_value()) << "no About box";
-  EXPECT_EQ(box->x, g.x) << "the dialog covers the main window's client";
-  EXPECT_EQ(box->y, g.y);
-  EXPECT_EQ(box->width, CLIENT_WIDTH);
-  EXPECT_EQ(box->height, CLIENT_HEIGHT);
-  const Picture deviceAbout = deviceClient(device.screenshot("about.png"));
+  const std::optional<Geometry> whole = desktop_.window("About Orvalis");
+  ASSERT_TRUE(whole.has_value()) << "no About box";
+  const Area client = frame_.client(*whole);
+  EXPECT_EQ(client.left, g.x) << "the dialog covers the main window's client";
+  EXPECT_EQ(client.top, g.y);
+  EXPECT_EQ(client.right - client.left, CLIENT_WIDTH);
+  EXPECT_EQ(client.bottom - client.top, CLIENT_HEIGHT);
+  const Geometry box{client.left, client.top, CLIENT_WIDTH, CLIENT_HEIGHT};
+  const Picture deviceAboutScreen = device.screenshot("about.png");
+  const Picture deviceAbout = deviceClient(deviceAboutScreen);
+  // The box, its "ok" and its bar are drawn one after another: the whole
+  // of it, once the icon is there and the bar has lost its labels.
   const Picture about = desktop_.screenUntil([&](const Picture &screen) {
-    return boundsOf(cut(screen, box->x, box->y), CLIENT, progtest::isTurquoise)
-               .right > 0;
+    return boundsOf(cut(screen, box.x, box.y), CLIENT, progtest::isTurquoise)
+                   .right > 0 &&
+           lineBox({cut(screen, wineBar(g)), RIGHT_KEY, isLabel}).right == 0;
   });
-  const Picture aboutClient = cut(about, box->x, box->y);
+  const Picture aboutClient = cut(about, box.x, box.y);
   const Area wineIcon = boundsOf(aboutClient, CLIENT, progtest::isTurquoise);
   const Area deviceIcon = boundsOf(deviceAbout, CLIENT, progtest::isTurquoise);
   ASSERT_GT(deviceIcon.right, 0);
@@ -285,45 +555,96 @@ TEST_F(WineComparison, HelpPopUpAndAboutBoxAgreeAndOkEndsWithZero) {
                 want == deviceGround ? wineGround : want)
           << "icon pixel " << x << ", " << y;
     }
-  // Where the icon and the version line went.
-  const Area versionRow{0, 52, CLIENT_WIDTH, 72};
-  const Area wineVersion = boundsOf(aboutClient, versionRow, isInk);
-  const Area deviceVersion = boundsOf(deviceAbout, versionRow, isInk);
-  ASSERT_GT(wineVersion.right, 0) << "the version line";
   // Both lay the box out in the base units of 8-point "MS Sans Serif", 6 x
-  // 13: the icon at 12 units and the version line at 12, 36 agree, and the
-  // line's length differs only by the faces' glyphs.
+  // 13: the icon at 12 units and the lines at 12, 36 and 12, 48 agree, and
+  // the lines' lengths differ only by the faces' glyphs.
   EXPECT_EQ(wineIcon.left, deviceIcon.left) << "12 dialog units across";
-  EXPECT_NEAR(wineVersion.left, deviceVersion.left, 1);
-  EXPECT_NEAR(wineVersion.bottom, deviceVersion.bottom, 1);
-  EXPECT_NEAR(wineVersion.right - wineVersion.left,
-              deviceVersion.right - deviceVersion.left,
-              (deviceVersion.right - deviceVersion.left) / 10);
+  EXPECT_EQ(lineDifference({aboutClient, VERSION_ROW, isInk},
+                           {deviceAbout, VERSION_ROW, isInk}),
+            "")
+      << "the version line";
+  EXPECT_EQ(lineDifference({aboutClient, COPYRIGHT_ROW, isInk},
+                           {deviceAbout, COPYRIGHT_ROW, isInk}),
+            "")
+      << "the copyright line";
+  // The caption: in the box's own caption under Wine, in the taskbar on
+  // the handset; and its "ok", which the handset puts at the taskbar's
+  // right end and the stand-in at the box's top right.
+  const Area taskbarTitle = {DEVICE_TASKBAR.left, DEVICE_TASKBAR.top,
+                             DEVICE_OK.left, DEVICE_TASKBAR.bottom};
+  expectTitlesAgree(about, frame_.captionOf(*whole), deviceAboutScreen,
+                    taskbarTitle, "the About box");
+  EXPECT_EQ(lineDifference({aboutClient, WINE_OK, isInk},
+                           {deviceAboutScreen, DEVICE_OK, isLabel},
+                           {Align::Centre}),
+            "")
+      << "the box's ok";
+  // The box's own empty bar covers the main window's on both sides.
+  expectBarsAgree(about, g, deviceAboutScreen, 0, "the About box");
+  const Area wineVersion = lineBox({aboutClient, VERSION_ROW, isInk});
+  const Area deviceVersion = lineBox({deviceAbout, VERSION_ROW, isInk});
   keepFigure("about-icon-left", wineIcon.left, deviceIcon.left);
   keepFigure("about-icon-top", wineIcon.top, deviceIcon.top);
   keepFigure("about-version-left", wineVersion.left, deviceVersion.left);
   keepFigure("about-version-width", wineVersion.right - wineVersion.left,
              deviceVersion.right - deviceVersion.left);
-  keepForTheTable("about", desktop_.lastShot(), box->x, box->y,
-                  device.file("about.png"), 0, progtest::CLIENT_TOP);
+  keepForTheTable("about", desktop_.lastShot(), g.x, g.y, wholeWindow(),
+                  device.file("about.png"), DEVICE_SCREEN);
 
-  // Enter is the box's "ok": the menu comes back, and "OK" ends the game.
+  // Taps on the soft keys' places reach the box's empty bar, not the main
+  // window's "OK" and "HELP" under it, and F1 finds no key on it: the
+  // program goes on, and Enter, the box's "ok", brings the menu back.
+  ASSERT_TRUE(desktop_.click(g, CLIENT_WIDTH / 4, CLIENT_HEIGHT + 13));
+  ASSERT_TRUE(desktop_.click(g, 3 * CLIENT_WIDTH / 4, CLIENT_HEIGHT + 13));
+  ASSERT_TRUE(desktop_.key("F1"));
   ASSERT_TRUE(desktop_.key("Return"));
+  // The box goes, its bar with it, and the main window's bar is drawn.
   const Picture back = desktop_.screenUntil([&](const Picture &screen) {
     return differences(cut(screen, g.x, g.y), deviceClient(deviceMenu), CLIENT,
-                       {MENU_TEXT}, nullptr) == 0;
+                       {MENU_TEXT}, nullptr) == 0 &&
+           lineBox({cut(screen, wineBar(g)), RIGHT_KEY, isLabel}).right > 0;
   });
   std::string first;
   EXPECT_EQ(differences(cut(back, g.x, g.y), deviceClient(deviceMenu), CLIENT,
                         {MENU_TEXT}, &first),
             0)
       << first;
+  EXPECT_FALSE(desktop_.hasWindow("About Orvalis"));
+  expectBarsAgree(back, g, deviceMenu, 2, "the menu again");
   closeWithOk();
 }
 
+// The device's message box on its screen: the box inside its frame, its
+// caption strip and its body.
+struct DeviceBox {
+  Area box, caption, body;
+};
+DeviceBox deviceBoxOf(const Picture &screen) {
+  DeviceBox d;
+  d.box = boundsOf(screen, DEVICE_SCREEN,
+                   [](uint32_t c) { return c == BOX_FRAME; });
+  d.caption = {d.box.left + 1, d.box.top + 1, d.box.right - 1,
+               d.box.top + BAR_HEIGHT};
+  d.body = {d.box.left + 1, d.box.top + BAR_HEIGHT, d.box.right - 1,
+            d.box.bottom - 1};
+  return d;
+}
+
+// The key that dismisses the death box, on both sides.
+struct DismissCase {
+  const char *name;
+  const char *deviceKey; // a script's name
+  const char *wineKey;   // xdotool's
+};
+void PrintTo(const DismissCase &c, std::ostream *os) { *os << c.name; }
+
+class WineDeath : public WineComparison,
+                  public ::testing::WithParamInterface<DismissCase> {};
+
 // The snake steered onto two fruits and back into its trail: the game's
 // box, and after it a new game's menu, the same as the first.
-TEST_F(WineComparison, DeathBoxAndTheNewGameAfterIt) {
+TEST_P(WineDeath, TheBoxTheScoreAndTheNewGameAfterIt) {
+  const DismissCase &c = GetParam();
   const progtest::Edition edition = progtest::menuEdition();
   progtest::Script opening = edition.opening;
   opening.screenshot(200, "menu.png");
@@ -337,7 +658,7 @@ TEST_F(WineComparison, DeathBoxAndTheNewGameAfterIt) {
   run.program = edition.program;
   run.script = pilot.script();
   run.script.screenshot(pilot.deathMs() + 100, "death.png")
-      .key(pilot.deathMs() + 300, "RETURN")
+      .key(pilot.deathMs() + 300, c.deviceKey)
       .screenshot(pilot.deathMs() + 500, "next-menu.png");
   run.until = pilot.deathMs() + 600;
   const RunResult device = onDevice(run, "death");
@@ -355,27 +676,101 @@ TEST_F(WineComparison, DeathBoxAndTheNewGameAfterIt) {
   });
   ASSERT_TRUE(desktop_.key("Return"));
   ASSERT_TRUE(playUntilDeath(desktop_, g, 2, "Game Over!", error)) << error;
-  // The box is there; the desktop centres it on its screen.
-  const std::optional<Geometry> box = desktop_.window("Game Over!");
-  ASSERT_TRUE(box.has_value());
-  desktop_.stableScreen();
-  const Area both{std::min(0, box->x - g.x), std::min(0, box->y - g.y),
-                  std::max(CLIENT_WIDTH, box->x + box->width - g.x),
-                  std::max(CLIENT_HEIGHT, box->y + box->height - g.y)};
-  keepForTheTable("death", desktop_.lastShot(), g.x, g.y,
-                  device.file("death.png"), 0, progtest::CLIENT_TOP, both);
+  const std::optional<Geometry> whole = desktop_.window("Game Over!");
+  ASSERT_TRUE(whole.has_value());
+  // The box, its caption, text and button, and its bar with "ok", drawn.
+  const Area wineBoxClient = frame_.client(*whole, false);
+  const Area wineText = {wineBoxClient.left, wineBoxClient.top,
+                         wineBoxClient.right,
+                         (wineBoxClient.top + wineBoxClient.bottom) / 2};
+  const Picture shot = desktop_.screenUntil([&](const Picture &screen) {
+    return lineBox({screen, wineText, isInk}).right > 0 &&
+           lineBox({cut(screen, wineBar(g)), LEFT_KEY, isLabel}).right > 0;
+  });
+  const Picture deviceShot = device.screenshot("death.png");
+  const DeviceBox deviceBox = deviceBoxOf(deviceShot);
+  ASSERT_GT(deviceBox.box.right, 0) << "the device shows its box";
 
-  // Enter dismisses it: a new game, at its menu.
-  ASSERT_TRUE(desktop_.key("Return"));
+  // Each side centres its box on its screen: the desktop's on the X
+  // screen, the handset's on its own, between the bars.
+  const Picture wineScreen = shot;
+  EXPECT_NEAR(2 * whole->x + whole->width, wineScreen.width, 2)
+      << "the box across the X screen";
+  EXPECT_NEAR(2 * whole->y + whole->height, wineScreen.height, 2)
+      << "the box down the X screen";
+  EXPECT_NEAR(deviceBox.box.left + deviceBox.box.right, progtest::SCREEN_WIDTH,
+              1);
+  EXPECT_NEAR(deviceBox.box.top + deviceBox.box.bottom, progtest::SCREEN_HEIGHT,
+              1);
+  // Its caption and its text, each in its place in the box.
+  EXPECT_EQ(lineDifference(
+                {wineScreen, frame_.captionOf(*whole, 1), isCaptionText},
+                {deviceShot, deviceBox.caption, isLabel}, BOX_CAPTION_RULE),
+            "")
+      << "the box's caption";
+  EXPECT_EQ(lineDifference({wineScreen, wineText, isInk},
+                           {deviceShot, deviceBox.body, isInk}, BOX_TEXT_RULE),
+            "")
+      << "the box's text";
+  // The game under it stands still at the score of two fruits, the same on
+  // both; the bar is the box's, with its "ok" on the left key.
+  const Picture wineClient = cut(wineScreen, g.x, g.y);
+  const Picture deviceClientShot = deviceClient(deviceShot);
+  EXPECT_EQ(
+      differences(wineClient, deviceClientShot, BAND, {SCORE_TEXT}, &first), 0)
+      << "the band, first at " << first;
+  EXPECT_EQ(lineDifference({wineClient, SCORE_TEXT, isInk},
+                           {deviceClientShot, SCORE_TEXT, isInk},
+                           {Align::Centre}),
+            "")
+      << "the score of two fruits";
+  const Area wineScore = lineBox({wineClient, SCORE_TEXT, isInk});
+  const Area deviceScore = lineBox({deviceClientShot, SCORE_TEXT, isInk});
+  keepFigure("score-16-width", wineScore.right - wineScore.left,
+             deviceScore.right - deviceScore.left);
+  keepFigure("death-box-width", whole->width,
+             deviceBox.box.right - deviceBox.box.left);
+  keepFigure("death-box-height", whole->height,
+             deviceBox.box.bottom - deviceBox.box.top);
+  const Area wineDied = lineBox({wineScreen, wineText, isInk});
+  const Area deviceDied = lineBox({deviceShot, deviceBox.body, isInk});
+  keepFigure("death-text-width", wineDied.right - wineDied.left,
+             deviceDied.right - deviceDied.left);
+  expectBarsAgree(wineScreen, g, deviceShot, 1, "the death box");
+  const Area both{
+      std::min(0, whole->x - g.x), std::min(0, whole->y - g.y),
+      std::max(CLIENT_WIDTH, whole->x + whole->width - g.x),
+      std::max(CLIENT_HEIGHT + BAR_HEIGHT, whole->y + whole->height - g.y)};
+  const Area window = wholeWindow();
+  // One case's pictures are the table's: the other's are the same screens.
+  const bool forTheTable = std::string(c.name) == "Enter";
+  if (forTheTable)
+    keepForTheTable("death", desktop_.lastShot(), g.x, g.y,
+                    Area{std::min(both.left, window.left),
+                         std::min(both.top, window.top), both.right,
+                         both.bottom},
+                    device.file("death.png"), DEVICE_SCREEN);
+
+  // The key dismisses it: a new game, at its menu.
+  ASSERT_TRUE(desktop_.key(c.wineKey));
   const Picture next = clientUntil(g, [&](const Picture &client) {
     return differences(client, deviceMenu, CLIENT, {MENU_TEXT}, nullptr) == 0;
   });
   EXPECT_EQ(differences(next, deviceMenu, CLIENT, {MENU_TEXT}, &first), 0)
       << "the new game's menu, first at " << first;
   EXPECT_FALSE(desktop_.hasWindow("Game Over!"));
-  keep("next-menu", g, device, "next-menu.png");
+  if (forTheTable)
+    keep("next-menu", g, device, "next-menu.png");
   closeWithOk();
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, WineDeath,
+                         ::testing::Values(DismissCase{"Enter", "RETURN",
+                                                       "Return"},
+                                           DismissCase{"SoftKey", "F1", "F1"}),
+                         [](const ::testing::TestParamInfo<DismissCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- Pace
 
@@ -422,6 +817,12 @@ int median(std::vector<int> values) {
 // core and the suite's live-X tests beside: 18 ms longer, 4 ms shorter; 0
 // on an idle machine).
 constexpr int LATE_MS = 25;
+
+// How far the longest interval under Wine may be from the device's: a
+// move that the scheduler holds off comes at most this late (measured on
+// a shared machine at a load of 5 to 8, over six runs of the four paces:
+// 6 ms late at most; the room is that of two slices of a busy scheduler).
+constexpr int WORST_LATE_MS = 50;
 
 struct PaceCase {
   const char *name;
@@ -476,7 +877,17 @@ TEST_P(WinePace, MovesComeAtTheDevicesPace) {
   const std::vector<int> steps = moveIntervals(presentTimes(log));
   ASSERT_GE(steps.size(), 12u) << "too few moves under Wine";
   EXPECT_NEAR(median(steps), median(deviceSteps), LATE_MS);
+  // And no interval far longer: a move held off by the scheduler makes one
+  // long interval, never a run of them.
+  const int longest = *std::max_element(steps.begin(), steps.end());
+  const int deviceLongest =
+      *std::max_element(deviceSteps.begin(), deviceSteps.end());
+  std::string all;
+  for (int step : steps)
+    all += " " + std::to_string(step);
+  EXPECT_LE(longest, deviceLongest + WORST_LATE_MS) << "intervals:" << all;
   keepFigure(std::string("pace-") + c.name, median(steps), median(deviceSteps));
+  keepFigure(std::string("pace-worst-") + c.name, longest, deviceLongest);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,4 +28,28 @@ if(wine_fonts)
 else()
   message(WARNING "no fonts-wine: Wine lays dialogs out in a substitute face")
 endif()
+
+# Windows that Wine manages itself, drawing their frames and captions as the
+# platform does: with no window manager on the tests' X servers, Wine would
+# otherwise wait 2 s for one after each box closes, and leave the captions
+# undrawn. user.reg is Wine's registry of HKEY_CURRENT_USER.
+file(APPEND ${PREFIX}/user.reg
+  "\n[Software\\\\Wine\\\\X11 Driver]\n\"Managed\"=\"N\"\n")
+
+# The desktop's message box and menu text in the handset's face at the
+# device's system size, 12 pixels, drawn crisp: the LOGFONTW of each
+# (height -12, weight 400, NONANTIALIASED_QUALITY, VARIABLE_PITCH |
+# FF_SWISS, "Tahoma"). In its own 8-point face the death box's "You
+# died!" was 43 px wide against the device's 57, a difference of face size
+# that the comparison of its lines would see.
+string(CONCAT handset_font
+  "f4,ff,ff,ff,00,00,00,00,00,00,00,00,00,00,00,00,90,01,00,00,"
+  "00,00,00,00,00,00,03,22,54,00,61,00,68,00,6f,00,6d,00,61,00,"
+  "00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,"
+  "00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,"
+  "00,00,00,00,00,00,00,00,00,00,00,00")
+file(APPEND ${PREFIX}/user.reg
+  "\n[Control Panel\\\\Desktop\\\\WindowMetrics]\n"
+  "\"MessageFont\"=hex:${handset_font}\n"
+  "\"MenuFont\"=hex:${handset_font}\n")
 file(WRITE ${STAMP} "")
