@@ -5,14 +5,11 @@
 using device::Device;
 using device::Trace;
 using device::user::Window;
-
-namespace {
-device::user::WindowManager &wm() { return Device::get().windows(); }
-} // namespace
+using device::user::windowManager;
 
 HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
   Trace::Scope scope;
-  device::user::Window *w = wm().window(window);
+  device::user::Window *w = windowManager().window(window);
   HDC dc = nullptr;
   if (w && paint) {
     *paint = PAINTSTRUCT{};
@@ -22,18 +19,18 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     w->paintRegion = w->update;
     // Validated before the erase, as the platform does, so that painting
     // that invalidates again is not lost.
-    wm().validate(*w, nullptr);
+    windowManager().validate(*w, nullptr);
     paint->hdc = dc;
     paint->rcPaint = w->paintRegion.bounds();
     paint->fErase = TRUE;
     if (erase && !w->paintRegion.empty())
-      paint->fErase =
-          wm().callProc(*w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0)
-              ? FALSE
-              : TRUE;
+      paint->fErase = windowManager().callProc(*w, WM_ERASEBKGND,
+                                               reinterpret_cast<WPARAM>(dc), 0)
+                          ? FALSE
+                          : TRUE;
     else
       paint->fErase = FALSE;
-    if ((w = wm().window(window)))
+    if ((w = windowManager().window(window)))
       w->painting = false;
   }
   return Device::get().trace().call(
@@ -44,7 +41,7 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT *paint) {
   Trace::Scope scope;
   BOOL r = FALSE;
-  if (wm().window(window) && paint) {
+  if (windowManager().window(window) && paint) {
     ReleaseDC(window, paint->hdc);
     r = TRUE;
   }
@@ -53,25 +50,25 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT *paint) {
 
 BOOL WINAPI InvalidateRect(HWND window, const RECT *rect, BOOL erase) {
   Trace::Scope scope;
-  device::user::Window *w = wm().window(window);
+  device::user::Window *w = windowManager().window(window);
   if (w)
-    wm().invalidate(*w, rect, erase != FALSE);
+    windowManager().invalidate(*w, rect, erase != FALSE);
   return Device::get().trace().call("InvalidateRect", BOOL(w != nullptr),
                                     window, rect, erase);
 }
 
 BOOL WINAPI ValidateRect(HWND window, const RECT *rect) {
   Trace::Scope scope;
-  device::user::Window *w = wm().window(window);
+  device::user::Window *w = windowManager().window(window);
   if (w)
-    wm().validate(*w, rect);
+    windowManager().validate(*w, rect);
   return Device::get().trace().call("ValidateRect", BOOL(w != nullptr), window,
                                     rect);
 }
 
 BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase) {
   Trace::Scope scope;
-  device::user::Window *w = wm().window(window);
+  device::user::Window *w = windowManager().window(window);
   BOOL r = w && !w->update.empty();
   if (w && rect)
     *rect = w->update.bounds();

@@ -11,6 +11,8 @@
 
 namespace device::user {
 
+WindowManager &windowManager() { return Device::get().windows(); }
+
 WindowManager::WindowManager() = default;
 WindowManager::~WindowManager() = default;
 

@@ -145,4 +145,7 @@ private:
   bool handOverSaid_ = false;
 };
 
+// The running device's window manager: what the API functions work on.
+WindowManager &windowManager();
+
 } // namespace device::user

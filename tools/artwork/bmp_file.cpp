@@ -7,12 +7,6 @@ namespace {
 constexpr uint32_t BI_RGB = 0;
 constexpr int TRAILER_SIZE = 2;
 
-uint32_t rowStride(int width, int bits) {
-  return ((static_cast<uint32_t>(width) * static_cast<uint32_t>(bits) + 31) /
-          32) *
-         4;
-}
-
 } // namespace
 
 Bytes encodeBmp24(const Image &image, int pixelsPerMetre) {

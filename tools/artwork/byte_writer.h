@@ -21,6 +21,14 @@ inline void putDword(Bytes &out, uint32_t value) {
   putWord(out, value >> 16);
 }
 
+// The bytes of a row of `width` pixels of `bits` each, in a BMP or an icon:
+// padded to a multiple of four.
+inline uint32_t rowStride(int width, int bits) {
+  return ((static_cast<uint32_t>(width) * static_cast<uint32_t>(bits) + 31) /
+          32) *
+         4;
+}
+
 // Writes the whole file or, on failure, removes what was written.
 bool writeFile(const std::string &path, const Bytes &bytes, std::string &error);
 

@@ -11,12 +11,6 @@ constexpr int ICON_TYPE = 1;
 constexpr int DIRECTORY_SIZE = 6;
 constexpr int ENTRY_SIZE = 16;
 
-uint32_t rowStride(int width, int bits) {
-  return ((static_cast<uint32_t>(width) * static_cast<uint32_t>(bits) + 31) /
-          32) *
-         4;
-}
-
 bool isTransparent(const Rgba &p) { return p.a < 128; }
 
 const Palette *paletteFor(int bits) {
