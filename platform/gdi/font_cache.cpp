@@ -83,7 +83,8 @@ std::string fontCachePath() {
 std::string fontConfigKey() {
   std::string config = envOr("XDG_CONFIG_HOME", home() + "/.config");
   std::string cache = envOr("XDG_CACHE_HOME", home() + "/.cache");
-  std::string key = "1";
+  // 2: the device names its face; answers kept before may be another.
+  std::string key = std::string("2|") + DEVICE_FACE.family;
   for (const char *name :
        {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
     key += std::string("|") + name + "=" + envOr(name, "");

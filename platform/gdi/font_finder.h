@@ -1,5 +1,8 @@
-// Finds the file of the device's text face through fontconfig: the face the
-// system offers for "sans-serif", or failing that any scalable face.
+// Finds the files of the device's text faces through fontconfig. Every stock
+// and dialog font is drawn in one named family (DEVICE_FACE), so that a
+// run's screens are the same on every machine that has its package; where
+// it is missing, the face the system offers for "sans-serif", or failing
+// that any scalable face, said once on stderr.
 #pragma once
 
 #include <optional>
@@ -7,10 +10,20 @@
 
 namespace device::gdi {
 
+struct FaceName {
+  const char *family;
+  const char *style;     // of the regular weight, as fontconfig names it
+  const char *boldStyle; // of the bold weight
+  const char *package;   // the Debian package that installs it
+};
+constexpr FaceName DEVICE_FACE{"DejaVu Sans", "Book", "Bold",
+                               "fonts-dejavu-core"};
+
 struct FontFile {
   std::string path;
-  int index = 0;     // face within the file
-  bool bold = false; // the file's face is bold already
+  int index = 0;      // face within the file
+  bool bold = false;  // the file's face is bold already
+  std::string family; // as the font names itself; for messages
 };
 
 // Looked up once per process for each weight: fonts do not come and go
@@ -18,7 +31,8 @@ struct FontFile {
 std::optional<FontFile> findSansFont(bool bold);
 
 // The lookup itself: the answer kept in the cache file under the key, if it
-// names a font that opens, else fontconfig's, kept there for the next start.
+// names a font that opens, else fontconfig's; the device's own face is kept
+// there for the next start.
 std::optional<FontFile> lookUpSansFont(const std::string &cacheFile,
                                        const std::string &key, bool bold);
 

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <functional>
 #include <string>
 
@@ -22,8 +24,9 @@ protected:
   }
 
   // A headless start that draws the menu and ends at its bound (status 3),
-  // in a home of its own.
-  ExitStatus start(const std::string &shot) {
+  // in a home of its own, with `env` besides.
+  ExitStatus start(const std::string &shot,
+                   const std::vector<std::string> &env = {}) {
     Child::Setup setup;
     setup.program = quarnelPath();
     setup.args = {"--headless", "--until", "500", "--screenshot", shot};
@@ -32,6 +35,7 @@ protected:
     setup.env = {"HOME=" + dir_.file("home"),
                  "XDG_CACHE_HOME=" + dir_.file("cache"),
                  "XDG_CONFIG_HOME=" + dir_.file("home/.config")};
+    setup.env.insert(setup.env.end(), env.begin(), env.end());
     return runToEnd(setup);
   }
 
@@ -91,6 +95,65 @@ TEST_F(FontCacheStart, ACachedPathThatIsNoFontIsAskedAgain) {
         << "the screen is not the one a good cache gives";
     EXPECT_EQ(readFile(cacheFile()), good) << "the entry was not put right";
   }
+}
+
+// The device draws in its own named face, whatever the machine's fontconfig
+// prefers for "sans-serif": a user who prefers a serif face for it sees the
+// same screens, and nothing is said.
+TEST_F(FontCacheStart, TheMachinesChoiceOfSansSerifDoesNotChangeTheScreen) {
+  mkdir(dir_.file("home").c_str(), 0700);
+  ASSERT_TRUE(start("plain.png").exitedWith(3));
+  const testsupport::Picture plain =
+      testsupport::readPng(dir_.file("plain.png"));
+  ASSERT_FALSE(plain.empty());
+  std::filesystem::create_directories(dir_.file("home/.config/fontconfig"));
+  ASSERT_TRUE(writeFile(dir_.file("home/.config/fontconfig/fonts.conf"),
+                        "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                        "  <alias binding=\"strong\">\n"
+                        "    <family>sans-serif</family>\n"
+                        "    <prefer><family>DejaVu Serif</family></prefer>\n"
+                        "  </alias>\n</fontconfig>\n"));
+  const ExitStatus status = start("serif preferred.png");
+  EXPECT_TRUE(status.exitedWith(3)) << describe(status);
+  const testsupport::Picture drawn =
+      testsupport::readPng(dir_.file("serif preferred.png"));
+  EXPECT_TRUE(drawn.width == plain.width && drawn.height == plain.height &&
+              drawn.pixels == plain.pixels)
+      << "the screen follows the machine's sans-serif";
+  EXPECT_EQ(readFile(dir_.file("serif preferred.png.err")),
+            "device: the run reached its bound of 500 ms\n");
+}
+
+// On a machine without the device's face the text is drawn in what
+// fontconfig offers instead, and the start says so in one line that names
+// both faces; the stand-in is not kept, so every such start says it.
+TEST_F(FontCacheStart, AMissingFaceIsSaidOnceWithWhatIsDrawnInstead) {
+  mkdir(dir_.file("home").c_str(), 0700);
+  mkdir(dir_.file("fonts").c_str(), 0700);
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+                             dir_.file("fonts/DejaVuSerif.ttf"));
+  ASSERT_TRUE(writeFile(dir_.file("fonts.conf"),
+                        "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                        "  <dir>" +
+                            dir_.file("fonts") +
+                            "</dir>\n"
+                            "  <cachedir>" +
+                            dir_.file("fontconfig-cache") +
+                            "</cachedir>\n</fontconfig>\n"));
+  const std::vector<std::string> env = {"FONTCONFIG_FILE=" +
+                                        dir_.file("fonts.conf")};
+  for (const char *shot : {"first.png", "second.png"}) {
+    SCOPED_TRACE(shot);
+    const ExitStatus status = start(shot, env);
+    EXPECT_TRUE(status.exitedWith(3)) << describe(status);
+    EXPECT_EQ(readFile(dir_.file(std::string(shot) + ".err")),
+              "device: the face 'DejaVu Sans' is not installed (Debian's "
+              "fonts-dejavu-core); text is drawn in 'DejaVu Serif' "
+              "instead, and screens differ from other machines'\n"
+              "device: the run reached its bound of 500 ms\n");
+  }
+  EXPECT_EQ(readFile(cacheFile()).find("DejaVuSerif"), std::string::npos)
+      << "the stand-in face was kept";
 }
 
 } // namespace
