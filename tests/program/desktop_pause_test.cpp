@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -78,21 +77,20 @@ protected:
     return utime + stime;
   }
 
-  // How many times the program's threads have gone to sleep, each to be
-  // woken again: a process that waits sleeps once a wait, one that polls
-  // once a poll.
+  // How many times the program's main thread, the one that runs the game
+  // and waits for the desktop's events, has gone to sleep to be woken
+  // again: a thread that waits sleeps once a wait, one that polls once a
+  // poll. SDL's own threads (D-Bus, the X connection's) are left out: they
+  // wake on their own schedule, and on a busy machine they and the main
+  // thread wait on each other's locks, which counts as sleeping too.
   long sleeps() const {
-    long count = 0;
-    const std::string tasks =
-        "/proc/" + std::to_string(program_.pid()) + "/task";
-    std::error_code error;
-    for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
-      std::istringstream status(readFile(task.path().string() + "/status"));
-      for (std::string line; std::getline(status, line);)
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-          count += std::stol(line.substr(line.find(':') + 1));
-    }
-    return count;
+    const std::string pid = std::to_string(program_.pid());
+    std::istringstream status(
+        readFile("/proc/" + pid + "/task/" + pid + "/status"));
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+        return std::stol(line.substr(line.find(':') + 1));
+    return 0;
   }
 
   int veilPixels(const std::string &window) {
