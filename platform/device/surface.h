@@ -65,6 +65,12 @@ public:
   // False for rows borrowed from memory the caller provided.
   bool ownsRows() const { return bits_ == storage_.data(); }
 
+  // Bytes from a row to the one below it in the picture: negative for
+  // bottom-up rows.
+  ptrdiff_t rowStep() const {
+    return order_ == RowOrder::BottomUp ? -ptrdiff_t(stride_)
+                                        : ptrdiff_t(stride_);
+  }
   // Row y counted from the top of the picture, whatever the memory order.
   uint8_t *row(int y) { return bits_ + size_t(rowIndex(y)) * size_t(stride_); }
   const uint8_t *row(int y) const {

@@ -15,19 +15,21 @@ namespace device {
 
 class FontFace {
 public:
+  // A row's stretch of ink, columns [from, to) of row y of the glyph.
+  struct Run {
+    int y;
+    int from;
+    int to;
+  };
   struct Glyph {
     int left = 0;  // from the pen position to the first column
     int top = 0;   // from the baseline up to the first row
     int width = 0; // columns
     int rows = 0;
-    int pitch = 0; // bytes a row, 1 bit a pixel, most significant first
     int advance = 0;
-    std::vector<uint8_t> bits;
-    bool ink(int x, int y) const {
-      return (bits[size_t(y) * size_t(pitch) + size_t(x >> 3)] >>
-              (7 - (x & 7))) &
-             1;
-    }
+    // The ink, row by row and left to right: found once, when the glyph is
+    // rendered, so that drawing it fills spans without reading bits.
+    std::vector<Run> runs;
   };
 
   FontFace(int pixelSize, bool bold);

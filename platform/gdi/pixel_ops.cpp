@@ -92,8 +92,10 @@ void copy32to24(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
 }
 
 #if defined(__x86_64__)
-// Four pixels a shuffle where the processor has one (nearly every x86-64
-// does): 12 source bytes are read exactly, never past the row's end.
+// Sixteen pixels a round where the processor has byte shuffles (nearly
+// every x86-64 does): 48 source bytes in three loads, four shuffles out;
+// then four pixels a shuffle. Source bytes are read exactly, never past
+// the row's end.
 __attribute__((target("ssse3"))) void
 copy24to32Shuffle(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
                   int count, const MonoColours &colours) {
@@ -102,6 +104,18 @@ copy24to32Shuffle(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
   const __m128i spread =
       _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   int i = 0;
+  for (; i + 16 <= count; i += 16, s += 48, d += 64) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 16));
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 32));
+    auto *out = reinterpret_cast<__m128i *>(d);
+    _mm_storeu_si128(out, _mm_shuffle_epi8(a, spread));
+    _mm_storeu_si128(out + 1,
+                     _mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), spread));
+    _mm_storeu_si128(out + 2,
+                     _mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), spread));
+    _mm_storeu_si128(out + 3, _mm_shuffle_epi8(_mm_srli_si128(c, 4), spread));
+  }
   for (; i + 4 <= count; i += 4, s += 12, d += 16) {
     uint32_t last;
     std::memcpy(&last, s + 8, 4);
@@ -115,6 +129,8 @@ copy24to32Shuffle(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
     copy24to32(src, srcX + i, dst, dstX + i, count - i, colours);
 }
 
+// Sixteen pixels a round: four loads packed to 12 bytes each and joined
+// into three stores of 48 bytes exactly; then four pixels a shuffle.
 __attribute__((target("ssse3"))) void
 copy32to24Shuffle(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
                   int count, const MonoColours &colours) {
@@ -123,6 +139,19 @@ copy32to24Shuffle(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
   const __m128i pack =
       _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   int i = 0;
+  for (; i + 16 <= count; i += 16, s += 64, d += 48) {
+    const auto *in = reinterpret_cast<const __m128i *>(s);
+    __m128i p0 = _mm_shuffle_epi8(_mm_loadu_si128(in), pack);
+    __m128i p1 = _mm_shuffle_epi8(_mm_loadu_si128(in + 1), pack);
+    __m128i p2 = _mm_shuffle_epi8(_mm_loadu_si128(in + 2), pack);
+    __m128i p3 = _mm_shuffle_epi8(_mm_loadu_si128(in + 3), pack);
+    auto *out = reinterpret_cast<__m128i *>(d);
+    _mm_storeu_si128(out, _mm_or_si128(p0, _mm_slli_si128(p1, 12)));
+    _mm_storeu_si128(
+        out + 1, _mm_or_si128(_mm_srli_si128(p1, 4), _mm_slli_si128(p2, 8)));
+    _mm_storeu_si128(
+        out + 2, _mm_or_si128(_mm_srli_si128(p2, 8), _mm_slli_si128(p3, 4)));
+  }
   for (; i + 4 <= count; i += 4, s += 16, d += 12) {
     __m128i out = _mm_shuffle_epi8(
         _mm_loadu_si128(reinterpret_cast<const __m128i *>(s)), pack);
@@ -133,6 +162,24 @@ copy32to24Shuffle(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
   }
   if (i < count)
     copy32to24(src, srcX + i, dst, dstX + i, count - i, colours);
+}
+
+// Rows of one format: 32 bytes a load and a store, the row's last 32 bytes
+// copied again in place of a tail (source and destination never overlap).
+__attribute__((target("avx"))) void
+copyRowsWide(const uint8_t *src, ptrdiff_t srcStep, uint8_t *dst,
+             ptrdiff_t dstStep, size_t bytes, int rows) {
+  for (int y = 0; y < rows; ++y, src += srcStep, dst += dstStep) {
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32)
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i *>(dst + i),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i)));
+    if (i < bytes)
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + bytes - 32),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i *>(
+                              src + bytes - 32)));
+  }
 }
 #endif
 
@@ -185,6 +232,19 @@ constexpr RowCopy TABLE[3][3] = {
 };
 
 } // namespace
+
+void copyRows(const uint8_t *src, ptrdiff_t srcStep, uint8_t *dst,
+              ptrdiff_t dstStep, size_t bytes, int rows) {
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx");
+  if (wide && bytes >= 32) {
+    copyRowsWide(src, srcStep, dst, dstStep, bytes, rows);
+    return;
+  }
+#endif
+  for (int y = 0; y < rows; ++y, src += srcStep, dst += dstStep)
+    std::memcpy(dst, src, bytes);
+}
 
 RowCopy rowCopy(PixelFormat from, PixelFormat to) {
 #if defined(__x86_64__)

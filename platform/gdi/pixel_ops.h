@@ -4,6 +4,7 @@
 
 #include "platform/device/surface.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace device {
@@ -25,5 +26,11 @@ using RowCopy = void (*)(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
                          int count, const MonoColours &colours);
 
 RowCopy rowCopy(PixelFormat from, PixelFormat to);
+
+// Copies rows of one format, bytes a row, each side's rows step bytes apart
+// (negative for a bottom-up surface): the tiles and cells the game copies
+// again and again, without a call per row. The rows never overlap.
+void copyRows(const uint8_t *src, ptrdiff_t srcStep, uint8_t *dst,
+              ptrdiff_t dstStep, size_t bytes, int rows);
 
 } // namespace device

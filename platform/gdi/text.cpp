@@ -22,26 +22,24 @@ FontFace &faceOf(const DC &dc) {
   return Device::get().gdi().systemFont();
 }
 
-// A glyph's set bits at surface position (left, top), in runs per row.
+// A glyph's runs of ink at surface position (left, top).
 void drawGlyph(Surface &surface, const Region &clip, const FontFace::Glyph &g,
                int left, int top, Rgb colour) {
-  if (g.bits.empty())
+  if (g.runs.empty())
     return;
   RECT box{left, top, left + g.width, top + g.rows};
   for (const RECT &c : clip.rects) {
     RECT r = intersect(box, c);
-    for (int y = r.top; y < r.bottom; ++y) {
-      int gy = y - top;
-      int x = r.left;
-      while (x < r.right) {
-        while (x < r.right && !g.ink(x - left, gy))
-          ++x;
-        int start = x;
-        while (x < r.right && g.ink(x - left, gy))
-          ++x;
-        if (x > start)
-          surface.fillSpan(y, start, x, colour);
-      }
+    if (isEmpty(r))
+      continue;
+    for (const FontFace::Run &run : g.runs) {
+      int y = top + run.y;
+      if (y < r.top || y >= r.bottom)
+        continue;
+      int from = std::max<int>(left + run.from, r.left);
+      int to = std::min<int>(left + run.to, r.right);
+      if (from < to)
+        surface.fillSpan(y, from, to, colour);
     }
   }
 }
