@@ -164,6 +164,70 @@ copy32to24Shuffle(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
     copy32to24(src, srcX + i, dst, dstX + i, count - i, colours);
 }
 
+// With AVX2, sixteen pixels in two shuffles of eight: each half of a
+// register takes four pixels from a 16-byte load. The second pair of loads
+// reads 4 bytes past the round's 48, so the rounds stop two pixels short of
+// the span's end and the SSSE3 rounds finish it.
+__attribute__((target("avx2"))) void
+copy24to32Avx2(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
+               const MonoColours &colours) {
+  const uint8_t *s = src + size_t(srcX) * 3;
+  uint8_t *d = dst + size_t(dstX) * 4;
+  const __m256i spread =
+      _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
+                       1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  auto load = [](const uint8_t *p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  };
+  int i = 0;
+  for (; i + 18 <= count; i += 16, s += 48, d += 64) {
+    __m256i x0 = _mm256_inserti128_si256(_mm256_castsi128_si256(load(s)),
+                                         load(s + 12), 1);
+    __m256i x1 = _mm256_inserti128_si256(_mm256_castsi128_si256(load(s + 24)),
+                                         load(s + 36), 1);
+    auto *out = reinterpret_cast<__m256i *>(d);
+    _mm256_storeu_si256(out, _mm256_shuffle_epi8(x0, spread));
+    _mm256_storeu_si256(out + 1, _mm256_shuffle_epi8(x1, spread));
+  }
+  // The compiler leaves the wide registers' upper halves set on a tail
+  // call; the SSSE3 code after it would pay for that at every row.
+  _mm256_zeroupper();
+  if (i < count)
+    copy24to32Shuffle(src, srcX + i, dst, dstX + i, count - i, colours);
+}
+
+// With AVX2, sixteen pixels from two loads: each half packs its four pixels
+// to 12 bytes, a permute joins the halves to 24, and three stores write the
+// 48 bytes (the first one's last 8 bytes are written again by the second).
+__attribute__((target("avx2"))) void
+copy32to24Avx2(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
+               const MonoColours &colours) {
+  const uint8_t *s = src + size_t(srcX) * 4;
+  uint8_t *d = dst + size_t(dstX) * 3;
+  const __m256i pack =
+      _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                       0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  int i = 0;
+  for (; i + 16 <= count; i += 16, s += 64, d += 48) {
+    const auto *in = reinterpret_cast<const __m256i *>(s);
+    __m256i a = _mm256_permutevar8x32_epi32(
+        _mm256_shuffle_epi8(_mm256_loadu_si256(in), pack), join);
+    __m256i b = _mm256_permutevar8x32_epi32(
+        _mm256_shuffle_epi8(_mm256_loadu_si256(in + 1), pack), join);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 24),
+                     _mm256_castsi256_si128(b));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(d + 40),
+                     _mm256_extracti128_si256(b, 1));
+  }
+  // The compiler leaves the wide registers' upper halves set on a tail
+  // call; the SSSE3 code after it would pay for that at every row.
+  _mm256_zeroupper();
+  if (i < count)
+    copy32to24Shuffle(src, srcX + i, dst, dstX + i, count - i, colours);
+}
+
 // Rows of one format: 32 bytes a load and a store, the row's last 32 bytes
 // copied again in place of a tail (source and destination never overlap).
 __attribute__((target("avx"))) void
@@ -248,6 +312,11 @@ void copyRows(const uint8_t *src, ptrdiff_t srcStep, uint8_t *dst,
 
 RowCopy rowCopy(PixelFormat from, PixelFormat to) {
 #if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && from == PixelFormat::Bgr24 && to == PixelFormat::Xrgb32)
+    return copy24to32Avx2;
+  if (avx2 && from == PixelFormat::Xrgb32 && to == PixelFormat::Bgr24)
+    return copy32to24Avx2;
   static const bool shuffles = __builtin_cpu_supports("ssse3");
   if (shuffles && from == PixelFormat::Bgr24 && to == PixelFormat::Xrgb32)
     return copy24to32Shuffle;

@@ -5,7 +5,9 @@
 #include "platform/device/rect.h"
 #include "platform/winapi.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace device {
@@ -16,6 +18,32 @@ namespace device {
 class RectList {
 public:
   static constexpr size_t INLINE = 4;
+
+  // Only the rectangles in use are touched: every drawing call makes a
+  // few lists, and clearing or copying all of inline_ showed in its time.
+  RectList() {}
+  RectList(const RectList &other) { *this = other; }
+  RectList &operator=(const RectList &other) {
+    if (this != &other) {
+      size_ = other.size_;
+      spill_ = other.spill_;
+      if (spill_.empty())
+        std::copy(other.inline_, other.inline_ + size_, inline_);
+    }
+    return *this;
+  }
+  RectList(RectList &&other) noexcept { *this = std::move(other); }
+  RectList &operator=(RectList &&other) noexcept {
+    if (this != &other) {
+      size_ = other.size_;
+      spill_ = std::move(other.spill_);
+      if (spill_.empty())
+        std::copy(other.inline_, other.inline_ + size_, inline_);
+      other.size_ = 0;
+      other.spill_.clear();
+    }
+    return *this;
+  }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
