@@ -69,13 +69,15 @@ FontFace::~FontFace() {
     FT_Done_FreeType(library_);
 }
 
-const FontFace::Glyph &FontFace::glyph(char32_t c) {
+const FontFace::Glyph &FontFace::lookUp(char32_t c) {
   auto it = glyphs_.find(c);
   if (it != glyphs_.end())
     return it->second;
   Glyph &g = glyphs_[c];
   if (face_ && c >= 0x20)
     render(c, g);
+  if (c < ASCII)
+    ascii_[c] = &g;
   return g;
 }
 

@@ -50,11 +50,18 @@ public:
   int underlineOffset() const { return underlineOffset_; }
   int underlineThickness() const { return underlineThickness_; }
 
-  // Control characters have no ink and no advance.
-  const Glyph &glyph(char32_t c);
+  // Control characters have no ink and no advance. The first 128 are found
+  // without a lookup: nearly every character the program draws is one.
+  const Glyph &glyph(char32_t c) {
+    if (c < ASCII && ascii_[c])
+      return *ascii_[c];
+    return lookUp(c);
+  }
   int advance(char32_t c) { return glyph(c).advance; }
 
 private:
+  static constexpr char32_t ASCII = 128;
+  const Glyph &lookUp(char32_t c);
   void render(char32_t c, Glyph &out);
 
   int pixelSize_;
@@ -67,7 +74,9 @@ private:
   int averageWidth_ = 0;
   int underlineOffset_ = 1;
   int underlineThickness_ = 1;
+  // The map's nodes stay where they are, so ascii_ may point into it.
   std::unordered_map<char32_t, Glyph> glyphs_;
+  const Glyph *ascii_[ASCII] = {};
 };
 
 } // namespace device

@@ -4,11 +4,6 @@
 
 namespace device {
 
-void RectList::clear() {
-  size_ = 0;
-  spill_.clear();
-}
-
 void RectList::spill(const RECT &r) {
   if (spill_.empty())
     spill_.assign(inline_, inline_ + size_);

@@ -52,7 +52,11 @@ public:
   RECT *begin() { return data(); }
   RECT *end() { return data() + size_; }
   const RECT &front() const { return data()[0]; }
-  void clear();
+  void clear() {
+    size_ = 0;
+    if (!spill_.empty())
+      spill_.clear();
+  }
   void push_back(const RECT &r) {
     if (spill_.empty() && size_ < INLINE)
       inline_[size_++] = r;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
 namespace device {
@@ -38,8 +39,17 @@ void drawGlyph(Surface &surface, const Region &clip, const FontFace::Glyph &g,
         continue;
       int from = std::max<int>(left + run.from, r.left);
       int to = std::min<int>(left + run.to, r.right);
-      if (from < to)
+      if (from >= to)
+        continue;
+      if (surface.format() != PixelFormat::Xrgb32) {
         surface.fillSpan(y, from, to, colour);
+        continue;
+      }
+      // The back buffer's format, filled here without a call a run.
+      uint32_t value = colour & 0xFFFFFF;
+      uint8_t *p = surface.row(y) + size_t(from) * 4;
+      for (int x = from; x < to; ++x, p += 4)
+        std::memcpy(p, &value, 4);
     }
   }
 }
