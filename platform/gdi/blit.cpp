@@ -158,15 +158,10 @@ BOOL blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle,
                r.bottom - r.top);
     return TRUE;
   }
-  RowCopy copy = rowCopy(src->format(), out.format());
-  for (const RECT &r : region.rects) {
-    int count = r.right - r.left;
-    const uint8_t *from = src->row(r.top - dy);
-    uint8_t *to = out.row(r.top);
-    for (int row = r.top; row < r.bottom;
-         ++row, from += src->rowStep(), to += out.rowStep())
-      copy(from, r.left - dx, to, r.left, count, colours);
-  }
+  for (const RECT &r : region.rects)
+    convertRows(src->format(), out.format(), src->row(r.top - dy),
+                src->rowStep(), r.left - dx, out.row(r.top), out.rowStep(),
+                r.left, r.right - r.left, r.bottom - r.top, colours);
   return TRUE;
 }
 

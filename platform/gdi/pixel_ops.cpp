@@ -164,15 +164,15 @@ copy32to24Shuffle(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
     copy32to24(src, srcX + i, dst, dstX + i, count - i, colours);
 }
 
-// With AVX2, sixteen pixels in two shuffles of eight: each half of a
-// register takes four pixels from a 16-byte load. The second pair of loads
-// reads 4 bytes past the round's 48, so the rounds stop two pixels short of
-// the span's end and the SSSE3 rounds finish it.
-__attribute__((target("avx2"))) void
-copy24to32Avx2(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
-               const MonoColours &colours) {
-  const uint8_t *s = src + size_t(srcX) * 3;
-  uint8_t *d = dst + size_t(dstX) * 4;
+// With AVX2 the rows are converted whole inside one function, rectangle
+// by rectangle (convertRows): no call a row, and no switch between wide and
+// narrow register code. The bodies read and write exactly their span.
+#define ORVALIS_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+// Sixteen pixels in two shuffles of eight: each half of a register takes
+// four pixels from a 16-byte load; the last four come from the round's
+// last 16 bytes moved down, so no load reaches past the round's 48 bytes.
+ORVALIS_AVX2 void row24to32Avx2(const uint8_t *s, uint8_t *d, int count) {
   const __m256i spread =
       _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
                        1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
@@ -180,30 +180,33 @@ copy24to32Avx2(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
   };
   int i = 0;
-  for (; i + 18 <= count; i += 16, s += 48, d += 64) {
+  for (; i + 16 <= count; i += 16, s += 48, d += 64) {
     __m256i x0 = _mm256_inserti128_si256(_mm256_castsi128_si256(load(s)),
                                          load(s + 12), 1);
     __m256i x1 = _mm256_inserti128_si256(_mm256_castsi128_si256(load(s + 24)),
-                                         load(s + 36), 1);
+                                         _mm_srli_si128(load(s + 32), 4), 1);
     auto *out = reinterpret_cast<__m256i *>(d);
     _mm256_storeu_si256(out, _mm256_shuffle_epi8(x0, spread));
     _mm256_storeu_si256(out + 1, _mm256_shuffle_epi8(x1, spread));
   }
-  // The compiler leaves the wide registers' upper halves set on a tail
-  // call; the SSSE3 code after it would pay for that at every row.
-  _mm256_zeroupper();
-  if (i < count)
-    copy24to32Shuffle(src, srcX + i, dst, dstX + i, count - i, colours);
+  const __m128i narrow = _mm256_castsi256_si128(spread);
+  for (; i + 4 <= count; i += 4, s += 12, d += 16) {
+    uint32_t last;
+    std::memcpy(&last, s + 8, 4);
+    __m128i in = _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s)),
+        _mm_cvtsi32_si128(int(last)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d),
+                     _mm_shuffle_epi8(in, narrow));
+  }
+  for (; i < count; ++i, s += 3, d += 4)
+    store32(d, uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16));
 }
 
-// With AVX2, sixteen pixels from two loads: each half packs its four pixels
-// to 12 bytes, a permute joins the halves to 24, and three stores write the
-// 48 bytes (the first one's last 8 bytes are written again by the second).
-__attribute__((target("avx2"))) void
-copy32to24Avx2(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
-               const MonoColours &colours) {
-  const uint8_t *s = src + size_t(srcX) * 4;
-  uint8_t *d = dst + size_t(dstX) * 3;
+// Sixteen pixels from two loads: each half packs its four pixels to 12
+// bytes, a permute joins the halves to 24, and three stores write the 48
+// bytes (the first one's last 8 bytes are written again by the second).
+ORVALIS_AVX2 void row32to24Avx2(const uint8_t *s, uint8_t *d, int count) {
   const __m256i pack =
       _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
@@ -221,12 +224,50 @@ copy32to24Avx2(const uint8_t *src, int srcX, uint8_t *dst, int dstX, int count,
     _mm_storel_epi64(reinterpret_cast<__m128i *>(d + 40),
                      _mm256_extracti128_si256(b, 1));
   }
-  // The compiler leaves the wide registers' upper halves set on a tail
-  // call; the SSSE3 code after it would pay for that at every row.
-  _mm256_zeroupper();
-  if (i < count)
-    copy32to24Shuffle(src, srcX + i, dst, dstX + i, count - i, colours);
+  const __m128i narrow = _mm256_castsi256_si128(pack);
+  for (; i + 4 <= count; i += 4, s += 16, d += 12) {
+    __m128i out = _mm_shuffle_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(s)), narrow);
+    // Exactly 12 bytes out: the pixel after the span stays as it was.
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(d), out);
+    uint32_t last = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+    std::memcpy(d + 8, &last, 4);
+  }
+  for (; i < count; ++i, s += 4, d += 3) {
+    d[0] = s[0];
+    d[1] = s[1];
+    d[2] = s[2];
+  }
 }
+
+__attribute__((target("avx2"))) void copy24to32Avx2(const uint8_t *src,
+                                                    int srcX, uint8_t *dst,
+                                                    int dstX, int count,
+                                                    const MonoColours &) {
+  row24to32Avx2(src + size_t(srcX) * 3, dst + size_t(dstX) * 4, count);
+}
+
+__attribute__((target("avx2"))) void copy32to24Avx2(const uint8_t *src,
+                                                    int srcX, uint8_t *dst,
+                                                    int dstX, int count,
+                                                    const MonoColours &) {
+  row32to24Avx2(src + size_t(srcX) * 4, dst + size_t(dstX) * 3, count);
+}
+
+__attribute__((target("avx2"))) void
+rows24to32Avx2(const uint8_t *src, ptrdiff_t srcStep, uint8_t *dst,
+               ptrdiff_t dstStep, int count, int rows) {
+  for (int y = 0; y < rows; ++y, src += srcStep, dst += dstStep)
+    row24to32Avx2(src, dst, count);
+}
+
+__attribute__((target("avx2"))) void
+rows32to24Avx2(const uint8_t *src, ptrdiff_t srcStep, uint8_t *dst,
+               ptrdiff_t dstStep, int count, int rows) {
+  for (int y = 0; y < rows; ++y, src += srcStep, dst += dstStep)
+    row32to24Avx2(src, dst, count);
+}
+#undef ORVALIS_AVX2
 
 // Rows of one format: 32 bytes a load and a store, the row's last 32 bytes
 // copied again in place of a tail (source and destination never overlap).
@@ -308,6 +349,27 @@ void copyRows(const uint8_t *src, ptrdiff_t srcStep, uint8_t *dst,
 #endif
   for (int y = 0; y < rows; ++y, src += srcStep, dst += dstStep)
     std::memcpy(dst, src, bytes);
+}
+
+void convertRows(PixelFormat from, PixelFormat to, const uint8_t *src,
+                 ptrdiff_t srcStep, int srcX, uint8_t *dst, ptrdiff_t dstStep,
+                 int dstX, int count, int rows, const MonoColours &colours) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && from == PixelFormat::Bgr24 && to == PixelFormat::Xrgb32) {
+    rows24to32Avx2(src + size_t(srcX) * 3, srcStep, dst + size_t(dstX) * 4,
+                   dstStep, count, rows);
+    return;
+  }
+  if (avx2 && from == PixelFormat::Xrgb32 && to == PixelFormat::Bgr24) {
+    rows32to24Avx2(src + size_t(srcX) * 4, srcStep, dst + size_t(dstX) * 3,
+                   dstStep, count, rows);
+    return;
+  }
+#endif
+  RowCopy copy = rowCopy(from, to);
+  for (int y = 0; y < rows; ++y, src += srcStep, dst += dstStep)
+    copy(src, srcX, dst, dstX, count, colours);
 }
 
 RowCopy rowCopy(PixelFormat from, PixelFormat to) {

@@ -4,7 +4,7 @@
 
 namespace device {
 
-void RectList::spill(const RECT &r) {
+void RectList::spill(RECT r) {
   if (spill_.empty())
     spill_.assign(inline_, inline_ + size_);
   spill_.push_back(r);

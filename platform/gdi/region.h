@@ -69,7 +69,10 @@ public:
 private:
   const RECT *data() const { return spill_.empty() ? inline_ : spill_.data(); }
   RECT *data() { return spill_.empty() ? inline_ : spill_.data(); }
-  void spill(const RECT &r);
+  // By value: a rectangle passed by reference had to be built in memory
+  // and read back whole, which the processor cannot forward from the four
+  // stores that built it.
+  void spill(RECT r);
 
   RECT inline_[INLINE];
   std::vector<RECT> spill_; // all the rectangles, once they outgrow inline_

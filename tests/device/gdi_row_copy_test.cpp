@@ -94,4 +94,43 @@ TEST(CopyRows, EveryWidthAndBothRowOrders) {
     }
 }
 
+// A rectangle's rows converted at once give what the row copier gives row
+// by row, for the pairs with a way of their own and for one without, rows
+// read upwards or downwards, and touch nothing beside the rectangle.
+TEST(ConvertRows, MatchesTheRowCopierRowByRow) {
+  struct Pair {
+    PixelFormat from, to;
+    int fromBytes, toBytes;
+  };
+  const Pair pairs[] = {{PixelFormat::Bgr24, PixelFormat::Xrgb32, 3, 4},
+                        {PixelFormat::Xrgb32, PixelFormat::Bgr24, 4, 3},
+                        {PixelFormat::Xrgb32, PixelFormat::Mono1, 4, 1}};
+  constexpr int ROWS = 3;
+  constexpr ptrdiff_t STRIDE = 40 * 4;
+  device::MonoColours colours;
+  colours.sourceBackground = 0x102030;
+  for (const Pair &pair : pairs)
+    for (int count : {1, 4, 15, 16, 17, 33})
+      for (bool upwards : {false, true}) {
+        std::vector<uint8_t> src(size_t(STRIDE) * ROWS);
+        for (size_t i = 0; i < src.size(); ++i)
+          src[i] = uint8_t(i * 13 + 7);
+        std::vector<uint8_t> want(size_t(STRIDE) * ROWS, UNTOUCHED);
+        std::vector<uint8_t> got = want;
+        device::RowCopy copy = device::rowCopy(pair.from, pair.to);
+        for (int y = 0; y < ROWS; ++y) {
+          int to = upwards ? ROWS - 1 - y : y;
+          copy(src.data() + y * STRIDE, 1, want.data() + to * STRIDE, 2, count,
+               colours);
+        }
+        ptrdiff_t step = upwards ? -STRIDE : STRIDE;
+        device::convertRows(pair.from, pair.to, src.data(), STRIDE, 1,
+                            got.data() + (upwards ? (ROWS - 1) * STRIDE : 0),
+                            step, 2, count, ROWS, colours);
+        ASSERT_EQ(got, want) << "from " << pair.fromBytes << " to "
+                             << pair.toBytes << " bytes, count " << count
+                             << (upwards ? " upwards" : " downwards");
+      }
+}
+
 } // namespace
