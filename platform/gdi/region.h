@@ -24,11 +24,15 @@ public:
   RectList() {}
   RectList(const RectList &other) { *this = other; }
   RectList &operator=(const RectList &other) {
-    if (this != &other) {
-      size_ = other.size_;
+    if (this == &other)
+      return *this;
+    size_ = other.size_;
+    if (other.spill_.empty()) {
+      if (!spill_.empty())
+        spill_.clear();
+      std::copy(other.inline_, other.inline_ + size_, inline_);
+    } else {
       spill_ = other.spill_;
-      if (spill_.empty())
-        std::copy(other.inline_, other.inline_ + size_, inline_);
     }
     return *this;
   }

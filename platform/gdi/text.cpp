@@ -29,6 +29,21 @@ void drawGlyph(Surface &surface, const Region &clip, const FontFace::Glyph &g,
   if (g.runs.empty())
     return;
   RECT box{left, top, left + g.width, top + g.rows};
+  // Most glyphs lie wholly inside a 32-bit surface's clip: their runs are
+  // filled as they are.
+  if (surface.format() == PixelFormat::Xrgb32 && clip.rects.size() == 1) {
+    const RECT &c = clip.rects.front();
+    if (box.left >= c.left && box.top >= c.top && box.right <= c.right &&
+        box.bottom <= c.bottom) {
+      uint32_t value = colour & 0xFFFFFF;
+      for (const FontFace::Run &run : g.runs) {
+        uint8_t *p = surface.row(top + run.y) + size_t(left + run.from) * 4;
+        for (int x = run.from; x < run.to; ++x, p += 4)
+          std::memcpy(p, &value, 4);
+      }
+      return;
+    }
+  }
   for (const RECT &c : clip.rects) {
     RECT r = intersect(box, c);
     if (isEmpty(r))
