@@ -28,7 +28,18 @@ enum class PixelFormat : uint8_t {
 // keep their bottom row first.
 enum class RowOrder : uint8_t { TopDown, BottomUp };
 
-int bitsPerPixel(PixelFormat format);
+// Inline: every blit and every new bitmap asks.
+inline int bitsPerPixel(PixelFormat format) {
+  switch (format) {
+  case PixelFormat::Mono1:
+    return 1;
+  case PixelFormat::Bgr24:
+    return 24;
+  case PixelFormat::Xrgb32:
+    return 32;
+  }
+  return 32;
+}
 
 // The platform's memory layout for a format: Bgr24 bottom-up (a DIB section
 // with a positive height), the others top-down.

@@ -11,25 +11,11 @@ void RectList::spill(RECT r) {
   ++size_;
 }
 
-void RectList::resize(size_t n) {
-  if (n >= size_)
-    return;
-  size_ = n;
-  if (!spill_.empty())
-    spill_.resize(n);
+void RectList::shrinkSpill(size_t n) {
   if (n == 0)
     spill_.clear();
-}
-
-void Region::intersectWith(const RECT &clip) {
-  // In place: the pieces only shrink or go.
-  size_t kept = 0;
-  for (RECT &r : rects) {
-    RECT i = intersect(r, clip);
-    if (!isEmpty(i))
-      *(rects.begin() + kept++) = i;
-  }
-  rects.resize(kept);
+  else
+    spill_.resize(n);
 }
 
 void Region::add(const RECT &r) {

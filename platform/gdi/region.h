@@ -67,7 +67,13 @@ public:
     else
       spill(r);
   }
-  void resize(size_t n); // only to shrink
+  void resize(size_t n) { // only to shrink
+    if (n >= size_)
+      return;
+    size_ = n;
+    if (!spill_.empty())
+      shrinkSpill(n);
+  }
   operator std::vector<RECT>() const { return {begin(), end()}; }
 
 private:
@@ -77,6 +83,7 @@ private:
   // and read back whole, which the processor cannot forward from the four
   // stores that built it.
   void spill(RECT r);
+  void shrinkSpill(size_t n);
 
   RECT inline_[INLINE];
   std::vector<RECT> spill_; // all the rectangles, once they outgrow inline_
@@ -93,7 +100,17 @@ struct Region {
     return g;
   }
   bool empty() const { return rects.empty(); }
-  void intersectWith(const RECT &r);
+  // In place, and inline: every drawing call clips with it. The pieces
+  // only shrink or go.
+  void intersectWith(const RECT &clip) {
+    size_t kept = 0;
+    for (RECT &r : rects) {
+      RECT i = intersect(r, clip);
+      if (!isEmpty(i))
+        *(rects.begin() + kept++) = i;
+    }
+    rects.resize(kept);
+  }
   void add(const RECT &r); // the union with r
   RECT bounds() const;     // empty when the region is
   void subtract(const RECT &r);
