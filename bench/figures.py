@@ -238,14 +238,23 @@ def main():
         holds=poll[0] < 1000, note="target: under 1 us")
     allocations = counters.get("Figure_CellBitBlt", [float("nan")])
     row("One snake cell, 16 x 16 SRCCOPY 24 -> 32 bit",
-        ns(m, "Figure_CellBitBlt"), ns(m, "Baseline_CellSdlBlit"), "ns", 1.1,
+        ns(m, "Figure_CellBitBlt"), ns(m, "Baseline_CellSdlBlit"), "ns", 1.0,
         note=f"heap allocations per BitBlt/FillRect: "
              f"{max(allocations + counters.get('Figure_FillRect', [0])):g}")
     row("Keyed menu pointer 64 x 16 (drawSpriteKeyed)",
         ns(m, "Figure_KeyedPointer"), ns(m, "Baseline_KeyedSdlBlit"), "ns",
         1.5)
+    # The game's merge stays as it is: the device's calls around it are
+    # judged against it, and the merge itself against SDL's whole blit.
+    row("Keyed pointer: the device's part, against the game's merge",
+        ns(m, "Figure_KeyedPointerDevicePart"),
+        ns(m, "Figure_KeyedPointerMerge"), "ns", 0.5)
+    merge = ns(m, "Figure_KeyedPointerMerge")
+    sdl = ns(m, "Baseline_KeyedSdlBlit")
+    row("Keyed pointer: the game's merge alone", merge, sdl, "ns", None,
+        holds="-", note="the game's own loop, unchanged: no target")
     row("StatusBand::draw (tiles and score)", ns(m, "Figure_StatusBand"),
-        ns(m, "Baseline_StatusBandMemcpy"), "ns", 3)
+        ns(m, "Baseline_StatusBandMemcpy"), "ns", 2.5)
 
     # --until 0: the run ends at its first poll point after the first frame.
     headless, bare = alternate([QUARNEL, "--headless", "--until", "0"], [BARE],
@@ -306,7 +315,8 @@ def print_table():
         lines.append((figure, fmt(ours, unit), fmt(base, unit),
                       f"{ratio:.2f}" if ratio is not None else "-",
                       f"<= {target:g}" if target is not None else "-",
-                      "yes" if holds else "NO", note))
+                      holds if isinstance(holds, str)
+                      else "yes" if holds else "NO", note))
     widths = [max(len(str(x[i])) for x in lines + [head + ("",)])
               for i in range(6)]
     print(" | ".join(h.ljust(w) for h, w in zip(head, widths)))

@@ -143,6 +143,121 @@ void Figure_KeyedPointer(benchmark::State &state) {
 }
 BENCHMARK(Figure_KeyedPointer)->Unit(benchmark::kMicrosecond);
 
+// The keyed pointer in its two parts. The game's merge of the two 24-bit
+// sections, the loop of draw/colour_keyed_blit.cpp as it stands there, over
+// the pointer's pixels and the back buffer's: the part that is the game's.
+void mergeAsTheGameDoes(BYTE *patch, const BYTE *copy, int width, int height,
+                        COLORREF key) {
+  const BYTE keyBlue = GetBValue(key);
+  const BYTE keyGreen = GetGValue(key);
+  const BYTE keyRed = GetRValue(key);
+  const size_t stride =
+      (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+  for (int row = 0; row < height; ++row) {
+    const size_t rowStart = static_cast<size_t>(row) * stride;
+    for (int column = 0; column < width; ++column) {
+      const size_t at = rowStart + static_cast<size_t>(column) * 3;
+      if (copy[at] != keyBlue || copy[at + 1] != keyGreen ||
+          copy[at + 2] != keyRed) {
+        patch[at] = copy[at];
+        patch[at + 1] = copy[at + 1];
+        patch[at + 2] = copy[at + 2];
+      }
+    }
+  }
+}
+
+// The device's part: every call drawSpriteKeyed makes, in its order, with
+// the merge left out. With the merge alone beside it, the two make the
+// figure above.
+struct KeyedPointerCalls {
+  explicit KeyedPointerCalls(GameWindow &g)
+      : g(g), pointer(loadBitmap(g.instance, BMP_MENU_POINTER)),
+        sprite(CreateCompatibleDC(g.canvas.backBuffer())) {}
+  ~KeyedPointerCalls() {
+    DeleteDC(sprite);
+    DeleteObject(pointer);
+  }
+  KeyedPointerCalls(const KeyedPointerCalls &) = delete;
+  KeyedPointerCalls &operator=(const KeyedPointerCalls &) = delete;
+
+  // Up to the merge: both sections made, selected and filled. The caller
+  // merges (or not) and calls finish.
+  void start() {
+    previous = SelectObject(sprite, pointer);
+    BITMAP size = {};
+    GetObjectW(pointer, sizeof size, &size);
+    width = size.bmWidth;
+    height = size.bmHeight;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC back = g.canvas.backBuffer();
+    patchBitmap =
+        CreateDIBSection(back, &info, DIB_RGB_COLORS, &patchBits, nullptr, 0);
+    copyBitmap =
+        CreateDIBSection(back, &info, DIB_RGB_COLORS, &copyBits, nullptr, 0);
+    patchDC = CreateCompatibleDC(back);
+    oldPatch = SelectObject(patchDC, patchBitmap);
+    copyDC = CreateCompatibleDC(sprite);
+    oldCopy = SelectObject(copyDC, copyBitmap);
+    BitBlt(patchDC, 0, 0, width, height, back, 56, 100, SRCCOPY);
+    BitBlt(copyDC, 0, 0, width, height, sprite, 0, 0, SRCCOPY);
+  }
+  void finish() {
+    BitBlt(g.canvas.backBuffer(), 56, 100, width, height, patchDC, 0, 0,
+           SRCCOPY);
+    SelectObject(patchDC, oldPatch);
+    SelectObject(copyDC, oldCopy);
+    DeleteObject(patchBitmap);
+    DeleteObject(copyBitmap);
+    DeleteDC(patchDC);
+    DeleteDC(copyDC);
+    SelectObject(sprite, previous);
+  }
+
+  GameWindow &g;
+  HBITMAP pointer;
+  HDC sprite;
+  HGDIOBJ previous = nullptr, oldPatch = nullptr, oldCopy = nullptr;
+  HBITMAP patchBitmap = nullptr, copyBitmap = nullptr;
+  HDC patchDC = nullptr, copyDC = nullptr;
+  void *patchBits = nullptr, *copyBits = nullptr;
+  int width = 0, height = 0;
+};
+
+void Figure_KeyedPointerDevicePart(benchmark::State &state) {
+  GameWindow g;
+  KeyedPointerCalls calls(g);
+  for (auto _ : state) {
+    calls.start();
+    benchmark::DoNotOptimize(calls.patchBits);
+    benchmark::ClobberMemory();
+    calls.finish();
+  }
+}
+BENCHMARK(Figure_KeyedPointerDevicePart)->Unit(benchmark::kMicrosecond);
+
+void Figure_KeyedPointerMerge(benchmark::State &state) {
+  GameWindow g;
+  KeyedPointerCalls calls(g);
+  calls.start();
+  // Which pixels are taken depends only on the copy, so merging the same
+  // patch again makes the same choices and the same writes.
+  for (auto _ : state) {
+    mergeAsTheGameDoes(static_cast<BYTE *>(calls.patchBits),
+                       static_cast<const BYTE *>(calls.copyBits), calls.width,
+                       calls.height, RGB(0, 0, 0));
+    benchmark::ClobberMemory();
+  }
+  calls.finish();
+}
+BENCHMARK(Figure_KeyedPointerMerge)->Unit(benchmark::kMicrosecond);
+
 void Baseline_KeyedSdlBlit(benchmark::State &state) {
   GameWindow g;
   HBITMAP pointer = loadBitmap(g.instance, BMP_MENU_POINTER);

@@ -9,29 +9,26 @@
 
 namespace device {
 
-namespace {
-Device *current = nullptr;
+Device *Device::current_ = nullptr;
+
+Device &Device::startDefault() {
+  start(Options{});
+  return *current_;
 }
 
-Device &Device::get() {
-  if (!current)
-    start(Options{});
-  return *current;
-}
-
-bool Device::running() { return current != nullptr; }
+bool Device::running() { return current_ != nullptr; }
 
 void Device::start(const Options &options) {
   stop();
-  current = new Device(options);
-  current->init();
+  current_ = new Device(options);
+  current_->init();
 }
 
 void Device::stop() {
   // The dying device stays reachable while it tears down: destructors of
   // its objects may still ask it for things.
-  delete current;
-  current = nullptr;
+  delete current_;
+  current_ = nullptr;
 }
 
 InputSink &Device::input() {

@@ -33,8 +33,8 @@ class RunOutputs;
 class Device {
 public:
   // The running device; starts a private headless one with the default
-  // options when none runs.
-  static Device &get();
+  // options when none runs. Inline: every API call asks for it.
+  static Device &get() { return current_ ? *current_ : startDefault(); }
   static bool running();
   static void start(const Options &options);
   static void stop();
@@ -111,6 +111,9 @@ public:
   int barHeight() const;
 
 private:
+  static Device &startDefault();
+  static Device *current_; // defined once, in the device library
+
   explicit Device(const Options &options);
   // Builds the subsystems, the outputs and the backend: the start-up room
   // does this (see startup/device_assembly.cpp), for it alone may know

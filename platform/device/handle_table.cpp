@@ -4,39 +4,13 @@
 
 namespace device {
 
-// Layout of a handle value: a 32-bit generation in bits 24 to 55, slot index +
-// 1 in bits 2 to 23, bits 0 and 1 zero.
 static_assert(sizeof(uintptr_t) == 8, "handle values need 64-bit pointers");
-
-namespace {
-constexpr unsigned INDEX_SHIFT = 2;
-constexpr unsigned INDEX_BITS = 22;
-constexpr uintptr_t INDEX_MASK = (uintptr_t{1} << INDEX_BITS) - 1;
-constexpr unsigned GENERATION_SHIFT = INDEX_SHIFT + INDEX_BITS;
-constexpr uint32_t GENERATION_MASK = 0xFFFFFFFF;
-} // namespace
 
 // Each table starts its slots at generations of its own, so that a handle
 // kept from a device that has stopped names nothing on the next one.
 HandleTable::HandleTable() {
   static std::atomic<uint32_t> tables{0};
   firstGeneration_ = (tables.fetch_add(1) << 16) & GENERATION_MASK;
-}
-
-uintptr_t HandleTable::encode(size_t index, uint32_t generation) {
-  return (uintptr_t(generation & GENERATION_MASK) << GENERATION_SHIFT) |
-         (uintptr_t(index + 1) << INDEX_SHIFT);
-}
-
-bool HandleTable::decode(uintptr_t handle, size_t &index) const {
-  if (handle == 0 || (handle & 3) != 0)
-    return false;
-  uintptr_t slot = (handle >> INDEX_SHIFT) & INDEX_MASK;
-  if (slot == 0 || slot > slots_.size())
-    return false;
-  index = slot - 1;
-  const Slot &s = slots_[index];
-  return s.object && encode(index, s.generation) == handle;
 }
 
 uintptr_t HandleTable::add(std::unique_ptr<Object> object) {
@@ -55,15 +29,6 @@ uintptr_t HandleTable::add(std::unique_ptr<Object> object) {
   s.object = std::move(object);
   s.object->handle = encode(index, s.generation);
   return s.object->handle;
-}
-
-Object *HandleTable::find(uintptr_t handle) const {
-  size_t index;
-  return decode(handle, index) ? slots_[index].object.get() : nullptr;
-}
-
-Object *HandleTable::find(const void *handle) const {
-  return find(reinterpret_cast<uintptr_t>(handle));
 }
 
 bool HandleTable::remove(const void *handle) {

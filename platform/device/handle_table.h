@@ -43,8 +43,14 @@ public:
   uintptr_t add(std::unique_ptr<Object> object);
 
   // The object a handle names, or null for null, stale or foreign values.
-  Object *find(const void *handle) const;
-  Object *find(uintptr_t handle) const;
+  // Inline: every API call looks up its handles.
+  Object *find(const void *handle) const {
+    return find(reinterpret_cast<uintptr_t>(handle));
+  }
+  Object *find(uintptr_t handle) const {
+    size_t index;
+    return decode(handle, index) ? slots_[index].object.get() : nullptr;
+  }
 
   template <class T> T *get(const void *handle) const {
     Object *o = find(handle);
@@ -73,12 +79,32 @@ public:
   }
 
 private:
+  // Layout of a handle value: a 32-bit generation in bits 24 to 55, slot
+  // index + 1 in bits 2 to 23, bits 0 and 1 zero.
+  static constexpr unsigned INDEX_SHIFT = 2;
+  static constexpr unsigned INDEX_BITS = 22;
+  static constexpr uintptr_t INDEX_MASK = (uintptr_t{1} << INDEX_BITS) - 1;
+  static constexpr unsigned GENERATION_SHIFT = INDEX_SHIFT + INDEX_BITS;
+  static constexpr uint32_t GENERATION_MASK = 0xFFFFFFFF;
+
   struct Slot {
     uint32_t generation = 0;
     std::unique_ptr<Object> object;
   };
-  static uintptr_t encode(size_t index, uint32_t generation);
-  bool decode(uintptr_t handle, size_t &index) const;
+  static uintptr_t encode(size_t index, uint32_t generation) {
+    return (uintptr_t(generation & GENERATION_MASK) << GENERATION_SHIFT) |
+           (uintptr_t(index + 1) << INDEX_SHIFT);
+  }
+  bool decode(uintptr_t handle, size_t &index) const {
+    if (handle == 0 || (handle & 3) != 0)
+      return false;
+    uintptr_t slot = (handle >> INDEX_SHIFT) & INDEX_MASK;
+    if (slot == 0 || slot > slots_.size())
+      return false;
+    index = slot - 1;
+    const Slot &s = slots_[index];
+    return s.object && encode(index, s.generation) == handle;
+  }
 
   std::vector<Slot> slots_;
   std::vector<size_t> free_;

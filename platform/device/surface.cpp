@@ -5,18 +5,6 @@
 
 namespace device {
 
-int bitsPerPixel(PixelFormat format) {
-  switch (format) {
-  case PixelFormat::Mono1:
-    return 1;
-  case PixelFormat::Bgr24:
-    return 24;
-  case PixelFormat::Xrgb32:
-    return 32;
-  }
-  return 32;
-}
-
 RowOrder defaultRowOrder(PixelFormat format) {
   return format == PixelFormat::Bgr24 ? RowOrder::BottomUp : RowOrder::TopDown;
 }

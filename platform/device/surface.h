@@ -28,7 +28,18 @@ enum class PixelFormat : uint8_t {
 // keep their bottom row first.
 enum class RowOrder : uint8_t { TopDown, BottomUp };
 
-int bitsPerPixel(PixelFormat format);
+// Inline: every blit and every new bitmap asks.
+inline int bitsPerPixel(PixelFormat format) {
+  switch (format) {
+  case PixelFormat::Mono1:
+    return 1;
+  case PixelFormat::Bgr24:
+    return 24;
+  case PixelFormat::Xrgb32:
+    return 32;
+  }
+  return 32;
+}
 
 // The platform's memory layout for a format: Bgr24 bottom-up (a DIB section
 // with a positive height), the others top-down.
@@ -65,6 +76,12 @@ public:
   // False for rows borrowed from memory the caller provided.
   bool ownsRows() const { return bits_ == storage_.data(); }
 
+  // Bytes from a row to the one below it in the picture: negative for
+  // bottom-up rows.
+  ptrdiff_t rowStep() const {
+    return order_ == RowOrder::BottomUp ? -ptrdiff_t(stride_)
+                                        : ptrdiff_t(stride_);
+  }
   // Row y counted from the top of the picture, whatever the memory order.
   uint8_t *row(int y) { return bits_ + size_t(rowIndex(y)) * size_t(stride_); }
   const uint8_t *row(int y) const {

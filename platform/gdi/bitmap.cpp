@@ -6,9 +6,19 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi.h"
 
-#include <new>
-
 namespace device::gdi {
+
+void *Bitmap::operator new(size_t size) {
+  return size == sizeof(Bitmap) ? RecycledBlocks<sizeof(Bitmap)>::take()
+                                : ::operator new(size);
+}
+
+void Bitmap::operator delete(void *block, size_t size) {
+  if (size == sizeof(Bitmap))
+    RecycledBlocks<sizeof(Bitmap)>::give(block);
+  else
+    ::operator delete(block);
+}
 
 HDC Bitmap::selectedDC() const {
   DC *dc = Device::get().handles().get<DC>(reinterpret_cast<HDC>(selectedInto));
@@ -104,7 +114,7 @@ HBITMAP dibSection(HDC dc, const BITMAPINFO *info, UINT usage, void **bits,
   if (!acceptableBitmapSize(width, height, format))
     return nullptr;
   size_t size = size_t(Surface::strideFor(width, format)) * size_t(height);
-  std::unique_ptr<uint8_t[]> memory(new (std::nothrow) uint8_t[size]());
+  PixelMemory memory(takePixelMemory(size), PixelMemoryRelease{size});
   if (!memory)
     return nullptr;
   uint8_t *pixels = memory.get();

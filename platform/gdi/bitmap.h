@@ -4,6 +4,7 @@
 
 #include "platform/device/handle_table.h"
 #include "platform/device/surface.h"
+#include "platform/gdi/recycled.h"
 #include "platform/winapi.h"
 
 #include <memory>
@@ -21,14 +22,19 @@ struct Bitmap : Object {
   // A DIB section: the surface borrows rows from memory the bitmap owns and
   // the program writes.
   Bitmap(int width, int height, PixelFormat format, RowOrder order,
-         std::unique_ptr<uint8_t[]> bits)
+         PixelMemory bits)
       : Object(KIND), dibBits(std::move(bits)),
         surface(width, height, format, order, dibBits.get()) {}
+
+  // Made in recycled memory (recycled.h): DIB sections come and go with
+  // every keyed copy.
+  static void *operator new(size_t size);
+  static void operator delete(void *block, size_t size);
 
   // The DC the bitmap is selected into, if it still holds it.
   HDC selectedDC() const;
 
-  std::unique_ptr<uint8_t[]> dibBits; // a DIB section's pixel memory
+  PixelMemory dibBits; // a DIB section's pixel memory
   Surface surface;
   // A 24-bit picture's pixels as Xrgb32, made when it is first copied onto
   // a 32-bit surface: the game copies its tiles and cells onto the back

@@ -147,13 +147,21 @@ BOOL blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle,
     to.changed(copyChangedRows(*src, dx, dy, region, out));
     return TRUE;
   }
-  RowCopy copy = rowCopy(src->format(), out.format());
-  for (const RECT &r : region.rects) {
-    int count = r.right - r.left;
-    for (int row = r.top; row < r.bottom; ++row)
-      copy(src->row(row - dy), r.left - dx, out.row(row), r.left, count,
-           colours);
+  // Colour rows of one format are copied as bytes, all rows of a rectangle
+  // at once; other pairs convert a row at a time.
+  if (src->format() == out.format() && out.format() != PixelFormat::Mono1) {
+    size_t bytesPerPixel = size_t(bitsPerPixel(out.format()) / 8);
+    for (const RECT &r : region.rects)
+      copyRows(src->row(r.top - dy) + size_t(r.left - dx) * bytesPerPixel,
+               src->rowStep(), out.row(r.top) + size_t(r.left) * bytesPerPixel,
+               out.rowStep(), size_t(r.right - r.left) * bytesPerPixel,
+               r.bottom - r.top);
+    return TRUE;
   }
+  for (const RECT &r : region.rects)
+    convertRows(src->format(), out.format(), src->row(r.top - dy),
+                src->rowStep(), r.left - dx, out.row(r.top), out.rowStep(),
+                r.left, r.right - r.left, r.bottom - r.top, colours);
   return TRUE;
 }
 

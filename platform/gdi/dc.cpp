@@ -9,6 +9,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/pen.h"
+#include "platform/gdi/recycled.h"
 
 namespace device::gdi {
 
@@ -32,6 +33,18 @@ DC *findDC(HDC dc) { return Device::get().handles().get<DC>(dc); }
 DC::DC(Type t, HWND w)
     : Object(KIND), type(t), window(w), brush(stockAs<HBRUSH>(WHITE_BRUSH)),
       pen(stockAs<HPEN>(BLACK_PEN)), font(stockAs<HFONT>(SYSTEM_FONT)) {}
+
+void *DC::operator new(size_t size) {
+  return size == sizeof(DC) ? RecycledBlocks<sizeof(DC)>::take()
+                            : ::operator new(size);
+}
+
+void DC::operator delete(void *block, size_t size) {
+  if (size == sizeof(DC))
+    RecycledBlocks<sizeof(DC)>::give(block);
+  else
+    ::operator delete(block);
+}
 
 HBRUSH DC::currentBrush() const {
   return Device::get().handles().get<Brush>(brush)

@@ -18,6 +18,11 @@ struct DC : Object {
   enum class Type { Memory, Window, Screen };
   DC(Type t, HWND w);
 
+  // Made in recycled memory (recycled.h): a keyed copy makes and frees two
+  // DCs each time.
+  static void *operator new(size_t size);
+  static void operator delete(void *block, size_t size);
+
   // The selected objects; a brush, pen or font deleted while selected gives
   // way to the DC's default (white brush, black pen, system font).
   HBRUSH currentBrush() const;

@@ -20,6 +20,13 @@ LONG moved(LONG v, LONG by) {
   return LONG(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
 }
 
+// An empty clip becomes the whole surface.
+void clipToWhole(const Surface &surface, Region &clip) {
+  RECT whole{0, 0, surface.width(), surface.height()};
+  if (!isEmpty(whole))
+    clip.rects.push_back(whole);
+}
+
 } // namespace
 
 Region DrawTarget::clipped(const RECT &logical) const {
@@ -43,7 +50,12 @@ void fillRegion(Surface &surface, const Region &region, Rgb colour) {
 
 bool drawTarget(const DC &dc, DrawTarget &out, Use use) {
   Device &device = Device::get();
-  out = DrawTarget{};
+  // Field by field: a fresh DrawTarget assigned over it cleared every byte.
+  out.surface = nullptr;
+  out.bitmap = nullptr;
+  out.origin = POINT{0, 0};
+  out.onScreen = false;
+  out.clip.rects.clear();
   switch (dc.type) {
   case DC::Type::Memory: {
     Bitmap *b = device.handles().get<Bitmap>(dc.bitmap);
@@ -53,7 +65,7 @@ bool drawTarget(const DC &dc, DrawTarget &out, Use use) {
     out.bitmap = b;
     if (use == Use::Drawing)
       b->asXrgb32.reset();
-    out.clip = Region::of(RECT{0, 0, b->surface.width(), b->surface.height()});
+    clipToWhole(b->surface, out.clip);
     break;
   }
   case DC::Type::Window: {
@@ -70,8 +82,7 @@ bool drawTarget(const DC &dc, DrawTarget &out, Use use) {
   }
   case DC::Type::Screen:
     out.surface = &device.screen();
-    out.clip =
-        Region::of(RECT{0, 0, out.surface->width(), out.surface->height()});
+    clipToWhole(*out.surface, out.clip);
     out.onScreen = true;
     break;
   }

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace device::gdi {
 
@@ -70,13 +69,15 @@ FontFace::~FontFace() {
     FT_Done_FreeType(library_);
 }
 
-const FontFace::Glyph &FontFace::glyph(char32_t c) {
+const FontFace::Glyph &FontFace::lookUp(char32_t c) {
   auto it = glyphs_.find(c);
   if (it != glyphs_.end())
     return it->second;
   Glyph &g = glyphs_[c];
   if (face_ && c >= 0x20)
     render(c, g);
+  if (c < ASCII)
+    ascii_[c] = &g;
   return g;
 }
 
@@ -103,15 +104,23 @@ void FontFace::render(char32_t c, Glyph &out) {
   out.top = slot->bitmap_top;
   out.width = int(b.width);
   out.rows = int(b.rows);
-  out.pitch = std::abs(b.pitch);
-  out.bits.resize(size_t(out.pitch) * size_t(out.rows));
+  int pitch = std::abs(b.pitch);
   for (int y = 0; y < out.rows; ++y) {
     // A negative pitch means the rows run upwards in memory.
-    const unsigned char *src =
+    const unsigned char *row =
         b.pitch >= 0 ? b.buffer + size_t(y) * size_t(b.pitch)
-                     : b.buffer + size_t(out.rows - 1 - y) * size_t(out.pitch);
-    std::memcpy(out.bits.data() + size_t(y) * size_t(out.pitch), src,
-                size_t(out.pitch));
+                     : b.buffer + size_t(out.rows - 1 - y) * size_t(pitch);
+    auto ink = [row](int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
+    int x = 0;
+    while (x < out.width) {
+      while (x < out.width && !ink(x))
+        ++x;
+      int start = x;
+      while (x < out.width && ink(x))
+        ++x;
+      if (x > start)
+        out.runs.push_back(Run{y, start, x});
+    }
   }
 }
 

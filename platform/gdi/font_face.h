@@ -15,19 +15,21 @@ namespace device::gdi {
 
 class FontFace {
 public:
+  // A row's stretch of ink, columns [from, to) of row y of the glyph.
+  struct Run {
+    int y;
+    int from;
+    int to;
+  };
   struct Glyph {
     int left = 0;  // from the pen position to the first column
     int top = 0;   // from the baseline up to the first row
     int width = 0; // columns
     int rows = 0;
-    int pitch = 0; // bytes a row, 1 bit a pixel, most significant first
     int advance = 0;
-    std::vector<uint8_t> bits;
-    bool ink(int x, int y) const {
-      return (bits[size_t(y) * size_t(pitch) + size_t(x >> 3)] >>
-              (7 - (x & 7))) &
-             1;
-    }
+    // The ink, row by row and left to right: found once, when the glyph is
+    // rendered, so that drawing it fills spans without reading bits.
+    std::vector<Run> runs;
   };
 
   FontFace(int pixelSize, bool bold);
@@ -48,11 +50,18 @@ public:
   int underlineOffset() const { return underlineOffset_; }
   int underlineThickness() const { return underlineThickness_; }
 
-  // Control characters have no ink and no advance.
-  const Glyph &glyph(char32_t c);
+  // Control characters have no ink and no advance. The first 128 are found
+  // without a lookup: nearly every character the program draws is one.
+  const Glyph &glyph(char32_t c) {
+    if (c < ASCII && ascii_[c])
+      return *ascii_[c];
+    return lookUp(c);
+  }
   int advance(char32_t c) { return glyph(c).advance; }
 
 private:
+  static constexpr char32_t ASCII = 128;
+  const Glyph &lookUp(char32_t c);
   void render(char32_t c, Glyph &out);
 
   int pixelSize_;
@@ -65,7 +74,9 @@ private:
   int averageWidth_ = 0;
   int underlineOffset_ = 1;
   int underlineThickness_ = 1;
+  // The map's nodes stay where they are, so ascii_ may point into it.
   std::unordered_map<char32_t, Glyph> glyphs_;
+  const Glyph *ascii_[ASCII] = {};
 };
 
 } // namespace device::gdi

@@ -52,12 +52,6 @@ Gdi::Gdi() {
 // from here once the device stops.
 Gdi::~Gdi() = default;
 
-HGDIOBJ Gdi::stock(int index) const {
-  if (index < 0 || index > SYSTEM_FONT)
-    return nullptr;
-  return stock_[index];
-}
-
 FontFace &Gdi::systemFont() { return font(systemSize_, false); }
 
 FontFace &Gdi::font(int pixelSize, bool bold) {

@@ -23,7 +23,11 @@ public:
   Gdi(const Gdi &) = delete;
   Gdi &operator=(const Gdi &) = delete;
 
-  HGDIOBJ stock(int index) const; // null for an index with no stock object
+  // Null for an index with no stock object. Inline: every new DC asks for
+  // three.
+  HGDIOBJ stock(int index) const {
+    return index < 0 || index > SYSTEM_FONT ? nullptr : stock_[index];
+  }
   // The 1 x 1 monochrome bitmap every new memory DC holds.
   HBITMAP defaultBitmap() const { return defaultBitmap_; }
 

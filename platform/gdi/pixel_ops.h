@@ -4,6 +4,7 @@
 
 #include "platform/device/surface.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace device::gdi {
@@ -25,5 +26,18 @@ using RowCopy = void (*)(const uint8_t *src, int srcX, uint8_t *dst, int dstX,
                          int count, const MonoColours &colours);
 
 RowCopy rowCopy(PixelFormat from, PixelFormat to);
+
+// The rows of a rectangle, count pixels each, converted as rowCopy's would
+// convert them one by one; each side's rows step bytes apart (negative for
+// a bottom-up surface). The 24/32-bit pairs go without a call a row.
+void convertRows(PixelFormat from, PixelFormat to, const uint8_t *src,
+                 ptrdiff_t srcStep, int srcX, uint8_t *dst, ptrdiff_t dstStep,
+                 int dstX, int count, int rows, const MonoColours &colours);
+
+// Copies rows of one format, bytes a row, each side's rows step bytes apart
+// (negative for a bottom-up surface): the tiles and cells the game copies
+// again and again, without a call per row. The rows never overlap.
+void copyRows(const uint8_t *src, ptrdiff_t srcStep, uint8_t *dst,
+              ptrdiff_t dstStep, size_t bytes, int rows);
 
 } // namespace device::gdi

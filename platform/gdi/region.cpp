@@ -4,37 +4,18 @@
 
 namespace device::gdi {
 
-void RectList::clear() {
-  size_ = 0;
-  spill_.clear();
-}
-
-void RectList::spill(const RECT &r) {
+void RectList::spill(RECT r) {
   if (spill_.empty())
     spill_.assign(inline_, inline_ + size_);
   spill_.push_back(r);
   ++size_;
 }
 
-void RectList::resize(size_t n) {
-  if (n >= size_)
-    return;
-  size_ = n;
-  if (!spill_.empty())
-    spill_.resize(n);
+void RectList::shrinkSpill(size_t n) {
   if (n == 0)
     spill_.clear();
-}
-
-void Region::intersectWith(const RECT &clip) {
-  // In place: the pieces only shrink or go.
-  size_t kept = 0;
-  for (RECT &r : rects) {
-    RECT i = intersect(r, clip);
-    if (!isEmpty(i))
-      *(rects.begin() + kept++) = i;
-  }
-  rects.resize(kept);
+  else
+    spill_.resize(n);
 }
 
 void Region::add(const RECT &r) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
 namespace device::gdi {
@@ -22,26 +23,48 @@ FontFace &faceOf(const DC &dc) {
   return Device::get().gdi().systemFont();
 }
 
-// A glyph's set bits at surface position (left, top), in runs per row.
+// A glyph's runs of ink at surface position (left, top).
 void drawGlyph(Surface &surface, const Region &clip, const FontFace::Glyph &g,
                int left, int top, Rgb colour) {
-  if (g.bits.empty())
+  if (g.runs.empty())
     return;
   RECT box{left, top, left + g.width, top + g.rows};
+  // Most glyphs lie wholly inside a 32-bit surface's clip: their runs are
+  // filled as they are.
+  if (surface.format() == PixelFormat::Xrgb32 && clip.rects.size() == 1) {
+    const RECT &c = clip.rects.front();
+    if (box.left >= c.left && box.top >= c.top && box.right <= c.right &&
+        box.bottom <= c.bottom) {
+      uint32_t value = colour & 0xFFFFFF;
+      for (const FontFace::Run &run : g.runs) {
+        uint8_t *p = surface.row(top + run.y) + size_t(left + run.from) * 4;
+        for (int x = run.from; x < run.to; ++x, p += 4)
+          std::memcpy(p, &value, 4);
+      }
+      return;
+    }
+  }
   for (const RECT &c : clip.rects) {
     RECT r = intersect(box, c);
-    for (int y = r.top; y < r.bottom; ++y) {
-      int gy = y - top;
-      int x = r.left;
-      while (x < r.right) {
-        while (x < r.right && !g.ink(x - left, gy))
-          ++x;
-        int start = x;
-        while (x < r.right && g.ink(x - left, gy))
-          ++x;
-        if (x > start)
-          surface.fillSpan(y, start, x, colour);
+    if (isEmpty(r))
+      continue;
+    for (const FontFace::Run &run : g.runs) {
+      int y = top + run.y;
+      if (y < r.top || y >= r.bottom)
+        continue;
+      int from = std::max<int>(left + run.from, r.left);
+      int to = std::min<int>(left + run.to, r.right);
+      if (from >= to)
+        continue;
+      if (surface.format() != PixelFormat::Xrgb32) {
+        surface.fillSpan(y, from, to, colour);
+        continue;
       }
+      // The back buffer's format, filled here without a call a run.
+      uint32_t value = colour & 0xFFFFFF;
+      uint8_t *p = surface.row(y) + size_t(from) * 4;
+      for (int x = from; x < to; ++x, p += 4)
+        std::memcpy(p, &value, 4);
     }
   }
 }

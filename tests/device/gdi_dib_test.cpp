@@ -219,5 +219,44 @@ TEST_F(DibSection, SectionsAreCountedAndFreed) {
   }
 }
 
+// A section freed and made again at the same size may get the same memory
+// back: whatever the program wrote there, the new section starts black,
+// and its DC state and handle are those of a new object.
+TEST_F(DibSection, AMadeAgainSectionStartsZeroedWhateverTheLastHeld) {
+  for (LONG height : {16, -16, 300}) {
+    BITMAPINFO info = header(64, height, 24);
+    void *bits = nullptr;
+    HBITMAP first =
+        CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(first, nullptr);
+    size_t size = size_t(64 * 3) * size_t(height < 0 ? -height : height);
+    std::memset(bits, 0xC3, size);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetTextColor(dc, RGB(9, 8, 7));
+    SelectObject(dc, first);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    DeleteDC(dc);
+    ASSERT_TRUE(DeleteObject(first));
+
+    void *again = nullptr;
+    HBITMAP second =
+        CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &again, nullptr, 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first) << "a freed handle is never given out again";
+    const uint8_t *memory = static_cast<const uint8_t *>(again);
+    for (size_t i = 0; i < size; ++i)
+      ASSERT_EQ(memory[i], 0) << "height " << height << ", byte " << i;
+    HDC fresh = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SetTextColor(fresh, 0), RGB(0, 0, 0)) << "height " << height;
+    EXPECT_EQ(SelectObject(fresh, GetStockObject(WHITE_BRUSH)),
+              GetStockObject(WHITE_BRUSH))
+        << "height " << height;
+    DeleteDC(fresh);
+    ASSERT_TRUE(DeleteObject(second));
+  }
+  EXPECT_EQ(device::startup::counts().gdiObjects, 0);
+  EXPECT_EQ(device::startup::counts().deviceContexts, 0);
+}
+
 } // namespace
 } // namespace gdi_test

@@ -105,6 +105,49 @@ TEST_F(TextTest, IsClippedToARectangleSmallerThanTheText) {
   EXPECT_GT(inkOf(canvas(), r).outside, 0) << "DT_NOCLIP draws it all";
 }
 
+// Glyphs wholly inside the clip and glyphs the clip cuts are drawn by
+// different paths: text clipped by its rectangle must leave exactly the
+// unclipped text's ink inside that rectangle, pixel for pixel, on a 32-bit
+// and a 24-bit surface. The text starts at the rectangle's corner either
+// way, so only the right and bottom edges cut.
+TEST_F(TextTest, AClipLeavesExactlyTheUnclippedInkInside) {
+  const wchar_t *text = L"Score: 1234 Wg";
+  const RECT all{4, 4, 156, 36};
+  const RECT clips[] = {
+      {4, 4, 61, 36}, // through a glyph on the right, whole ones before it
+      {4, 4, 61, 11}, // and through every glyph's rows
+      {4, 4, 7, 36},  // the first glyph's first columns only
+  };
+  for (int bits : {32, 24}) {
+    Canvas whole(160, 40, bits, Canvas::Kind::Dib);
+    whole.paint(WHITE);
+    SetTextColor(whole.dc(), INK);
+    SetBkMode(whole.dc(), TRANSPARENT);
+    RECT r = all;
+    DrawTextW(whole.dc(), text, -1, &r, DT_SINGLELINE);
+    for (const RECT &clip : clips) {
+      Canvas cut(160, 40, bits, Canvas::Kind::Dib);
+      cut.paint(WHITE);
+      SetTextColor(cut.dc(), INK);
+      SetBkMode(cut.dc(), TRANSPARENT);
+      RECT c = clip;
+      DrawTextW(cut.dc(), text, -1, &c, DT_SINGLELINE);
+      int inkInside = 0;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 160; ++x) {
+          bool inside = x >= clip.left && x < clip.right && y >= clip.top &&
+                        y < clip.bottom;
+          COLORREF expected = inside ? GetPixel(whole.dc(), x, y) : WHITE;
+          ASSERT_EQ(GetPixel(cut.dc(), x, y), expected)
+              << bits << " bits, clip right " << clip.right << " bottom "
+              << clip.bottom << ", pixel " << x << ", " << y;
+          inkInside += inside && expected == INK;
+        }
+      EXPECT_GT(inkInside, 0) << bits << " bits, clip right " << clip.right;
+    }
+  }
+}
+
 TEST_F(TextTest, MeasuringMatchesWhatIsDrawn) {
   const wchar_t *texts[] = {L"W", L"Score: 120", L"one\ntwo lines",
                             L"Mixed Case gjpqy"};
