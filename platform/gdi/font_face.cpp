@@ -1,26 +1,8 @@
 #include "platform/gdi/font_face.h"
 
-#include "platform/gdi/font_finder.h"
-#include "platform/gdi/font_open.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-#include FT_SYNTHESIS_H
-
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 namespace device {
-
-namespace {
-
-int ceil26_6(FT_Pos v) { return int((v + 63) >> 6); }
-int round26_6(FT_Pos v) { return int((v + 32) >> 6); }
-
-} // namespace
 
 FontFace::FontFace(int pixelSize, bool bold)
     : pixelSize_(std::clamp(pixelSize, 1, 512)), bold_(bold) {
@@ -29,32 +11,14 @@ FontFace::FontFace(int pixelSize, bool bold)
   descent_ = pixelSize_ / 5 + 1;
   averageWidth_ = std::max(1, pixelSize_ / 2);
 
-  std::optional<FontFile> file = findSansFont(bold);
-  if (!file)
+  source_ = openGlyphSource(pixelSize_, bold);
+  if (!source_)
     return;
-  if (FT_Init_FreeType(&library_) != 0) {
-    library_ = nullptr;
-    return;
-  }
-  face_ = openFontFace(library_, *file);
-  if (!face_ || FT_Set_Pixel_Sizes(face_, 0, FT_UInt(pixelSize_)) != 0) {
-    if (face_)
-      FT_Done_Face(face_);
-    face_ = nullptr;
-    return;
-  }
-  synthesiseBold_ = bold && !file->bold;
-
-  const FT_Size_Metrics &m = face_->size->metrics;
-  ascent_ = ceil26_6(m.ascender);
-  descent_ = ceil26_6(-m.descender);
-  if (FT_IS_SCALABLE(face_) && face_->units_per_EM > 0) {
-    double scale = double(pixelSize_) / face_->units_per_EM;
-    underlineOffset_ =
-        std::max(1, int(std::lround(-face_->underline_position * scale)));
-    underlineThickness_ =
-        std::max(1, int(std::lround(face_->underline_thickness * scale)));
-  }
+  FaceMetrics m = source_->metrics();
+  ascent_ = m.ascent;
+  descent_ = m.descent;
+  underlineOffset_ = m.underlineOffset;
+  underlineThickness_ = m.underlineThickness;
   // As dialog units count it: the letters' total width over 52, rounded.
   int total = 0;
   for (char32_t c = U'A'; c <= U'Z'; ++c)
@@ -62,57 +26,16 @@ FontFace::FontFace(int pixelSize, bool bold)
   averageWidth_ = std::max(1, (total + 26) / 52);
 }
 
-FontFace::~FontFace() {
-  glyphs_.clear();
-  if (face_)
-    FT_Done_Face(face_);
-  if (library_)
-    FT_Done_FreeType(library_);
-}
+FontFace::~FontFace() = default;
 
 const FontFace::Glyph &FontFace::glyph(char32_t c) {
   auto it = glyphs_.find(c);
   if (it != glyphs_.end())
     return it->second;
   Glyph &g = glyphs_[c];
-  if (face_ && c >= 0x20)
-    render(c, g);
+  if (source_ && c >= 0x20)
+    source_->render(c, g);
   return g;
-}
-
-void FontFace::render(char32_t c, Glyph &out) {
-  FT_UInt index = FT_Get_Char_Index(face_, FT_ULong(c));
-  FT_Int32 flags = FT_LOAD_TARGET_MONO;
-  if (!synthesiseBold_)
-    flags |= FT_LOAD_RENDER;
-  else
-    flags |= FT_LOAD_NO_BITMAP;
-  if (FT_Load_Glyph(face_, index, flags) != 0)
-    return;
-  FT_GlyphSlot slot = face_->glyph;
-  if (synthesiseBold_) {
-    FT_GlyphSlot_Embolden(slot);
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
-      return;
-  }
-  out.advance = round26_6(slot->advance.x);
-  const FT_Bitmap &b = slot->bitmap;
-  if (b.pixel_mode != FT_PIXEL_MODE_MONO || b.rows == 0 || b.width == 0)
-    return;
-  out.left = slot->bitmap_left;
-  out.top = slot->bitmap_top;
-  out.width = int(b.width);
-  out.rows = int(b.rows);
-  out.pitch = std::abs(b.pitch);
-  out.bits.resize(size_t(out.pitch) * size_t(out.rows));
-  for (int y = 0; y < out.rows; ++y) {
-    // A negative pitch means the rows run upwards in memory.
-    const unsigned char *src =
-        b.pitch >= 0 ? b.buffer + size_t(y) * size_t(b.pitch)
-                     : b.buffer + size_t(out.rows - 1 - y) * size_t(out.pitch);
-    std::memcpy(out.bits.data() + size_t(y) * size_t(out.pitch), src,
-                size_t(out.pitch));
-  }
 }
 
 } // namespace device

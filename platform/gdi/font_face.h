@@ -1,41 +1,26 @@
 // A scalable face at one pixel size, rendered as the handset renders text:
 // monochrome, hinted for it, no smoothing. Keeps each glyph it has drawn.
 // Without a usable face it still gives metrics, and its glyphs are empty.
+// The glyphs come from the build's GlyphSource (font_source.h).
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <unordered_map>
-#include <vector>
+#include "platform/gdi/font_source.h"
 
-struct FT_LibraryRec_;
-struct FT_FaceRec_;
+#include <memory>
+#include <unordered_map>
 
 namespace device {
 
 class FontFace {
 public:
-  struct Glyph {
-    int left = 0;  // from the pen position to the first column
-    int top = 0;   // from the baseline up to the first row
-    int width = 0; // columns
-    int rows = 0;
-    int pitch = 0; // bytes a row, 1 bit a pixel, most significant first
-    int advance = 0;
-    std::vector<uint8_t> bits;
-    bool ink(int x, int y) const {
-      return (bits[size_t(y) * size_t(pitch) + size_t(x >> 3)] >>
-              (7 - (x & 7))) &
-             1;
-    }
-  };
+  using Glyph = FontGlyph;
 
   FontFace(int pixelSize, bool bold);
   ~FontFace();
   FontFace(const FontFace &) = delete;
   FontFace &operator=(const FontFace &) = delete;
 
-  bool hasFace() const { return face_ != nullptr; }
+  bool hasFace() const { return source_ != nullptr; }
   int pixelSize() const { return pixelSize_; }
   bool bold() const { return bold_; }
 
@@ -53,13 +38,9 @@ public:
   int advance(char32_t c) { return glyph(c).advance; }
 
 private:
-  void render(char32_t c, Glyph &out);
-
   int pixelSize_;
   bool bold_;
-  bool synthesiseBold_ = false;
-  FT_LibraryRec_ *library_ = nullptr;
-  FT_FaceRec_ *face_ = nullptr;
+  std::unique_ptr<GlyphSource> source_;
   int ascent_ = 0;
   int descent_ = 0;
   int averageWidth_ = 0;
