@@ -5,22 +5,29 @@
 namespace device {
 
 // Layout of a handle value: a 32-bit generation in bits 24 to 55, slot index +
-// 1 in bits 2 to 23, bits 0 and 1 zero.
-static_assert(sizeof(uintptr_t) == 8, "handle values need 64-bit pointers");
+// 1 in bits 2 to 23, bits 0 and 1 zero. With 32-bit pointers (the browser
+// edition's WebAssembly) the generation has bits 20 to 31 and the index
+// bits 2 to 19.
+static_assert(sizeof(uintptr_t) == 8 || sizeof(uintptr_t) == 4,
+              "handle values need 32- or 64-bit pointers");
 
 namespace {
+constexpr bool WIDE = sizeof(uintptr_t) == 8;
 constexpr unsigned INDEX_SHIFT = 2;
-constexpr unsigned INDEX_BITS = 22;
+constexpr unsigned INDEX_BITS = WIDE ? 22 : 18;
 constexpr uintptr_t INDEX_MASK = (uintptr_t{1} << INDEX_BITS) - 1;
 constexpr unsigned GENERATION_SHIFT = INDEX_SHIFT + INDEX_BITS;
-constexpr uint32_t GENERATION_MASK = 0xFFFFFFFF;
+constexpr unsigned GENERATION_BITS = WIDE ? 32 : 12;
+constexpr uint32_t GENERATION_MASK =
+    uint32_t((uint64_t{1} << GENERATION_BITS) - 1);
 } // namespace
 
 // Each table starts its slots at generations of its own, so that a handle
 // kept from a device that has stopped names nothing on the next one.
 HandleTable::HandleTable() {
   static std::atomic<uint32_t> tables{0};
-  firstGeneration_ = (tables.fetch_add(1) << 16) & GENERATION_MASK;
+  firstGeneration_ =
+      (tables.fetch_add(1) << (GENERATION_BITS / 2)) & GENERATION_MASK;
 }
 
 uintptr_t HandleTable::encode(size_t index, uint32_t generation) {
