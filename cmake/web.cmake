@@ -77,6 +77,7 @@ set(ORVALIS_WEB_LINK_FLAGS
   -sGLOBAL_BASE=131072
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
   -sMODULARIZE=1 -sENVIRONMENT=web
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_orvalis_web_quoted\"]"
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"callMain\",\"ccall\"]"
   --js-library ${platform}/web/web_library.js)
 
@@ -115,5 +116,13 @@ foreach(file ${ORVALIS_PAGE_FILES} ${PROJECT_SOURCE_DIR}/docs/demo-game.rec)
     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${ORVALIS_SITE}/${name}
     DEPENDS ${file} VERBATIM)
   list(APPEND copied ${ORVALIS_SITE}/${name})
+endforeach()
+# Each page's icon is its program's own, as the artwork tool drew it.
+foreach(icon quarnel fixedpace)
+  add_custom_command(OUTPUT ${ORVALIS_SITE}/${icon}.ico
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/resources/art/${icon}.ico
+            ${ORVALIS_SITE}/${icon}.ico
+    DEPENDS orvalis_artwork_files VERBATIM)
+  list(APPEND copied ${ORVALIS_SITE}/${icon}.ico)
 endforeach()
 add_custom_target(orvalis_site ALL DEPENDS ${copied})

@@ -43,6 +43,7 @@
     exitStatus: null, // the program's status once it ended
     message: '',      // the message the page shows
     held: null,       // { name, time } while held at a screenshot line
+    pausedLooks: 0,   // times the paused handset looked whether to go on
     softKeys: [{ label: '', enabled: false }, { label: '', enabled: false }],
     release: function () { state.held = null; wakeNow(); updateVeil(); },
   };
@@ -80,8 +81,15 @@
     }
     const w = waking;
     waking = null;
-    if (w)
+    if (!w)
+      return;
+    try {
       w();
+    } catch (e) {
+      // The program's exit unwinds through its wake-up: onExit has told.
+      if (!e || e.name !== 'ExitStatus')
+        throw e;
+    }
   }
 
   // Input or a change of pause wakes a waiting program at once.
@@ -101,6 +109,8 @@
   const page = {
     wait: function (ms, wakeUp) {
       waking = wakeUp;
+      if (paused())
+        state.pausedLooks++;
       // A message is the browser's quickest turn; timers wait 4 ms or more.
       if (ms <= 0 || input.length)
         channel.port2.postMessage(0);
@@ -259,7 +269,11 @@
   });
 
   softButtons.forEach(function (button, i) {
-    button.addEventListener('click', function () { press(i ? VK.F2 : VK.F1); });
+    button.addEventListener('click', function () {
+      press(i ? VK.F2 : VK.F1);
+      // The keys go on to the handset, not to this button.
+      canvas.focus();
+    });
   });
 
   // The direction pad and action key, on touch screens: a key is down
@@ -385,6 +399,7 @@
   }
 
   function ended(status) {
+    draw();
     state.running = false;
     state.exitStatus = status;
     updateVeil();
@@ -430,7 +445,7 @@
         module.FS.chdir('/replay');
         const folder = replay.lastIndexOf('/');
         if (folder > 0)
-          module.FS.mkdirTree(replay.slice(0, folder));
+          module.FS.mkdirTree('/replay/' + replay.slice(0, folder));
         module.FS.writeFile(replay, bytes);
       } catch (e) {
         showMessage(program + ': ' + quoted(replay) + ' is no file name');

@@ -156,7 +156,12 @@ private:
     if (bound_ && target > *bound_) {
       deliverThrough(*bound_);
       handset_ = std::max(handset_, *bound_);
-      endRunAtBound(uint32_t(*bound_));
+      // The page keeps the screen as the run left it.
+      endRunAtBound(uint32_t(*bound_), [this] {
+        const Surface &screen = Device::get().screen();
+        present(screen, RECT{0, 0, screen.width(), screen.height()});
+        orvalis_web_clock(double(handset_), 0);
+      });
     }
     deliverThrough(target);
     handset_ = target;
