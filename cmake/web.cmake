@@ -75,9 +75,8 @@ set(ORVALIS_WEB_LINK_FLAGS
   # The handset's API takes small numbers where it takes names (resource
   # and class atoms below 0x10000): no object of the program may lie there.
   -sGLOBAL_BASE=131072
-  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1
   -sMODULARIZE=1 -sENVIRONMENT=web
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_orvalis_web_quoted\"]"
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"callMain\",\"ccall\"]"
   --js-library ${platform}/web/web_library.js)
 
@@ -99,7 +98,8 @@ foreach(edition menu fixedpace)
   target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${program} PRIVATE orvalis_device ${resources} orvalis_warnings)
   target_link_options(${program} PRIVATE ${ORVALIS_WEB_LINK_FLAGS}
-    -sEXPORT_NAME=orvalis_${factory})
+    -sEXPORT_NAME=orvalis_${factory}
+    "-sEXPORTED_FUNCTIONS=[\"_main\",\"_orvalis_web_quoted\"]")
   set_target_properties(${program} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${ORVALIS_SITE}
     LINK_DEPENDS ${platform}/web/web_library.js)
@@ -126,3 +126,21 @@ foreach(icon quarnel fixedpace)
   list(APPEND copied ${ORVALIS_SITE}/${icon}.ico)
 endforeach()
 add_custom_target(orvalis_site ALL DEPENDS ${copied})
+
+# The baseline of the browser figures (bench/web): a program that does
+# nothing, by the same toolchain and options, and a page that runs it.
+set(ORVALIS_WEB_BASELINE ${CMAKE_BINARY_DIR}/baseline)
+add_executable(orvalis_blank ${PROJECT_SOURCE_DIR}/bench/web/blank.cpp)
+target_link_options(orvalis_blank PRIVATE ${ORVALIS_WEB_LINK_FLAGS}
+  -sEXPORT_NAME=orvalis_blank)
+set_target_properties(orvalis_blank PROPERTIES OUTPUT_NAME blank
+  RUNTIME_OUTPUT_DIRECTORY ${ORVALIS_WEB_BASELINE})
+set(copied "")
+foreach(name blank.html blank-page.js)
+  add_custom_command(OUTPUT ${ORVALIS_WEB_BASELINE}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/bench/web/${name}
+            ${ORVALIS_WEB_BASELINE}/${name}
+    DEPENDS ${PROJECT_SOURCE_DIR}/bench/web/${name} VERBATIM)
+  list(APPEND copied ${ORVALIS_WEB_BASELINE}/${name})
+endforeach()
+add_custom_target(orvalis_web_baseline ALL DEPENDS ${copied})

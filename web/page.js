@@ -37,6 +37,7 @@
   const state = window.orvalis = {
     program: program,
     frames: 0,        // frames drawn on the canvas
+    firstFrameAt: 0,  // ms from navigation to the first of them
     handsetTime: 0,   // the handset's ms since the start, at the last turn
     paused: false,    // the handset stands paused
     running: false,
@@ -162,7 +163,8 @@
     const d = dirty;
     dirty = null;
     context.putImageData(image, 0, 0, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
-    state.frames++;
+    if (!state.frames++)
+      state.firstFrameAt = performance.now();
   }
 
   // ---- zoom: the largest integer zoom that fits the viewport
