@@ -374,9 +374,9 @@ cases['pause'] = async () => {
   });
 };
 
-// The page's own keys and buttons reach the program: the menu by the
-// keyboard, HELP by its button, About by Enter; the About box has no soft
-// keys, and Enter closes it.
+// The page's own keys, buttons and taps reach the program: the menu by
+// the keyboard, HELP by its button, About by Enter; the About box has no
+// soft keys, and a tap on its "ok" closes it.
 cases['keys-and-buttons'] = async () => {
   await browse(async (context, site) => {
     const page = await open(context, site, 'quarnel.html');
@@ -390,13 +390,18 @@ cases['keys-and-buttons'] = async () => {
                   window.orvalis.softKeys[1].label === '');
     // The page carries the program's title, as the desktop window does.
     assert.strictEqual(await page.title(), 'Orvalis');
-    await page.keyboard.press('Enter');
+    // A tap on the title bar's "ok", at the top right, closes the box: a
+    // click on the canvas is a stylus tap at its screen pixel.
+    const box = await page.locator('#screen').boundingBox();
+    const zoom = box.width / 240;
+    await page.mouse.click(box.x + 228 * zoom + zoom / 2, box.y + 12 * zoom + zoom / 2);
     await waitFor(page, () => window.orvalis.softKeys[1].label === 'HELP');
     // The recording holds what was pressed, as --record writes it.
     const recording = await page.evaluate(() => window.orvalis.recording());
     assert.match(recording, /^# program: quarnel$/m);
-    assert.strictEqual((recording.match(/ down RETURN$/mg) || []).length, 3);
+    assert.strictEqual((recording.match(/ down RETURN$/mg) || []).length, 2);
     assert.strictEqual((recording.match(/ down F2$/mg) || []).length, 1);
+    assert.match(recording, / tap 228 12$/m);
   });
 };
 
