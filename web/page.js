@@ -167,17 +167,19 @@
       state.firstFrameAt = performance.now();
   }
 
-  // ---- zoom: the largest integer zoom that fits the viewport
+  // ---- zoom: the largest integer zoom that fits the viewport, in the
+  // display's own pixels, so that every handset pixel is a square of them
 
   function fit() {
     const room = document.querySelector('main');
     const spareY = room.offsetHeight - canvas.offsetHeight;
-    const w = Math.max(1, document.documentElement.clientWidth - 16);
-    const h = Math.max(1, window.innerHeight - Math.max(0, spareY));
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.max(1, document.documentElement.clientWidth - 16) * ratio;
+    const h = Math.max(1, window.innerHeight - Math.max(0, spareY)) * ratio;
     const zoom = Math.max(1, Math.min(Math.floor(w / WIDTH), Math.floor(h / HEIGHT)));
-    canvas.style.width = WIDTH * zoom + 'px';
-    canvas.style.height = HEIGHT * zoom + 'px';
-    document.querySelector('.softkeys').style.width = WIDTH * zoom + 'px';
+    canvas.style.width = WIDTH * zoom / ratio + 'px';
+    canvas.style.height = HEIGHT * zoom / ratio + 'px';
+    document.querySelector('.softkeys').style.width = WIDTH * zoom / ratio + 'px';
   }
   window.addEventListener('resize', fit);
 
