@@ -134,6 +134,9 @@
       requestAnimationFrame(draw);
     },
     clock: function (handsetMs, isPaused) {
+      // A paused handset's screen is on the canvas before it says so.
+      if (isPaused && !state.paused)
+        draw();
       state.handsetTime = handsetMs;
       state.paused = isPaused;
     },

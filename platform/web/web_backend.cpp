@@ -216,6 +216,9 @@ private:
     if (!orvalis_web_paused())
       return;
     double began = orvalis_web_now();
+    // The veil goes over the screen as the program left it.
+    const Surface &screen = Device::get().screen();
+    present(screen, RECT{0, 0, screen.width(), screen.height()});
     orvalis_web_clock(double(handset_), 1);
     while (orvalis_web_paused())
       orvalis_web_wait(PAUSED_LOOK);

@@ -42,8 +42,7 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript',
                 '.rec': 'text/plain', '.png': 'image/png' };
 
 function serve() {
-  const served = path.join(work, 't');
-  fs.mkdirSync(served);
+  const served = fs.mkdtempSync(path.join(work, 't-'));
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let file = decodeURIComponent(url.pathname);
@@ -225,6 +224,47 @@ cases['death-box-soft-key'] = async () => {
   });
 };
 
+// A recording with screenshot lines at these times: its header first,
+// then every line by its time (a stable sort keeps the recording's order).
+function withShots(recording, times) {
+  const key = (l) => (l.startsWith('#') ? -1 : parseFloat(l));
+  return recording.split('\n').filter((l) => l.length)
+    .concat(times.map((t) => t + ' screenshot at-' + t + '.png'))
+    .sort((a, b) => key(a) - key(b)).join('\n') + '\n';
+}
+
+// A recording made in the page, on the real clock, replays as the same
+// game in the page and headless: the screens at the same handset times
+// are the same.
+cases['replay-page-recording'] = async () => {
+  let recording;
+  await browse(async (context, site) => {
+    const page = await open(context, site, 'quarnel.html');
+    await waitFor(page, () => window.orvalis.frames > 0);
+    for (const key of ['Enter', 'ArrowDown', 'ArrowLeft', 'ArrowUp']) {
+      const t = await page.evaluate(() => window.orvalis.handsetTime);
+      await page.keyboard.press(key);
+      await waitFor(page, (u) => window.orvalis.handsetTime > u + 300, t);
+    }
+    recording = await page.evaluate(() => window.orvalis.recording());
+  });
+  const times = recording.split('\n').filter((l) => /^[0-9]/.test(l))
+    .map((l) => Math.floor(parseFloat(l)));
+  assert.strictEqual(times.length, 8, 'four presses and releases recorded');
+  const last = Math.max.apply(null, times);
+  const shots = [times[2] + 100, times[4] + 150, last + 1, last + 250];
+  const dir = fs.mkdtempSync(path.join(work, 'page-recording-'));
+  const replay = path.join(dir, 'replay.rec');
+  fs.writeFileSync(replay, withShots(recording, shots));
+  const shotsDir = headless('quarnel', replay, last + 300);
+  await browse(async (context, site) => {
+    fs.copyFileSync(replay, path.join(site.served, 'game.rec'));
+    const page = await open(context, site, 'quarnel.html', '?hold=1&replay=t/game.rec');
+    await expectSameScreens(page, shots.map((t) => ({ at: t, name: 'at-' + t + '.png' })),
+                            shotsDir);
+  });
+};
+
 // A recording made headless replays in the page as the same game: the
 // screens at the same handset times are the same.
 cases['replay-headless-recording'] = async () => {
@@ -235,13 +275,8 @@ cases['replay-headless-recording'] = async () => {
   const recording = path.join(dir, 'game.rec');
   headless('quarnel', input, 4000, ['--record', recording]);
   const times = [1000, 2000, 2900, 3900];
-  const withShots = fs.readFileSync(recording, 'utf8').split('\n')
-    .filter((l) => l.length).concat(times.map((t) => t + ' screenshot at-' + t + '.png'))
-    .sort((a, b) => (a.startsWith('#') ? -1 : parseFloat(a)) -
-                    (b.startsWith('#') ? -1 : parseFloat(b)));
-  // Headers first, then the events by time: a stable sort keeps both.
   const replay = path.join(dir, 'replay.rec');
-  fs.writeFileSync(replay, withShots.join('\n') + '\n');
+  fs.writeFileSync(replay, withShots(fs.readFileSync(recording, 'utf8'), times));
   const shotsDir = headless('quarnel', replay, 4000);
   await browse(async (context, site) => {
     fs.copyFileSync(replay, path.join(site.served, 'game.rec'));
