@@ -98,11 +98,16 @@ bool PendingFile::write(std::string_view bytes, Durability durability) {
 bool PendingFile::placeAsNew(const std::string &name) {
   if (!written_ || placed_)
     return false;
+#ifdef RENAME_NOREPLACE
   if (renameat2(folder_, temporary_.c_str(), folder_, name.c_str(),
                 RENAME_NOREPLACE) == 0) {
     placed_ = true;
     return true;
   }
+#else
+  // A C library without renameat2 (the browser edition's) links.
+  errno = ENOSYS;
+#endif
   // A file system that cannot rename so: a link never replaces either.
   if (errno != EINVAL && errno != ENOSYS)
     return fail();

@@ -4,13 +4,15 @@
 
 namespace device {
 
-static_assert(sizeof(uintptr_t) == 8, "handle values need 64-bit pointers");
+static_assert(sizeof(uintptr_t) == 8 || sizeof(uintptr_t) == 4,
+              "handle values need 32- or 64-bit pointers");
 
 // Each table starts its slots at generations of its own, so that a handle
 // kept from a device that has stopped names nothing on the next one.
 HandleTable::HandleTable() {
   static std::atomic<uint32_t> tables{0};
-  firstGeneration_ = (tables.fetch_add(1) << 16) & GENERATION_MASK;
+  firstGeneration_ =
+      (tables.fetch_add(1) << (GENERATION_BITS / 2)) & GENERATION_MASK;
 }
 
 uintptr_t HandleTable::add(std::unique_ptr<Object> object) {

@@ -80,12 +80,17 @@ public:
 
 private:
   // Layout of a handle value: a 32-bit generation in bits 24 to 55, slot
-  // index + 1 in bits 2 to 23, bits 0 and 1 zero.
+  // index + 1 in bits 2 to 23, bits 0 and 1 zero. With 32-bit pointers (the
+  // browser edition's WebAssembly) the generation has bits 20 to 31 and the
+  // index bits 2 to 19.
+  static constexpr bool WIDE = sizeof(uintptr_t) == 8;
   static constexpr unsigned INDEX_SHIFT = 2;
-  static constexpr unsigned INDEX_BITS = 22;
+  static constexpr unsigned INDEX_BITS = WIDE ? 22 : 18;
   static constexpr uintptr_t INDEX_MASK = (uintptr_t{1} << INDEX_BITS) - 1;
   static constexpr unsigned GENERATION_SHIFT = INDEX_SHIFT + INDEX_BITS;
-  static constexpr uint32_t GENERATION_MASK = 0xFFFFFFFF;
+  static constexpr unsigned GENERATION_BITS = WIDE ? 32 : 12;
+  static constexpr uint32_t GENERATION_MASK =
+      uint32_t((uint64_t{1} << GENERATION_BITS) - 1);
 
   struct Slot {
     uint32_t generation = 0;

@@ -12,6 +12,12 @@
 
 namespace device {
 
+// A key of the soft-key bar, as the handset labels it under the screen.
+struct SoftKey {
+  std::wstring label; // empty: no key there
+  bool enabled = false;
+};
+
 struct FrontProgram {
   std::wstring title; // empty: no program window, or one without a title
   // The largest image of its window class's icon, with its mask; null when
@@ -19,6 +25,9 @@ struct FrontProgram {
   const Surface *icon = nullptr;
   const Surface *iconMask = nullptr;
   uintptr_t iconKey = 0; // the same while the icon is the same
+  // The soft keys of the active window's bar, left and right, where F1
+  // and F2 go: for a page that shows them beside the screen.
+  SoftKey softKeys[2];
 };
 
 class Presentation {

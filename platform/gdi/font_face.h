@@ -1,15 +1,16 @@
 // A scalable face at one pixel size, rendered as the handset renders text:
 // monochrome, hinted for it, no smoothing. Keeps each glyph it has drawn.
 // Without a usable face it still gives metrics, and its glyphs are empty.
+// The glyphs come from the build's GlyphSource (font_source.h).
 #pragma once
+
+#include "platform/gdi/font_source.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
-
-struct FT_LibraryRec_;
-struct FT_FaceRec_;
 
 namespace device::gdi {
 
@@ -37,7 +38,7 @@ public:
   FontFace(const FontFace &) = delete;
   FontFace &operator=(const FontFace &) = delete;
 
-  bool hasFace() const { return face_ != nullptr; }
+  bool hasFace() const { return source_ != nullptr; }
   int pixelSize() const { return pixelSize_; }
   bool bold() const { return bold_; }
 
@@ -62,13 +63,12 @@ public:
 private:
   static constexpr char32_t ASCII = 128;
   const Glyph &lookUp(char32_t c);
+  // The source's glyph, with its ink turned into runs.
   void render(char32_t c, Glyph &out);
 
   int pixelSize_;
   bool bold_;
-  bool synthesiseBold_ = false;
-  FT_LibraryRec_ *library_ = nullptr;
-  FT_FaceRec_ *face_ = nullptr;
+  std::unique_ptr<GlyphSource> source_;
   int ascent_ = 0;
   int descent_ = 0;
   int averageWidth_ = 0;

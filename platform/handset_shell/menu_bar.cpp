@@ -110,6 +110,8 @@ HWND createMenuBar(HWND owner, std::vector<MenuBarButton> buttons,
   user::Window *w = wm.window(h);
   if (!w)
     return nullptr;
+  for (const MenuBarButton &b : buttons)
+    w->softKeys.push_back(SoftKey{b.label, b.enabled});
   auto data = std::make_unique<MenuBarData>();
   data->owner = owner;
   data->buttons = std::move(buttons);

@@ -6,6 +6,7 @@
 #include "platform/res/module.h"
 #include "platform/res/res_text.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -31,7 +32,7 @@ int pick(const std::vector<IconChoice> &images, Distance distance) {
       best = i;
       continue;
     }
-    long d = distance(images[i].size), bd = distance(images[best].size);
+    int64_t d = distance(images[i].size), bd = distance(images[best].size);
     if (d < bd || (d == bd && images[i].bitCount > images[best].bitCount))
       best = i;
   }
@@ -89,17 +90,17 @@ bool drawImageOf(HDC dc, int x, int y, const Icon &icon, int index) {
 int bestIconImage(const std::vector<IconChoice> &images, int size) {
   // Exact first (distance 0), then larger by how much, then smaller by how
   // much, each larger ranked before every smaller.
-  return pick(images, [size](int s) -> long {
+  return pick(images, [size](int s) -> int64_t {
     if (s >= size)
-      return long(s) - size;
-    return (long(1) << 32) + (long(size) - s);
+      return int64_t(s) - size;
+    return (int64_t(1) << 32) + (int64_t(size) - s);
   });
 }
 
 int nearestIconImage(const std::vector<IconChoice> &images, int size) {
   // Twice the distance, one less for the larger side of a tie.
-  return pick(images, [size](int s) -> long {
-    long d = std::labs(long(s) - size) * 2;
+  return pick(images, [size](int s) -> int64_t {
+    int64_t d = std::llabs(int64_t(s) - size) * 2;
     return s > size ? d - 1 : d;
   });
 }

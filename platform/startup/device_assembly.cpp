@@ -12,6 +12,9 @@
 #if ORVALIS_HAVE_SDL
 #include "platform/startup/window_module.h"
 #endif
+#if ORVALIS_WEB
+#include "platform/web/web_backend.h"
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +47,10 @@ void Device::init() {
       std::exit(2);
     }
   }
+#elif ORVALIS_WEB
+  // The browser edition's screen is the page's canvas.
+  if (!options_.headless)
+    backend_ = web::makeWebBackend(options_, input());
 #else
   if (!options_.headless) {
     std::fprintf(stderr, "device: built without the desktop window; "

@@ -42,6 +42,12 @@ public:
   // One option and its value (already split off); returns what is wrong.
   std::string apply(std::string_view name, const std::string &value) {
     std::string n(name);
+#if defined(ORVALIS_IMAGE_FILES) && !ORVALIS_IMAGE_FILES
+    // The browser edition writes no image files: it has no PNG or GIF
+    // writer, and no files to keep them in.
+    if (name == "--screenshot" || name == "--screenshot-at" || name == "--gif")
+      return n + ": this build writes no image files";
+#endif
     if (name == "--screen") {
       screenGiven_ = true;
       if (!parseScreen(value, o_.screenWidth, o_.screenHeight))

@@ -24,6 +24,10 @@ const res::IconImage *largestImage(const res::Icon &icon) {
 
 FrontProgram WindowManager::frontProgram() {
   FrontProgram out;
+  if (Window *a = window(active()))
+    if (Window *bar = window(a->menuBar))
+      for (size_t i = 0; i < bar->softKeys.size() && i < 2; ++i)
+        out.softKeys[i] = bar->softKeys[i];
   Window *w = window(active());
   for (int depth = 0; w && w->owner && window(w->owner) && depth < 64; ++depth)
     w = window(w->owner);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/device/handle_table.h"
+#include "platform/device/presentation.h"
 #include "platform/gdi/region.h"
 #include "platform/user/dialog_state.h"
 #include "platform/winapi.h"
@@ -59,6 +60,8 @@ struct Window : Object {
   gdi::Region paintRegion;
 
   HWND menuBar = nullptr; // the soft-key bar the shell made for this window
+  // A soft-key bar's own keys, left and right, as the shell labelled them.
+  std::vector<SoftKey> softKeys;
   std::unique_ptr<DialogState> dialog;
   std::unique_ptr<WindowData> data;
 

@@ -23,8 +23,12 @@ void WindowManager::start() {
   // otherwise; a headless run is private unless it names one.
   const Options &o = Device::get().options();
   std::string name = o.deviceName;
+#if !ORVALIS_WEB
   if (name.empty() && !o.headless)
     name = instance::desktopDeviceName();
+#endif
+  // A page of the browser edition is a device of its own: no other copy
+  // can reach it.
   registry_ = std::make_unique<instance::InstanceRegistry>(
       name, instance::InstanceRegistry::userFolder());
 }

@@ -4,6 +4,7 @@
 #include "shell_support.h"
 
 #include "platform/device/device.h"
+#include "platform/device/presentation.h"
 #include "platform/user/window_manager.h"
 
 namespace user_test {
@@ -59,6 +60,25 @@ TEST_F(MenuBarTest, ATapOnTheLeftHalfIsTheLeftKey) {
   pump();
   const E expected[] = {{WM_COMMAND, E::WPARAM_TOO, CMD_LEFT, 0, owner_}, {0}};
   EXPECT_TRUE(sequenceIs(commands(), expected));
+}
+
+// A backend that shows the soft keys beside the screen (the browser
+// edition's page) has them from the front program: the active window's
+// bar, left and right, as the shell labelled them, and none once the bar
+// is gone.
+TEST_F(MenuBarTest, TheFrontProgramCarriesItsBarsLabels) {
+  ASSERT_EQ(device::Device::get().windows().active(), owner_);
+  device::Presentation *presentation = device::Device::get().presentation();
+  ASSERT_NE(presentation, nullptr);
+  device::FrontProgram front = presentation->frontProgram();
+  EXPECT_EQ(front.softKeys[0].label, L"Left");
+  EXPECT_TRUE(front.softKeys[0].enabled);
+  EXPECT_EQ(front.softKeys[1].label, L"Menu");
+  EXPECT_TRUE(front.softKeys[1].enabled);
+  EXPECT_TRUE(DestroyWindow(bar_));
+  front = presentation->frontProgram();
+  EXPECT_EQ(front.softKeys[0].label, L"");
+  EXPECT_EQ(front.softKeys[1].label, L"");
 }
 
 TEST_F(MenuBarTest, TheBarGoesWithItsOwner) {
