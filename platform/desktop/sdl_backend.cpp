@@ -93,7 +93,7 @@ public:
     uint64_t target = handset_ + ms;
     keepPaceTo(target);
     advanceTo(target);
-    service();
+    lookAtDesktop();
     deliverHeld();
   }
 
@@ -120,12 +120,7 @@ public:
     woken_ = false;
     forgiveLag(target);
     advanceTo(target);
-    // A program behind the real clock does not wait, and so does not see
-    // the desktop's input unless asked now and then.
-    if (pump_.due(Clock::now()) || desktopEventsRead())
-      service();
-    else
-      noticeOutsideClose();
+    lookAtDesktop();
     deliverHeld();
   }
 
@@ -452,6 +447,20 @@ private:
     if (bound_)
       wake = std::min(wake, realTime(*bound_ + 1));
     return wake;
+  }
+
+  // The end of a poll point: the desktop's events are taken when some have
+  // been read already, or when no wait has looked for a while (a program
+  // behind the real clock does not wait, and would not see them). A wait
+  // that found nothing on the display's connection leaves nothing to read.
+  void lookAtDesktop() {
+    if (pump_.due(Clock::now()) || desktopEventsRead()) {
+      service();
+      return;
+    }
+    noticeOutsideClose();
+    holdWhilePaused();
+    clearNote();
   }
 
   // Whether the desktop's events wait already in SDL's or Xlib's queue,
