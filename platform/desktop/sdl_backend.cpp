@@ -89,7 +89,7 @@ public:
   uint32_t now() override { return uptime_ + uint32_t(handset_); }
 
   void sleep(uint32_t ms) override {
-    programRested();
+    programRested(true);
     uint64_t target = handset_ + ms;
     keepPaceTo(target);
     advanceTo(target);
@@ -105,8 +105,12 @@ public:
     // Rest until the real clock reaches the new millisecond, so that a
     // program polling for its next move keeps its pace to the millisecond
     // without burning a core; where its rhythm shows the next move, rest
-    // until just before it (see restUntil).
-    Clock::time_point due = realTime(target);
+    // until just before it (see restUntil). The menu's one poll between
+    // two sleeps does not wait: the sleep after it waits for its
+    // millisecond as well as its own, so the program is at most that
+    // millisecond ahead of the real clock while it draws its frame.
+    Clock::time_point due =
+        rhythm_.sleepFollows() ? Clock::now() : realTime(target);
     Clock::time_point until = restUntil(target, due);
     for (;;) {
       // Input, or another start's request, ends the long rest: the clock
@@ -125,7 +129,7 @@ public:
   }
 
   void wait() override {
-    programRested();
+    programRested(false);
     Clock::time_point limit = Clock::now() + WAIT_LIMIT;
     bool scripted = false;
     for (;;) {
@@ -158,6 +162,7 @@ public:
     if (Presentation *p = Device::get().presentation())
       showProgram(p->frontProgram());
     window_->present(screen, changed);
+    flushOwed_ = true;
     // On X the display's events are seen by the poll of the next wait, or
     // in Xlib's queue when the frame's reply brought them.
     if (x11ConnectionFd() < 0)
@@ -169,6 +174,7 @@ public:
   void raise() override {
     if (window_ && !x11WindowDestroyed())
       window_->raise();
+    flushOwed_ = true;
   }
 
 private:
@@ -214,8 +220,11 @@ private:
   }
 
   // A sleep or a blocking wait: the program's pace is its own again.
-  void programRested() {
-    rhythm_.reset();
+  void programRested(bool sleeping) {
+    if (sleeping)
+      rhythm_.slept();
+    else
+      rhythm_.waited();
     callsSeen_ = Device::get().trace().programCalls();
   }
 
@@ -401,6 +410,7 @@ private:
   // held for the poll point's end.
   void service() {
     pump_.looked(Clock::now());
+    flushOwed_ = true; // what the events' handling asked of the server
     SDL_PumpEvents();
     SDL_Event e;
     // One read of the display for all of them: SDL_PollEvent would read
@@ -491,7 +501,12 @@ private:
           std::min<Clock::duration>(until - t, WAIT_LIMIT));
       timespec timeout{time_t(rest.count() / 1000000000),
                        long(rest.count() % 1000000000)};
-      x11Flush();
+      if (flushOwed_) {
+        // Requests of ours that Xlib holds may be what the server's
+        // answer waits for.
+        flushOwed_ = false;
+        x11Flush();
+      }
       int ready = ppoll(looks, looks[1].fd >= 0 ? 2 : 1, &timeout, nullptr);
       pump_.looked(Clock::now());
       if (ready > 0) {
@@ -663,6 +678,7 @@ private:
   PollRhythm rhythm_;
   uint64_t callsSeen_ = 0; // the trace's count of the program's calls
   bool woken_ = false;     // another start's request came during a rest
+  bool flushOwed_ = true;  // X work done since the last wait
   // The desktop keys down whose press the program heard, and as which key.
   std::vector<std::pair<SDL_Scancode, UINT>> keysDown_;
   bool closed_ = false;
