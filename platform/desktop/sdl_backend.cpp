@@ -162,7 +162,7 @@ public:
     if (Presentation *p = Device::get().presentation())
       showProgram(p->frontProgram());
     window_->present(screen, changed);
-    flushOwed_ = true;
+    touchedX();
     // On X the display's events are seen by the poll of the next wait, or
     // in Xlib's queue when the frame's reply brought them.
     if (x11ConnectionFd() < 0)
@@ -174,7 +174,7 @@ public:
   void raise() override {
     if (window_ && !x11WindowDestroyed())
       window_->raise();
-    flushOwed_ = true;
+    touchedX();
   }
 
 private:
@@ -254,7 +254,9 @@ private:
       Clock::time_point due = realTime(until);
       if (Clock::now() >= due)
         break;
-      waitForEvent(due);
+      // Input is delivered at the sleep's end whenever it comes: the
+      // sleep need not wake for it, only look at the end.
+      waitForEvent(due, false);
       clearNote();
     }
     forgiveLag(until);
@@ -312,6 +314,7 @@ private:
     }
     window_->setNote("", false);
     noteUntil_.reset();
+    touchedX();
     pausedFor_ += Clock::now() - began;
   }
 
@@ -346,6 +349,7 @@ private:
   void clearNote() {
     if (noteUntil_ && Clock::now() >= *noteUntil_) {
       noteUntil_.reset();
+      touchedX();
       window_->setNote(paused() ? "PAUSED" : "", paused());
     }
   }
@@ -410,7 +414,7 @@ private:
   // held for the poll point's end.
   void service() {
     pump_.looked(Clock::now());
-    flushOwed_ = true; // what the events' handling asked of the server
+    touchedX(); // what the events' handling asked of the server
     SDL_PumpEvents();
     SDL_Event e;
     // One read of the display for all of them: SDL_PollEvent would read
@@ -476,15 +480,33 @@ private:
   // Whether the desktop's events wait already in SDL's or Xlib's queue,
   // where a poll of the display's connection cannot see them (a frame's
   // reply reads them, say).
-  bool desktopEventsRead() const {
-    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11EventsRead();
+  // Only X work of ours reads events into them: without any since the
+  // last look, there is nothing to look for.
+  bool desktopEventsRead() {
+    if (!xTouched_ && x11ConnectionFd() >= 0)
+      return false;
+    xTouched_ = false;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11EventsRead()) {
+      xTouched_ = true;
+      return true;
+    }
+    return false;
+  }
+
+  // SDL or Xlib was asked something: its answer may have brought events
+  // into their queues, and Xlib may hold requests to send.
+  void touchedX() {
+    flushOwed_ = true;
+    xTouched_ = true;
   }
 
   // Sleeps until `until` or the next desktop event, which it takes, or
   // another start's request (woken_). On X one poll waits on the display's
   // connection and the registry's socket together: a wake is one system
   // call, and events are read only when there are some.
-  void waitForEvent(Clock::time_point until) {
+  // A wait not `forInput` sleeps first (a timer alone costs the kernel
+  // less than a poll that sleeps on two sockets) and then looks once.
+  void waitForEvent(Clock::time_point until, bool forInput = true) {
     Clock::time_point t = Clock::now();
     if (until <= t)
       return;
@@ -492,6 +514,17 @@ private:
       if (desktopEventsRead()) {
         service();
         return;
+      }
+      if (flushOwed_) {
+        // Requests of ours that Xlib holds may be what the server's
+        // answer waits for.
+        flushOwed_ = false;
+        x11Flush();
+      }
+      if (!forInput) {
+        std::this_thread::sleep_until(
+            std::min<Clock::time_point>(until, t + WAIT_LIMIT));
+        t = until = Clock::now();
       }
       Presentation *p =
           Device::running() ? Device::get().presentation() : nullptr;
@@ -501,12 +534,6 @@ private:
           std::min<Clock::duration>(until - t, WAIT_LIMIT));
       timespec timeout{time_t(rest.count() / 1000000000),
                        long(rest.count() % 1000000000)};
-      if (flushOwed_) {
-        // Requests of ours that Xlib holds may be what the server's
-        // answer waits for.
-        flushOwed_ = false;
-        x11Flush();
-      }
       int ready = ppoll(looks, looks[1].fd >= 0 ? 2 : 1, &timeout, nullptr);
       pump_.looked(Clock::now());
       if (ready > 0) {
@@ -679,6 +706,7 @@ private:
   uint64_t callsSeen_ = 0; // the trace's count of the program's calls
   bool woken_ = false;     // another start's request came during a rest
   bool flushOwed_ = true;  // X work done since the last wait
+  bool xTouched_ = true;   // X work done since the last look at the queues
   // The desktop keys down whose press the program heard, and as which key.
   std::vector<std::pair<SDL_Scancode, UINT>> keysDown_;
   bool closed_ = false;

@@ -1,5 +1,6 @@
 #include "platform/device/surface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -134,6 +135,19 @@ void Surface::fillSpan(int y, int x0, int x1, Rgb colour) {
   case PixelFormat::Xrgb32: {
     uint32_t v = colour & 0xFFFFFF;
     uint8_t *p = r + size_t(x0) * 4;
+    if (x1 <= x0)
+      break;
+    if (v == 0) {
+      // Black, the game's background, fills most: memset's wide stores.
+      std::memset(p, 0, size_t(x1 - x0) * 4);
+      break;
+    }
+    // Rows are padded to 4 bytes (strideFor) and start aligned in the
+    // memory the device gives out: whole words, which vectorise.
+    if (reinterpret_cast<uintptr_t>(p) % alignof(uint32_t) == 0) {
+      std::fill_n(reinterpret_cast<uint32_t *>(p), x1 - x0, v);
+      break;
+    }
     for (int x = x0; x < x1; ++x, p += 4)
       std::memcpy(p, &v, 4);
     break;
