@@ -186,8 +186,8 @@ void Baseline_SdlBlitScaled(benchmark::State &state) {
   SDL_Surface *s = SDL_GetWindowSurface(w);
   SDL_Surface *screens[2];
   for (int i = 0; i < 2; ++i) {
-    screens[i] = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32,
-                                                s->format->format);
+    screens[i] =
+        SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, s->format->format);
     SDL_FillRect(screens[i], nullptr,
                  SDL_MapRGB(s->format, i ? 10 : 200, i ? 200 : 20, 90));
   }

@@ -419,8 +419,8 @@ private:
     SDL_Event e;
     // One read of the display for all of them: SDL_PollEvent would read
     // it again for each.
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT,
-                          SDL_LASTEVENT) > 0)
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) >
+           0)
       handle(e);
     noticeOutsideClose();
     holdWhilePaused();

@@ -49,10 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         RhythmCase{"two equal intervals", {10, 77, 144}, 211},
         RhythmCase{"three equal intervals", {10, 77, 144, 211}, 278},
         RhythmCase{"unequal intervals", {10, 77, 150}, std::nullopt},
-        RhythmCase{"an action off the rhythm", {10, 77, 144, 180},
-                   std::nullopt},
-        RhythmCase{"the rhythm after one off it", {10, 77, 144, 180, 247, 314},
-                   381},
+        RhythmCase{
+            "an action off the rhythm", {10, 77, 144, 180}, std::nullopt},
+        RhythmCase{
+            "the rhythm after one off it", {10, 77, 144, 180, 247, 314}, 381},
         RhythmCase{"a new pace", {0, 200, 400, 467, 534}, 601}));
 
 TEST(PollRhythm, ASleepOrAWaitForgetsTheRhythm) {
