@@ -38,7 +38,8 @@ Surface::Surface(int width, int height, PixelFormat format)
 Surface::Surface(int width, int height, PixelFormat format, RowOrder order)
     : width_(width), height_(height), format_(format), order_(order),
       stride_(strideFor(width, format)),
-      storage_(size_t(stride_) * size_t(height), 0), bits_(storage_.data()) {}
+      storage_(size_t(stride_) * size_t(height), 0), bits_(storage_.data()),
+      stamps_(size_t(height), 0), id_(++lastId_) {}
 
 Surface::Surface(int width, int height, PixelFormat format, uint8_t *bits)
     : Surface(width, height, format, defaultRowOrder(format), bits) {}
@@ -46,13 +47,14 @@ Surface::Surface(int width, int height, PixelFormat format, uint8_t *bits)
 Surface::Surface(int width, int height, PixelFormat format, RowOrder order,
                  uint8_t *bits)
     : width_(width), height_(height), format_(format), order_(order),
-      stride_(strideFor(width, format)), bits_(bits) {}
+      stride_(strideFor(width, format)), bits_(bits), id_(++lastId_) {}
 
 Surface::Surface(const Surface &other)
     : width_(other.width_), height_(other.height_), format_(other.format_),
       order_(other.order_), stride_(other.stride_),
       storage_(other.bits_, other.bits_ + other.byteSize()),
-      bits_(storage_.data()) {}
+      bits_(storage_.data()), stamps_(size_t(other.height_), 0),
+      id_(++lastId_) {}
 
 Surface &Surface::operator=(const Surface &other) {
   if (this != &other) {
@@ -67,9 +69,12 @@ Surface &Surface::operator=(const Surface &other) {
 Surface::Surface(Surface &&other) noexcept
     : width_(other.width_), height_(other.height_), format_(other.format_),
       order_(other.order_), stride_(other.stride_),
-      storage_(std::move(other.storage_)), bits_(other.bits_) {
+      storage_(std::move(other.storage_)), bits_(other.bits_),
+      stamps_(std::move(other.stamps_)), id_(other.id_) {
   other.width_ = other.height_ = other.stride_ = 0;
   other.bits_ = nullptr;
+  other.stamps_.clear();
+  other.id_ = ++lastId_;
 }
 
 Surface &Surface::operator=(Surface &&other) noexcept {
@@ -81,8 +86,12 @@ Surface &Surface::operator=(Surface &&other) noexcept {
     stride_ = other.stride_;
     storage_ = std::move(other.storage_);
     bits_ = other.bits_;
+    stamps_ = std::move(other.stamps_);
+    id_ = other.id_;
     other.width_ = other.height_ = other.stride_ = 0;
     other.bits_ = nullptr;
+    other.stamps_.clear();
+    other.id_ = ++lastId_;
   }
   return *this;
 }
@@ -114,6 +123,19 @@ void Surface::setPixel(int x, int y, Rgb colour) {
 }
 
 void Surface::fillSpan(int y, int x0, int x1, Rgb colour) {
+  if (format_ == PixelFormat::Xrgb32 && x1 > x0) {
+    // A redraw paints most spans the colour they have: read, not written,
+    // they stay unstamped, and the copy to the screen skips their rows.
+    constexpr int CHUNK = 64;
+    uint32_t pattern[CHUNK];
+    std::fill_n(pattern, CHUNK, colour & 0xFFFFFF);
+    const uint8_t *p = std::as_const(*this).row(y) + size_t(x0) * 4;
+    bool same = true;
+    for (int x = x0; same && x < x1; x += CHUNK, p += CHUNK * 4)
+      same = std::memcmp(p, pattern, size_t(std::min(CHUNK, x1 - x)) * 4) == 0;
+    if (same)
+      return;
+  }
   uint8_t *r = row(y);
   switch (format_) {
   case PixelFormat::Mono1: {
