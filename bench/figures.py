@@ -192,21 +192,17 @@ def shares(folder):
         f.write("300 key DOWN\n400 key DOWN\n500 key RETURN\n")
     settle = 1.5
     until = str(int((settle + SHARE_SECONDS + 1.0) * 1000))
-    play, menu, loop, gaps, real = [], [], [], [], []
+    play, menu, loop, gaps = [], [], [], []
     null = open(os.devnull, "w")
     for r in range(SHARE_ROUNDS):
         trace = os.path.join(folder, f"play{r}.trace")
-        frames = os.path.join(folder, f"play{r}.frames")
-        # The play's frames timed on the real clock, by a preloaded shim.
-        timed = dict(os.environ, LD_PRELOAD=PRESENT_CLOCK,
-                     ORVALIS_PRESENT_CLOCK=frames)
         procs = {
             "play": subprocess.Popen(
                 pinned([QUARNEL, "--zoom", ZOOM, "--no-pause",
                         "--device", f"bench-play-{os.getpid()}",
                         "--script", script, "--until", until, "--trace",
                         trace], 1),
-                stderr=null, env=timed),
+                stderr=null),
             "menu": subprocess.Popen(
                 pinned([QUARNEL, "--zoom", ZOOM, "--no-pause",
                         "--device", f"bench-menu-{os.getpid()}",
@@ -227,21 +223,32 @@ def shares(folder):
         menu.append((end["menu"] - start["menu"]) / wall * 100)
         loop.append((end["loop"] - start["loop"]) / wall * 100)
         gaps += move_gaps(trace)
-        real += real_gaps(frames)
+    # The pace a player sees, in a round of its own and not pinned: a
+    # process held to one core waits whenever another process of the
+    # machine runs there, a wait of the machine's and not of the program.
+    frames = os.path.join(folder, "play.frames")
+    timed = dict(os.environ, LD_PRELOAD=PRESENT_CLOCK,
+                 ORVALIS_PRESENT_CLOCK=frames)
+    subprocess.run([QUARNEL, "--zoom", ZOOM, "--no-pause",
+                    "--device", f"bench-pace-{os.getpid()}",
+                    "--script", script, "--until", until],
+                   stderr=null, env=timed)
     null.close()
-    return play, menu, loop, gaps, real
+    return play, menu, loop, gaps, real_gaps(frames)
 
 
 def real_gaps(frames):
-    """Milliseconds between the play's consecutive frames on the real clock
-    (the menu's come 31 ms apart, the moves' 67)."""
+    """Milliseconds between the play's consecutive moves on the real clock:
+    its frames from a second after the first (the menu's frames, the
+    choice at 500 ms and the first moves, which are not paced, come
+    before)."""
     try:
         with open(frames) as f:
             times = [int(line) / 1e6 for line in f if line.strip()]
     except FileNotFoundError:
         return []
-    gaps = [b - a for a, b in zip(times, times[1:])]
-    return [g for g in gaps if 40 <= g <= 200]
+    times = [t for t in times if times and t >= times[0] + 1000]
+    return [b - a for a, b in zip(times, times[1:])]
 
 
 def move_gaps(trace):
@@ -280,7 +287,8 @@ def main():
     off = sorted(abs(g - due) for g in real)
     p99 = off[min(len(off) - 1, int(len(off) * 0.99))] if off else float("nan")
     worst = off[-1] if off else float("nan")
-    row("Pace at Hard on the real clock: move interval off 67 ms, p99 / worst",
+    row("Pace at Hard on the real clock, unpinned: interval off 67 ms, "
+        "p99 / worst",
         f"{p99:.2f} / {worst:.2f} ms over {len(off)} moves", "-", "", None,
         holds=bool(off) and worst <= 1, ratio=None)
     for zoom, name in (("1", "Frame to the window, every pixel changed, "

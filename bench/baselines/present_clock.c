@@ -1,7 +1,7 @@
 /* The real clock of the desktop window's frames: preloaded into a program
    (LD_PRELOAD) with ORVALIS_PRESENT_CLOCK naming a file, it notes the
-   monotonic time of each SDL_UpdateWindowSurfaceRects, the call by which
-   the window puts a changed frame on the desktop, and writes one line of
+   monotonic time at which each SDL_UpdateWindowSurfaceRects begins, the
+   call by which the window puts a changed frame on the desktop, and writes one line of
    nanoseconds per frame when the program ends. The times are kept in
    memory meanwhile, so that noting them costs the program no system call. */
 #define _GNU_SOURCE
@@ -29,12 +29,13 @@ int SDL_UpdateWindowSurfaceRects(SDL_Window *window, const SDL_Rect *rects,
     if (!next)
       abort();
   }
-  int result = next(window, rects, numrects);
+  /* When the frame leaves: the server's own time to take it (the call
+     waits for its reply) is the server's. */
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   if (count < MOST_FRAMES)
     noted[count++] = (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
-  return result;
+  return next(window, rects, numrects);
 }
 
 __attribute__((destructor)) static void writeTimes(void) {
