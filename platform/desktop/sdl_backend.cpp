@@ -134,7 +134,8 @@ public:
     bool scripted = false;
     for (;;) {
       service();
-      if (!held_.empty())
+      // Another start's request is served by the loop that waits.
+      if (!held_.empty() || woken_)
         break;
       Clock::time_point wake = std::min(limit, nextWake());
       if (Clock::now() >= wake) {
@@ -143,6 +144,7 @@ public:
       }
       waitForEvent(wake);
     }
+    woken_ = false;
     // The clock jumps to the real time at which the input came; a scripted
     // event or the bound is met at its own time, as headless.
     uint64_t target = std::max(handset_, elapsedAt(Clock::now()));
@@ -268,7 +270,12 @@ private:
     if (lag <= CATCH_UP_LIMIT)
       return;
     pausedFor_ += lag - CATCH_UP_LIMIT;
-    // Input held meanwhile came at the real time now left behind.
+    heldUpToNow();
+  }
+
+  // Input held while the time it came at was let go (a pause, lag) came
+  // at the time now left behind: no later than now.
+  void heldUpToNow() {
     uint64_t latest = elapsedAt(Clock::now());
     for (HeldInput &in : held_)
       in.at = std::min(in.at, latest);
@@ -316,6 +323,7 @@ private:
     noteUntil_.reset();
     touchedX();
     pausedFor_ += Clock::now() - began;
+    heldUpToNow();
   }
 
   // F12, the window's own key: the handset's screen, pixel for pixel, as a

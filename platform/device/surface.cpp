@@ -70,10 +70,12 @@ Surface::Surface(Surface &&other) noexcept
     : width_(other.width_), height_(other.height_), format_(other.format_),
       order_(other.order_), stride_(other.stride_),
       storage_(std::move(other.storage_)), bits_(other.bits_),
-      stamps_(std::move(other.stamps_)), id_(other.id_) {
+      stamps_(std::move(other.stamps_)), solid_(std::move(other.solid_)),
+      id_(other.id_) {
   other.width_ = other.height_ = other.stride_ = 0;
   other.bits_ = nullptr;
   other.stamps_.clear();
+  other.solid_.clear();
   other.id_ = ++lastId_;
 }
 
@@ -87,10 +89,12 @@ Surface &Surface::operator=(Surface &&other) noexcept {
     storage_ = std::move(other.storage_);
     bits_ = other.bits_;
     stamps_ = std::move(other.stamps_);
+    solid_ = std::move(other.solid_);
     id_ = other.id_;
     other.width_ = other.height_ = other.stride_ = 0;
     other.bits_ = nullptr;
     other.stamps_.clear();
+    other.solid_.clear();
     other.id_ = ++lastId_;
   }
   return *this;
@@ -122,19 +126,51 @@ void Surface::setPixel(int x, int y, Rgb colour) {
   fillSpan(y, x, x + 1, colour);
 }
 
-void Surface::fillSpan(int y, int x0, int x1, Rgb colour) {
-  if (format_ == PixelFormat::Xrgb32 && x1 > x0) {
-    // A redraw paints most spans the colour they have: read, not written,
-    // they stay unstamped, and the copy to the screen skips their rows.
-    constexpr int CHUNK = 64;
-    uint32_t pattern[CHUNK];
-    std::fill_n(pattern, CHUNK, colour & 0xFFFFFF);
-    const uint8_t *p = std::as_const(*this).row(y) + size_t(x0) * 4;
-    bool same = true;
-    for (int x = x0; same && x < x1; x += CHUNK, p += CHUNK * 4)
-      same = std::memcmp(p, pattern, size_t(std::min(CHUNK, x1 - x)) * 4) == 0;
-    if (same)
+void Surface::fillSpan32(int y, int x0, int x1, uint32_t v) {
+  if (x1 <= x0)
+    return;
+  const size_t index = size_t(rowIndex(y));
+  Solid *known = nullptr;
+  if (!stamps_.empty()) {
+    if (solid_.empty())
+      solid_.resize(size_t(height_));
+    known = &solid_[index];
+    // The row has had this colour over the span since it was last filled
+    // or found so, and nothing has reached for it to write since.
+    if (known->stamp == stamps_[index] && known->colour == v &&
+        known->x0 <= x0 && x1 <= known->x1)
       return;
+  }
+  // A redraw paints most spans the colour they have: read, not written,
+  // they stay unstamped, and the copy to the screen skips their rows.
+  constexpr int CHUNK = 64;
+  uint32_t pattern[CHUNK];
+  std::fill_n(pattern, CHUNK, v);
+  const uint8_t *p = std::as_const(*this).row(y) + size_t(x0) * 4;
+  bool same = true;
+  for (int x = x0; same && x < x1; x += CHUNK, p += CHUNK * 4)
+    same = std::memcmp(p, pattern, size_t(std::min(CHUNK, x1 - x)) * 4) == 0;
+  if (!same) {
+    uint8_t *out = row(y) + size_t(x0) * 4;
+    if (v == 0)
+      // Black, the game's background, fills most: memset's wide stores.
+      std::memset(out, 0, size_t(x1 - x0) * 4);
+    else if (reinterpret_cast<uintptr_t>(out) % alignof(uint32_t) == 0)
+      // Rows are padded to 4 bytes (strideFor) and start aligned in the
+      // memory the device gives out: whole words, which vectorise.
+      std::fill_n(reinterpret_cast<uint32_t *>(out), x1 - x0, v);
+    else
+      for (int x = x0; x < x1; ++x, out += 4)
+        std::memcpy(out, &v, 4);
+  }
+  if (known)
+    *known = Solid{x0, x1, v, stamps_[index]};
+}
+
+void Surface::fillSpan(int y, int x0, int x1, Rgb colour) {
+  if (format_ == PixelFormat::Xrgb32) {
+    fillSpan32(y, x0, x1, colour & 0xFFFFFF);
+    return;
   }
   uint8_t *r = row(y);
   switch (format_) {
@@ -154,26 +190,8 @@ void Surface::fillSpan(int y, int x0, int x1, Rgb colour) {
       p[2] = uint8_t(colour >> 16);
     }
     break;
-  case PixelFormat::Xrgb32: {
-    uint32_t v = colour & 0xFFFFFF;
-    uint8_t *p = r + size_t(x0) * 4;
-    if (x1 <= x0)
-      break;
-    if (v == 0) {
-      // Black, the game's background, fills most: memset's wide stores.
-      std::memset(p, 0, size_t(x1 - x0) * 4);
-      break;
-    }
-    // Rows are padded to 4 bytes (strideFor) and start aligned in the
-    // memory the device gives out: whole words, which vectorise.
-    if (reinterpret_cast<uintptr_t>(p) % alignof(uint32_t) == 0) {
-      std::fill_n(reinterpret_cast<uint32_t *>(p), x1 - x0, v);
-      break;
-    }
-    for (int x = x0; x < x1; ++x, p += 4)
-      std::memcpy(p, &v, 4);
+  case PixelFormat::Xrgb32: // fillSpan32
     break;
-  }
   }
 }
 

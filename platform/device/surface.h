@@ -107,6 +107,7 @@ public:
   static int strideFor(int width, PixelFormat format);
 
 private:
+  void fillSpan32(int y, int x0, int x1, uint32_t colour);
   int rowIndex(int y) const {
     return order_ == RowOrder::BottomUp ? height_ - 1 - y : y;
   }
@@ -119,6 +120,13 @@ private:
   std::vector<uint8_t> storage_;
   uint8_t *bits_;
   std::vector<uint64_t> stamps_; // by memory row; empty for borrowed rows
+  // A span of a row known to be of one colour, as of the row's stamp then.
+  struct Solid {
+    int x0 = 0, x1 = 0;
+    uint32_t colour = 0;
+    uint64_t stamp = UINT64_MAX; // none yet
+  };
+  std::vector<Solid> solid_; // by memory row, once a 32-bit span is filled
   uint64_t id_;
   static inline uint64_t writeClock_ = 0;
   static inline uint64_t lastId_ = 0;
