@@ -90,6 +90,8 @@ def fmt(value, unit):
 
 def micro():
     reps = "3" if QUICK else "5"
+    # The window's figures swing with the X server: more repetitions.
+    window_reps = "3" if QUICK else "11"
     found = []
     # The window's figures in a process of their own, beside only their
     # baselines: the drawing benchmarks' devices before them made the
@@ -107,7 +109,8 @@ def micro():
                 argv = pinned(argv, pin)
             subprocess.run(
                 argv + [f"--benchmark_filter={pattern}",
-                 f"--benchmark_repetitions={reps}",
+                 f"--benchmark_repetitions="
+                 f"{window_reps if pin is not None else reps}",
                  "--benchmark_enable_random_interleaving=true",
                  "--benchmark_min_time=0.05", f"--benchmark_out={result}",
                  "--benchmark_out_format=json"],

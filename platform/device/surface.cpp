@@ -39,7 +39,9 @@ Surface::Surface(int width, int height, PixelFormat format, RowOrder order)
     : width_(width), height_(height), format_(format), order_(order),
       stride_(strideFor(width, format)),
       storage_(size_t(stride_) * size_t(height), 0), bits_(storage_.data()),
-      stamps_(size_t(height), 0), id_(++lastId_) {}
+      stamps_(size_t(height), 0),
+      solid_(format == PixelFormat::Xrgb32 ? size_t(height) : 0),
+      id_(++lastId_) {}
 
 Surface::Surface(int width, int height, PixelFormat format, uint8_t *bits)
     : Surface(width, height, format, defaultRowOrder(format), bits) {}
@@ -54,6 +56,7 @@ Surface::Surface(const Surface &other)
       order_(other.order_), stride_(other.stride_),
       storage_(other.bits_, other.bits_ + other.byteSize()),
       bits_(storage_.data()), stamps_(size_t(other.height_), 0),
+      solid_(other.format_ == PixelFormat::Xrgb32 ? size_t(other.height_) : 0),
       id_(++lastId_) {}
 
 Surface &Surface::operator=(const Surface &other) {
@@ -131,9 +134,8 @@ void Surface::fillSpan32(int y, int x0, int x1, uint32_t v) {
     return;
   const size_t index = size_t(rowIndex(y));
   Solid *known = nullptr;
-  if (!stamps_.empty()) {
-    if (solid_.empty())
-      solid_.resize(size_t(height_));
+  // Made with the rows, so that a fill allocates nothing.
+  if (!stamps_.empty() && !solid_.empty()) {
     known = &solid_[index];
     // The row has had this colour over the span since it was last filled
     // or found so, and nothing has reached for it to write since.

@@ -126,7 +126,7 @@ private:
     uint32_t colour = 0;
     uint64_t stamp = UINT64_MAX; // none yet
   };
-  std::vector<Solid> solid_; // by memory row, once a 32-bit span is filled
+  std::vector<Solid> solid_; // by memory row, for owned 32-bit rows
   uint64_t id_;
   static inline uint64_t writeClock_ = 0;
   static inline uint64_t lastId_ = 0;
