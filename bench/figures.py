@@ -7,7 +7,12 @@ argument.
 Micro figures come from orvalis_bench (Google Benchmark, repetitions
 interleaved at random, medians). Start-ups alternate the program and its
 baseline, run after run. Processor shares run the programs and the 1 ms
-sleep loop side by side over the same seconds, several rounds."""
+sleep loop side by side over the same seconds, several rounds.
+
+The window's figures and the processor shares run pinned (taskset), each
+side and the X server on a core of its own: the X server on the core that
+ORVALIS_BENCH_X_CORE names (scripts/bench starts it there), the rest on the
+highest other cores this process may use."""
 
 import json
 import os
@@ -24,6 +29,7 @@ BENCH = os.path.join(BUILD, "bench", "orvalis_bench")
 BARE = os.path.join(BUILD, "bench", "orvalis_bare_start")
 BARE_SDL = os.path.join(BUILD, "bench", "orvalis_bare_sdl_window")
 SLEEP_LOOP = os.path.join(BUILD, "bench", "orvalis_sleep_loop")
+PRESENT_CLOCK = os.path.join(BUILD, "bench", "liborvalis_present_clock.so")
 READ_WHOLE = os.path.join(BUILD, "bench", "orvalis_read_whole")
 ZOOM = "2"  # the device window: (240 + 8) * 2 by (320 + 8) * 2
 WINDOW_SIZE = ["496", "656"]
@@ -33,6 +39,20 @@ START_RUNS = 10 if QUICK else 30
 WINDOW_RUNS = 6 if QUICK else 15
 
 rows = []
+
+# Cores of their own: the X server's, then one each for the window's
+# benchmarks, the game in play, the game in its menu and the sleep loop.
+X_CORE = os.environ.get("ORVALIS_BENCH_X_CORE")
+FREE_CORES = sorted((c for c in os.sched_getaffinity(0)
+                     if str(c) != X_CORE), reverse=True)
+
+
+def pinned(argv, index):
+    """argv run on a core of its own (the index-th free one), if there are
+    enough cores; else as it is."""
+    if index >= len(FREE_CORES):
+        return argv
+    return ["taskset", "-c", str(FREE_CORES[index])] + argv
 
 
 def spread(values):
@@ -70,17 +90,27 @@ def fmt(value, unit):
 
 def micro():
     reps = "3" if QUICK else "5"
+    # The window's figures swing with the X server: more repetitions.
+    window_reps = "3" if QUICK else "11"
     found = []
     # The window's figures in a process of their own, beside only their
     # baselines: the drawing benchmarks' devices before them made the
     # window's copies slower by a varying amount.
-    for pattern in ("^(Figure|Baseline)_.*(Window|PollPoint)",
-                    "^(Figure|Baseline)_(Cell|FillRect|Keyed|StatusBand)"):
+    # The window's, pinned: the X server does half their work, and a
+    # processor shared with it or with other processes is most of their
+    # spread.
+    for pattern, pin in (
+            ("^(Figure|Baseline)_.*(Window|PollPoint|BlitScaled)", 0),
+            ("^(Figure|Baseline)_(Cell|FillRect|Keyed|StatusBand)", None)):
         with tempfile.TemporaryDirectory() as folder:
             result = os.path.join(folder, "micro.json")
+            argv = [BENCH]
+            if pin is not None:
+                argv = pinned(argv, pin)
             subprocess.run(
-                [BENCH, f"--benchmark_filter={pattern}",
-                 f"--benchmark_repetitions={reps}",
+                argv + [f"--benchmark_filter={pattern}",
+                 f"--benchmark_repetitions="
+                 f"{window_reps if pin is not None else reps}",
                  "--benchmark_enable_random_interleaving=true",
                  "--benchmark_min_time=0.05", f"--benchmark_out={result}",
                  "--benchmark_out_format=json"],
@@ -171,16 +201,18 @@ def shares(folder):
         trace = os.path.join(folder, f"play{r}.trace")
         procs = {
             "play": subprocess.Popen(
-                [QUARNEL, "--zoom", ZOOM, "--no-pause",
-                 "--device", f"bench-play-{os.getpid()}",
-                 "--script", script, "--until", until, "--trace", trace],
+                pinned([QUARNEL, "--zoom", ZOOM, "--no-pause",
+                        "--device", f"bench-play-{os.getpid()}",
+                        "--script", script, "--until", until, "--trace",
+                        trace], 1),
                 stderr=null),
             "menu": subprocess.Popen(
-                [QUARNEL, "--zoom", ZOOM, "--no-pause",
-                 "--device", f"bench-menu-{os.getpid()}",
-                 "--until", until], stderr=null),
+                pinned([QUARNEL, "--zoom", ZOOM, "--no-pause",
+                        "--device", f"bench-menu-{os.getpid()}",
+                        "--until", until], 2), stderr=null),
             "loop": subprocess.Popen(
-                [SLEEP_LOOP, str(settle + SHARE_SECONDS + 1.0)], stderr=null),
+                pinned([SLEEP_LOOP, str(settle + SHARE_SECONDS + 1.0)], 3),
+                stderr=null),
         }
         time.sleep(settle)
         start = {k: cpu_ns(p.pid) for k, p in procs.items()}
@@ -194,8 +226,32 @@ def shares(folder):
         menu.append((end["menu"] - start["menu"]) / wall * 100)
         loop.append((end["loop"] - start["loop"]) / wall * 100)
         gaps += move_gaps(trace)
+    # The pace a player sees, in a round of its own and not pinned: a
+    # process held to one core waits whenever another process of the
+    # machine runs there, a wait of the machine's and not of the program.
+    frames = os.path.join(folder, "play.frames")
+    timed = dict(os.environ, LD_PRELOAD=PRESENT_CLOCK,
+                 ORVALIS_PRESENT_CLOCK=frames)
+    subprocess.run([QUARNEL, "--zoom", ZOOM, "--no-pause",
+                    "--device", f"bench-pace-{os.getpid()}",
+                    "--script", script, "--until", until],
+                   stderr=null, env=timed)
     null.close()
-    return play, menu, loop, gaps
+    return play, menu, loop, gaps, real_gaps(frames)
+
+
+def real_gaps(frames):
+    """Milliseconds between the play's consecutive moves on the real clock:
+    its frames from a second after the first (the menu's frames, the
+    choice at 500 ms and the first moves, which are not paced, come
+    before)."""
+    try:
+        with open(frames) as f:
+            times = [int(line) / 1e6 for line in f if line.strip()]
+    except FileNotFoundError:
+        return []
+    times = [t for t in times if times and t >= times[0] + 1000]
+    return [b - a for a, b in zip(times, times[1:])]
 
 
 def move_gaps(trace):
@@ -216,23 +272,36 @@ def move_gaps(trace):
 
 
 def main():
+    began = time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())
+    load_before = os.getloadavg()[0]
+    t0 = time.perf_counter()
     m, counters = micro()
     with tempfile.TemporaryDirectory() as folder:
-        play, menu, loop, gaps = shares(folder)
+        play, menu, loop, gaps, real = shares(folder)
     loop_s = spread(loop)
     row(f"Processor share playing Hard in a window ({SHARE_SECONDS:.0f} s)",
-        spread(play), loop_s, "%", 1.1)
-    row("Processor share idle in the menu", spread(menu), loop_s, "%", 0.5)
+        spread(play), loop_s, "%", 0.5)
+    row("Processor share idle in the menu", spread(menu), loop_s, "%", 0.4)
     due = 67  # 1000 / 15, rounded up: the first whole ms a move is due
     late = max((abs(g - due) for g in gaps), default=float("nan"))
-    row("Pace at Hard: worst move interval off its due 67 ms",
+    row("Pace at Hard: worst move interval off its due 67 ms (handset clock)",
         f"{late} ms over {len(gaps)} moves", "-", "", None,
         holds=bool(gaps) and late <= 1, ratio=None)
-    row("Frame to the window, every pixel changed, zoom 1",
-        ns(m, "Figure_FrameToWindow/1"), ns(m, "Baseline_SdlWindowUpdate/1"),
-        "ns", 1.1)
-    row("The same at zoom 3", ns(m, "Figure_FrameToWindow/3"),
-        ns(m, "Baseline_SdlWindowUpdate/3"), "ns", 1.1)
+    off = sorted(abs(g - due) for g in real)
+    p99 = off[min(len(off) - 1, int(len(off) * 0.99))] if off else float("nan")
+    worst = off[-1] if off else float("nan")
+    row("Pace at Hard on the real clock, unpinned: interval off 67 ms, "
+        "p99 / worst",
+        f"{p99:.2f} / {worst:.2f} ms over {len(off)} moves", "-", "", None,
+        holds=bool(off) and worst <= 1, ratio=None)
+    for zoom, name in (("1", "Frame to the window, every pixel changed, "
+                             "zoom 1"), ("3", "The same at zoom 3")):
+        ours = ns(m, f"Figure_FrameToWindow/{zoom}")
+        scaled = ns(m, f"Baseline_SdlBlitScaled/{zoom}")
+        row(name, ours, ns(m, f"Baseline_SdlWindowUpdate/{zoom}"), "ns", 1.0,
+            note=f"beside SDL's own scaled blit ({fmt(scaled, 'ns')}): "
+                 f"{ours[0] / scaled[0]:.2f}; pinned, the X server on a "
+                 f"core of its own")
     poll = ns(m, "Figure_PollPointUnchanged")
     row("A poll point after an unchanged frame", poll, "-", "ns", None,
         holds=poll[0] < 1000, note="target: under 1 us")
@@ -278,6 +347,12 @@ def main():
         spread([k / 1024 for k in bare_kb]), "MB", 16,
         note="headless, to a bound before the first event; held by the "
              "options, the device and the schedule")
+    print(f"Run of {began}: {(time.perf_counter() - t0) / 60:.1f} min on "
+          f"{os.cpu_count()} cores, load {load_before:.1f} at the start and "
+          f"{os.getloadavg()[0]:.1f} at the end; X server on core "
+          f"{X_CORE or 'any'}, the window's benchmarks, play, menu and loop "
+          f"on cores {', '.join(map(str, FREE_CORES[:4]))}.")
+    print()
     print_table()
 
 

@@ -167,4 +167,58 @@ BENCHMARK(Baseline_SdlWindowUpdate)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// SDL's own way to put a screen zoomed in a window: SDL_BlitScaled of a
+// 240 x 320 surface of the screen's format onto the window's surface
+// (SDL's nearest-neighbour stretch; a plain blit at zoom 1), then
+// SDL_UpdateWindowSurfaceRects of the screen's square, as the device does.
+void Baseline_SdlBlitScaled(benchmark::State &state) {
+  if (!haveDisplay()) {
+    state.SkipWithError("no display");
+    return;
+  }
+  int zoom = int(state.range(0));
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Init(SDL_INIT_VIDEO);
+  SDL_Window *w =
+      SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED,
+                       SDL_WINDOWPOS_CENTERED, (WIDTH + 2 * BEZEL) * zoom,
+                       (HEIGHT + 2 * BEZEL) * zoom, SDL_WINDOW_SHOWN);
+  SDL_Surface *s = SDL_GetWindowSurface(w);
+  SDL_Surface *screens[2];
+  for (int i = 0; i < 2; ++i) {
+    screens[i] =
+        SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, s->format->format);
+    SDL_FillRect(screens[i], nullptr,
+                 SDL_MapRGB(s->format, i ? 10 : 200, i ? 200 : 20, 90));
+  }
+  SDL_Rect out{BEZEL * zoom, BEZEL * zoom, WIDTH * zoom, HEIGHT * zoom};
+  auto frame = [&](int i) {
+    SDL_Rect to = out;
+    if (zoom == 1)
+      SDL_BlitSurface(screens[i], nullptr, s, &to);
+    else
+      SDL_BlitScaled(screens[i], nullptr, s, &to);
+    SDL_UpdateWindowSurfaceRects(w, &out, 1);
+  };
+  for (int i = 0; i < WARM_FRAMES; ++i)
+    frame(i & 1);
+  int i = 0;
+  for (auto _ : state) {
+    i ^= 1;
+    Clock::time_point t = Clock::now();
+    frame(i);
+    state.SetIterationTime(
+        std::chrono::duration<double>(Clock::now() - t).count());
+  }
+  for (SDL_Surface *screen : screens)
+    SDL_FreeSurface(screen);
+  SDL_DestroyWindow(w);
+  SDL_Quit();
+}
+BENCHMARK(Baseline_SdlBlitScaled)
+    ->Arg(1)
+    ->Arg(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace

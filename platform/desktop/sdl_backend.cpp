@@ -3,6 +3,7 @@
 #include "platform/base/quote.h"
 #include "platform/base/termination_signal.h"
 #include "platform/base/utf8.h"
+#include "platform/desktop/poll_rhythm.h"
 #include "platform/desktop/sdl_keys.h"
 #include "platform/desktop/sdl_pump_pace.h"
 #include "platform/desktop/sdl_window.h"
@@ -23,6 +24,7 @@
 #include <ctime>
 #include <errno.h>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +48,9 @@ constexpr milliseconds CATCH_UP_LIMIT{250};
 constexpr milliseconds PAUSED_LOOK{250};
 // How long the window shows that it took a screenshot.
 constexpr milliseconds NOTE_TIME{1500};
+// How many milliseconds before the program's next action, foreseen from its
+// rhythm, an idle poll point stops waiting and polls each millisecond again.
+constexpr uint64_t RHYTHM_LEAD = 2;
 
 // The desktop names the program and the screen: "Orvalis — 240×320".
 std::string programTitle(const std::wstring &title, const Options &o) {
@@ -84,35 +89,53 @@ public:
   uint32_t now() override { return uptime_ + uint32_t(handset_); }
 
   void sleep(uint32_t ms) override {
+    programRested(true);
     uint64_t target = handset_ + ms;
     keepPaceTo(target);
     advanceTo(target);
-    service();
+    lookAtDesktop();
     deliverHeld();
   }
 
   void idle() override {
+    uint64_t calls = Device::get().trace().programCalls();
+    rhythm_.polled(handset_, calls != callsSeen_);
+    callsSeen_ = calls;
     uint64_t target = handset_ + 1;
     // Rest until the real clock reaches the new millisecond, so that a
     // program polling for its next move keeps its pace to the millisecond
-    // without burning a core. SDL is asked for the desktop's input only
-    // every few milliseconds (see SdlPumpPace).
-    Clock::time_point due = realTime(target);
-    if (Clock::now() < due)
-      std::this_thread::sleep_until(due);
+    // without burning a core; where its rhythm shows the next move, rest
+    // until just before it (see restUntil). The menu's one poll between
+    // two sleeps does not wait: the sleep after it waits for its
+    // millisecond as well as its own, so the program is at most that
+    // millisecond ahead of the real clock while it draws its frame.
+    Clock::time_point due =
+        rhythm_.sleepFollows() ? Clock::now() : realTime(target);
+    Clock::time_point until = restUntil(target, due);
+    for (;;) {
+      // Input, or another start's request, ends the long rest: the clock
+      // then catches up with the real time, poll point by poll point, and
+      // the input is delivered at the millisecond it came.
+      Clock::time_point end = held_.empty() && !woken_ ? until : due;
+      if (Clock::now() >= end)
+        break;
+      waitForEvent(end);
+    }
+    woken_ = false;
     forgiveLag(target);
     advanceTo(target);
-    if (pump_.due(Clock::now()))
-      service();
+    lookAtDesktop();
     deliverHeld();
   }
 
   void wait() override {
+    programRested(false);
     Clock::time_point limit = Clock::now() + WAIT_LIMIT;
     bool scripted = false;
     for (;;) {
       service();
-      if (!held_.empty())
+      // Another start's request is served by the loop that waits.
+      if (!held_.empty() || woken_)
         break;
       Clock::time_point wake = std::min(limit, nextWake());
       if (Clock::now() >= wake) {
@@ -121,6 +144,7 @@ public:
       }
       waitForEvent(wake);
     }
+    woken_ = false;
     // The clock jumps to the real time at which the input came; a scripted
     // event or the bound is met at its own time, as headless.
     uint64_t target = std::max(handset_, elapsedAt(Clock::now()));
@@ -140,7 +164,11 @@ public:
     if (Presentation *p = Device::get().presentation())
       showProgram(p->frontProgram());
     window_->present(screen, changed);
-    pump_.frameSent();
+    touchedX();
+    // On X the display's events are seen by the poll of the next wait, or
+    // in Xlib's queue when the frame's reply brought them.
+    if (x11ConnectionFd() < 0)
+      pump_.frameSent();
   }
 
   void schedule(const ScriptEvent &event) override { schedule_.add(event); }
@@ -148,9 +176,19 @@ public:
   void raise() override {
     if (window_ && !x11WindowDestroyed())
       window_->raise();
+    touchedX();
   }
 
 private:
+  // The desktop's input as it waits for its poll point.
+  struct HeldInput {
+    enum class Kind { Key, Tap, Close } kind;
+    UINT vk = 0;
+    bool down = false;
+    int x = 0, y = 0;
+    uint64_t at = 0; // the handset's ms when it came
+  };
+
   // The desktop window carries the front program's title and the icon of
   // its window class, as the handset's taskbar would show them; a frame
   // that changes neither costs a comparison.
@@ -163,6 +201,33 @@ private:
       return;
     iconShown_ = front.iconKey;
     window_->setIcon(*front.icon, front.iconMask);
+  }
+
+  // How long an idle poll point that moves the clock to `target` (due at
+  // `due`) may rest. While the program keeps a rhythm (PollRhythm), until
+  // RHYTHM_LEAD ms before its next action, so that the program wakes a few
+  // times per action instead of every millisecond; the poll points in
+  // between then run one after another as the clock catches up, each
+  // moving it by its own millisecond, so the program reads the same ticks
+  // as ever and acts at the same one. Never past a scripted event, the
+  // bound or WAIT_LIMIT (the lag stays well inside CATCH_UP_LIMIT), and
+  // not while input waits for its millisecond.
+  Clock::time_point restUntil(uint64_t target, Clock::time_point due) const {
+    std::optional<uint64_t> next = rhythm_.nextAction();
+    if (!next || *next < target + RHYTHM_LEAD || !held_.empty())
+      return due;
+    Clock::time_point until = std::min(
+        {realTime(*next - RHYTHM_LEAD), nextWake(), Clock::now() + WAIT_LIMIT});
+    return std::max(due, until);
+  }
+
+  // A sleep or a blocking wait: the program's pace is its own again.
+  void programRested(bool sleeping) {
+    if (sleeping)
+      rhythm_.slept();
+    else
+      rhythm_.waited();
+    callsSeen_ = Device::get().trace().programCalls();
   }
 
   // The real time since the start that the handset's clock follows: it
@@ -191,7 +256,9 @@ private:
       Clock::time_point due = realTime(until);
       if (Clock::now() >= due)
         break;
-      waitForEvent(due);
+      // Input is delivered at the sleep's end whenever it comes: the
+      // sleep need not wake for it, only look at the end.
+      waitForEvent(due, false);
       clearNote();
     }
     forgiveLag(until);
@@ -200,8 +267,18 @@ private:
   // Lag past CATCH_UP_LIMIT is not caught up but let go.
   void forgiveLag(uint64_t target) {
     Clock::duration lag = Clock::now() - realTime(target);
-    if (lag > CATCH_UP_LIMIT)
-      pausedFor_ += lag - CATCH_UP_LIMIT;
+    if (lag <= CATCH_UP_LIMIT)
+      return;
+    pausedFor_ += lag - CATCH_UP_LIMIT;
+    heldUpToNow();
+  }
+
+  // Input held while the time it came at was let go (a pause, lag) came
+  // at the time now left behind: no later than now.
+  void heldUpToNow() {
+    uint64_t latest = elapsedAt(Clock::now());
+    for (HeldInput &in : held_)
+      in.at = std::min(in.at, latest);
   }
 
   // The handset's clock moves to `target`, delivering each scripted event
@@ -244,7 +321,9 @@ private:
     }
     window_->setNote("", false);
     noteUntil_.reset();
+    touchedX();
     pausedFor_ += Clock::now() - began;
+    heldUpToNow();
   }
 
   // F12, the window's own key: the handset's screen, pixel for pixel, as a
@@ -278,6 +357,7 @@ private:
   void clearNote() {
     if (noteUntil_ && Clock::now() >= *noteUntil_) {
       noteUntil_.reset();
+      touchedX();
       window_->setNote(paused() ? "PAUSED" : "", paused());
     }
   }
@@ -341,8 +421,14 @@ private:
   // Takes the desktop's pending events; the program's input among them is
   // held for the poll point's end.
   void service() {
+    pump_.looked(Clock::now());
+    touchedX(); // what the events' handling asked of the server
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    // One read of the display for all of them: SDL_PollEvent would read
+    // it again for each.
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) >
+           0)
       handle(e);
     noticeOutsideClose();
     holdWhilePaused();
@@ -352,8 +438,15 @@ private:
   // The program's input of this poll point, stamped with the handset's
   // time now.
   void deliverHeld() {
-    std::vector<HeldInput> input;
-    input.swap(held_);
+    if (held_.empty())
+      return;
+    // Input that came at a later millisecond than the clock reads (it
+    // came while the clock caught up) waits for its millisecond.
+    auto due = std::find_if(held_.begin(), held_.end(), [this](const auto &in) {
+      return in.at > handset_;
+    });
+    std::vector<HeldInput> input(held_.begin(), due);
+    held_.erase(held_.begin(), due);
     for (const HeldInput &in : input)
       switch (in.kind) {
       case HeldInput::Kind::Key:
@@ -378,11 +471,91 @@ private:
     return wake;
   }
 
-  // Sleeps until `until` or the next desktop event, which it takes.
-  void waitForEvent(Clock::time_point until) {
+  // The end of a poll point: the desktop's events are taken when some have
+  // been read already, or when no wait has looked for a while (a program
+  // behind the real clock does not wait, and would not see them). A wait
+  // that found nothing on the display's connection leaves nothing to read.
+  void lookAtDesktop() {
+    if (pump_.due(Clock::now()) || desktopEventsRead()) {
+      service();
+      return;
+    }
+    noticeOutsideClose();
+    holdWhilePaused();
+    clearNote();
+  }
+
+  // Whether the desktop's events wait already in SDL's or Xlib's queue,
+  // where a poll of the display's connection cannot see them (a frame's
+  // reply reads them, say).
+  // Only X work of ours reads events into them: without any since the
+  // last look, there is nothing to look for.
+  bool desktopEventsRead() {
+    if (!xTouched_ && x11ConnectionFd() >= 0)
+      return false;
+    xTouched_ = false;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11EventsRead()) {
+      xTouched_ = true;
+      return true;
+    }
+    return false;
+  }
+
+  // SDL or Xlib was asked something: its answer may have brought events
+  // into their queues, and Xlib may hold requests to send.
+  void touchedX() {
+    flushOwed_ = true;
+    xTouched_ = true;
+  }
+
+  // Sleeps until `until` or the next desktop event, which it takes, or
+  // another start's request (woken_). On X one poll waits on the display's
+  // connection and the registry's socket together: a wake is one system
+  // call, and events are read only when there are some.
+  // A wait not `forInput` sleeps first (a timer alone costs the kernel
+  // less than a poll that sleeps on two sockets) and then looks once.
+  void waitForEvent(Clock::time_point until, bool forInput = true) {
     Clock::time_point t = Clock::now();
     if (until <= t)
       return;
+    if (int display = x11ConnectionFd(); display >= 0) {
+      if (desktopEventsRead()) {
+        service();
+        return;
+      }
+      if (flushOwed_) {
+        // Requests of ours that Xlib holds may be what the server's
+        // answer waits for.
+        flushOwed_ = false;
+        x11Flush();
+      }
+      if (!forInput) {
+        std::this_thread::sleep_until(
+            std::min<Clock::time_point>(until, t + WAIT_LIMIT));
+        t = until = Clock::now();
+      }
+      Presentation *p =
+          Device::running() ? Device::get().presentation() : nullptr;
+      pollfd looks[2] = {{display, POLLIN, 0},
+                         {p ? p->watchRequests() : -1, POLLIN, 0}};
+      auto rest = std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::min<Clock::duration>(until - t, WAIT_LIMIT));
+      timespec timeout{time_t(rest.count() / 1000000000),
+                       long(rest.count() % 1000000000)};
+      int ready = ppoll(looks, looks[1].fd >= 0 ? 2 : 1, &timeout, nullptr);
+      pump_.looked(Clock::now());
+      if (ready > 0) {
+        if (looks[1].revents) {
+          p->requestsArrived();
+          woken_ = true;
+        }
+        if (looks[0].revents)
+          service();
+      }
+      noticeOutsideClose();
+      holdWhilePaused();
+      return;
+    }
     auto left = std::chrono::duration_cast<milliseconds>(until - t).count();
     if (left < 1) {
       // SDL waits in whole milliseconds: the rest is a plain sleep.
@@ -438,7 +611,7 @@ private:
       if (e.button.button != SDL_BUTTON_LEFT || !pressed_)
         return;
       pressed_ = false;
-      held_.push_back({HeldInput::Kind::Tap, 0, false, pressX_, pressY_});
+      hold({HeldInput::Kind::Tap, 0, false, pressX_, pressY_});
       return;
     default:
       return;
@@ -458,7 +631,7 @@ private:
       return;
     if (keyHeard(k) == keysDown_.end())
       keysDown_.emplace_back(k.keysym.scancode, vk);
-    held_.push_back({HeldInput::Kind::Key, vk, true});
+    hold({HeldInput::Kind::Key, vk, true});
   }
 
   // The release of a key the program heard pressed, as the key it heard;
@@ -467,7 +640,7 @@ private:
     auto down = keyHeard(k);
     if (down == keysDown_.end())
       return;
-    held_.push_back({HeldInput::Kind::Key, down->second, false});
+    hold({HeldInput::Kind::Key, down->second, false});
     keysDown_.erase(down);
   }
 
@@ -479,13 +652,20 @@ private:
     });
   }
 
+  // Input waits for the end of a poll point at or after the millisecond it
+  // came at.
+  void hold(HeldInput in) {
+    in.at = elapsedAt(Clock::now());
+    held_.push_back(in);
+  }
+
   // The window manager sends SDL_QUIT after the window's own close: the
   // program hears of it once.
   void closeOnce() {
     if (closed_)
       return;
     closed_ = true;
-    held_.push_back({HeldInput::Kind::Close});
+    hold({HeldInput::Kind::Close});
   }
 
   // Each event is delivered with the clock at its own time, as headless.
@@ -529,13 +709,12 @@ private:
   uint64_t handset_ = 0;    // the handset's ms since the start
   Schedule schedule_;
   // The desktop's input, held until the poll point ends.
-  struct HeldInput {
-    enum class Kind { Key, Tap, Close } kind;
-    UINT vk = 0;
-    bool down = false;
-    int x = 0, y = 0;
-  };
   std::vector<HeldInput> held_;
+  PollRhythm rhythm_;
+  uint64_t callsSeen_ = 0; // the trace's count of the program's calls
+  bool woken_ = false;     // another start's request came during a rest
+  bool flushOwed_ = true;  // X work done since the last wait
+  bool xTouched_ = true;   // X work done since the last look at the queues
   // The desktop keys down whose press the program heard, and as which key.
   std::vector<std::pair<SDL_Scancode, UINT>> keysDown_;
   bool closed_ = false;

@@ -1,8 +1,8 @@
-// How often an idle poll point asks SDL for the desktop's input: the game
-// polls its queue a thousand times a second in play, and each SDL_PollEvent
-// reads the display connection and takes SDL's locks, which cost as much as
-// the millisecond's sleep itself. Every few milliseconds is soon enough for
-// a person's key, and the sleep between stays the one it was.
+// How often an idle poll point that does not wait asks SDL for the
+// desktop's input. A poll point that waits polls the display's connection
+// and reads it only when events came; one that runs behind the real clock
+// does not wait, and reading the display at each of them would cost as
+// much as a wait: every few milliseconds is soon enough for a person's key.
 #pragma once
 
 #include <chrono>
@@ -21,6 +21,11 @@ public:
     soon_ = false;
     last_ = now;
     return true;
+  }
+  // The display was read now.
+  void looked(Clock::time_point now) {
+    soon_ = false;
+    last_ = now;
   }
   // A frame went out: the display's reply may have brought events into
   // SDL's own queue, so the next idle poll point asks.

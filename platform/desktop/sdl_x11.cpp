@@ -20,6 +20,7 @@ namespace device::desktop {
 namespace {
 
 ::Window watched = 0;
+Display *watchedDisplay = nullptr;
 bool destroyed = false;
 XErrorHandler xlibHandler = nullptr;
 
@@ -69,6 +70,7 @@ void watchX11Window(SDL_Window *window) {
   if (!x11Window(window, display, id))
     return;
   watched = id;
+  watchedDisplay = display;
   destroyed = false;
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -119,6 +121,19 @@ bool x11WindowDestroyed(const SDL_Event &event) {
 
 bool x11WindowDestroyed() { return destroyed; }
 
+int x11ConnectionFd() {
+  return watchedDisplay ? ConnectionNumber(watchedDisplay) : -1;
+}
+
+bool x11EventsRead() {
+  return watchedDisplay && XEventsQueued(watchedDisplay, QueuedAlready) > 0;
+}
+
+void x11Flush() {
+  if (watchedDisplay)
+    XFlush(watchedDisplay);
+}
+
 #else
 
 void catchX11Errors() {}
@@ -127,6 +142,9 @@ void setX11WindowName(SDL_Window *, const char *) {}
 void setX11SizeSteps(SDL_Window *, int, int) {}
 bool x11WindowDestroyed(const SDL_Event &) { return false; }
 bool x11WindowDestroyed() { return false; }
+int x11ConnectionFd() { return -1; }
+bool x11EventsRead() { return false; }
+void x11Flush() {}
 
 #endif
 

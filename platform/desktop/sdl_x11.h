@@ -39,4 +39,13 @@ void setX11SizeSteps(SDL_Window *window, int width, int height);
 bool x11WindowDestroyed(const SDL_Event &event);
 bool x11WindowDestroyed();
 
+// The watched window's connection to the X server, so that a wait can poll
+// it beside other descriptors; -1 off X. Events come only through it, or
+// are already read into Xlib's queue (a reply's wait reads them too):
+// x11EventsRead tells, without a system call. x11Flush sends what Xlib
+// holds, before a wait for the server's answer.
+int x11ConnectionFd();
+bool x11EventsRead();
+void x11Flush();
+
 } // namespace device::desktop

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace device::desktop {
 
 namespace {
@@ -18,9 +22,43 @@ void zoomRowBy(uint32_t *out, const uint32_t *in, int count) {
   }
 }
 
+#if defined(__SSE2__)
+// Four pixels a load: each spread to its zoom copies with shuffles and
+// written as whole 16-byte stores (zoom 2: two, zoom 3: three). The tail
+// is the plain loop's.
+int zoomRowSse2(uint32_t *out, const uint32_t *in, int count, int zoom) {
+  int x = 0;
+  if (zoom == 2) {
+    for (; x + 4 <= count; x += 4, out += 8) {
+      __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                       _mm_unpacklo_epi32(p, p));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4),
+                       _mm_unpackhi_epi32(p, p));
+    }
+  } else if (zoom == 3) {
+    for (; x + 4 <= count; x += 4, out += 12) {
+      __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x));
+      // a a a b | b b c c | c d d d
+      __m128i first = _mm_shuffle_epi32(p, _MM_SHUFFLE(1, 0, 0, 0));
+      __m128i second = _mm_shuffle_epi32(p, _MM_SHUFFLE(2, 2, 1, 1));
+      __m128i third = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 2));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out), first);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4), second);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), third);
+    }
+  } else if (zoom == 4) {
+    for (; x < count; ++x, out += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                       _mm_set1_epi32(int(in[x])));
+  }
+  return x;
+}
+#endif
+
 } // namespace
 
-void zoomRow(uint32_t *out, const uint32_t *in, int count, int zoom) {
+void zoomRowPlain(uint32_t *out, const uint32_t *in, int count, int zoom) {
   switch (zoom) {
   case 1:
     std::memcpy(out, in, size_t(count) * 4);
@@ -41,6 +79,18 @@ void zoomRow(uint32_t *out, const uint32_t *in, int count, int zoom) {
         *out++ = v;
     }
   }
+}
+
+void zoomRow(uint32_t *out, const uint32_t *in, int count, int zoom) {
+#if defined(__SSE2__)
+  if (zoom >= 2 && zoom <= 4) {
+    int done = zoomRowSse2(out, in, count, zoom);
+    zoomRowPlain(out + size_t(done) * size_t(zoom), in + done, count - done,
+                 zoom);
+    return;
+  }
+#endif
+  zoomRowPlain(out, in, count, zoom);
 }
 
 void zoomCopy(const Surface &screen, const RECT &box, int zoom, uint8_t *out,

@@ -11,8 +11,12 @@
 
 namespace device::desktop {
 
-// One row: count pixels, each written zoom times.
+// One row: count pixels, each written zoom times. With SSE2 (every x86-64
+// processor has it) zooms 2 to 4 go four pixels a step; other zooms and
+// other processors take the plain loop, zoomRowPlain, which gives the same
+// pixels.
 void zoomRow(uint32_t *out, const uint32_t *in, int count, int zoom);
+void zoomRowPlain(uint32_t *out, const uint32_t *in, int count, int zoom);
 
 // Copies the box (screen pixels, inside the screen) zoomed: its top-left
 // pixel's square starts at out, rows pitch bytes apart. A row is zoomed

@@ -38,6 +38,13 @@ public:
   // Called by a backend that cannot serve the program's own poll (a paused
   // window): whether another start has asked this one to come forward.
   virtual bool raiseRequested() = 0;
+  // The descriptor that turns readable when another start's request comes
+  // in, or -1, for a backend that waits on it in its own poll. From a call
+  // that gives one on, the program looks for requests only once told by
+  // requestsArrived() (and while a request is still coming in), instead
+  // of every few milliseconds: a wake is then one system call.
+  virtual int watchRequests() = 0;
+  virtual void requestsArrived() = 0;
 };
 
 } // namespace device

@@ -70,7 +70,12 @@ public:
   PixelFormat format() const { return format_; }
   RowOrder rowOrder() const { return order_; }
   int stride() const { return stride_; }
-  uint8_t *bits() { return bits_; }
+  // Rows written through this pointer are beyond the stamps: from then on
+  // every row counts as changed.
+  uint8_t *bits() {
+    stamps_.clear();
+    return bits_;
+  }
   const uint8_t *bits() const { return bits_; }
   size_t byteSize() const { return size_t(stride_) * size_t(height_); }
   // False for rows borrowed from memory the caller provided.
@@ -83,7 +88,20 @@ public:
                                         : ptrdiff_t(stride_);
   }
   // Row y counted from the top of the picture, whatever the memory order.
-  uint8_t *row(int y) { return bits_ + size_t(rowIndex(y)) * size_t(stride_); }
+  // Reaching for a row to write it stamps it (rowStamp).
+  uint8_t *row(int y) {
+    if (!stamps_.empty())
+      stamps_[size_t(rowIndex(y))] = ++writeClock_;
+    return bits_ + size_t(rowIndex(y)) * size_t(stride_);
+  }
+  // Reaching for rows [top, bottom) to write them at once: each is
+  // stamped, and the top one returned (rowStep goes on from it).
+  uint8_t *rowsToWrite(int top, int bottom) {
+    if (!stamps_.empty())
+      for (int y = top; y < bottom; ++y)
+        stamps_[size_t(rowIndex(y))] = ++writeClock_;
+    return bits_ + size_t(rowIndex(top)) * size_t(stride_);
+  }
   const uint8_t *row(int y) const {
     return bits_ + size_t(rowIndex(y)) * size_t(stride_);
   }
@@ -94,13 +112,27 @@ public:
   // Out-of-range reads give black; out-of-range writes do nothing.
   Rgb pixel(int x, int y) const;
   void setPixel(int x, int y, Rgb colour);
-  // Fills the span [x0, x1) of row y; the caller has clipped it.
+  // Fills the span [x0, x1) of row y; the caller has clipped it. A span of
+  // 32-bit pixels that has the colour already is left as it is, unstamped.
   void fillSpan(int y, int x0, int x1, Rgb colour);
+
+  // Which rows may have changed since a time read from writeClock(): each
+  // reach for a row to write it takes the next tick of one clock that all
+  // surfaces share. A row whose stamp is no later than the time has not
+  // been reached for since. Rows borrowed from memory the caller provided
+  // (a DIB section's, which the program writes itself) count as changed
+  // always. id() names the storage: a new surface, or a copy, has a new one.
+  uint64_t rowStamp(int y) const {
+    return stamps_.empty() ? UINT64_MAX : stamps_[size_t(rowIndex(y))];
+  }
+  static uint64_t writeClock() { return writeClock_; }
+  uint64_t id() const { return id_; }
 
   // The row stride a format needs: rows padded to 4 bytes.
   static int strideFor(int width, PixelFormat format);
 
 private:
+  void fillSpan32(int y, int x0, int x1, uint32_t colour);
   int rowIndex(int y) const {
     return order_ == RowOrder::BottomUp ? height_ - 1 - y : y;
   }
@@ -112,6 +144,17 @@ private:
   int stride_;
   std::vector<uint8_t> storage_;
   uint8_t *bits_;
+  std::vector<uint64_t> stamps_; // by memory row; empty for borrowed rows
+  // A span of a row known to be of one colour, as of the row's stamp then.
+  struct Solid {
+    int x0 = 0, x1 = 0;
+    uint32_t colour = 0;
+    uint64_t stamp = UINT64_MAX; // none yet
+  };
+  std::vector<Solid> solid_; // by memory row, for owned 32-bit rows
+  uint64_t id_;
+  static inline uint64_t writeClock_ = 0;
+  static inline uint64_t lastId_ = 0;
 };
 
 } // namespace device

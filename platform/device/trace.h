@@ -71,6 +71,7 @@ public:
 
   template <class R, class... A>
   R call(const char *name, R result, const A &...args) {
+    countCall();
     if (traced()) {
       std::string line = callText(name, args...);
       line += " = ";
@@ -80,9 +81,15 @@ public:
     return result;
   }
   template <class... A> void callVoid(const char *name, const A &...args) {
+    countCall();
     if (traced())
       write(callText(name, args...));
   }
+
+  // How many calls of the program's own the trace has seen (logged or
+  // not): a backend learns from it whether the program did anything
+  // between two of its poll points.
+  uint64_t programCalls() const { return programCalls_; }
 
   // The name of a message number the trace knows by name, or null.
   static const char *messageName(UINT message);
@@ -116,6 +123,10 @@ public:
 
 private:
   bool traced() const { return enabled() && depth_ <= 1; }
+  void countCall() {
+    if (depth_ <= 1)
+      ++programCalls_;
+  }
   // "Name(argument, argument)".
   template <class... A>
   static std::string callText(const char *name, const A &...args) {
@@ -139,6 +150,7 @@ private:
   void write(const std::string &line);
 
   base::OutputStream out_;
+  uint64_t programCalls_ = 0;
   static inline int depth_ = 0;
 };
 

@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace device::gdi {
 
@@ -31,20 +33,53 @@ Surface setAside(const Surface &from, const RECT &box) {
   return aside;
 }
 
+// The last copy to the screen: which surface went where, and when it ended
+// (Surface::writeClock). Right after it the region's rows were the same on
+// both sides; a row that neither side has been written on since still is.
+struct ScreenCopy {
+  uint64_t source = 0, screen = 0;
+  int dx = 0, dy = 0;
+  std::vector<RECT> rects;
+  uint64_t at = 0;
+};
+
+bool sameRects(const std::vector<RECT> &kept, const Region &region) {
+  if (kept.size() != region.rects.size())
+    return false;
+  size_t i = 0;
+  for (const RECT &r : region.rects) {
+    const RECT &k = kept[i++];
+    if (k.left != r.left || k.top != r.top || k.right != r.right ||
+        k.bottom != r.bottom)
+      return false;
+  }
+  return true;
+}
+
 // The game copies a whole frame to the screen each time, most of it as it
 // was: the rows that come out the same are not written and do not count as
 // changed, so the poll point after an unchanged frame has nothing to do.
-// Both surfaces are Xrgb32; returns the box of what changed.
+// The same copy as the last one need not even compare the rows that
+// neither surface has been written on since. Both surfaces are Xrgb32;
+// returns the box of what changed.
 RECT copyChangedRows(const Surface &src, int dx, int dy, const Region &region,
                      Surface &out) {
+  static ScreenCopy last;
+  const bool again = last.source == src.id() && last.screen == out.id() &&
+                     last.dx == dx && last.dy == dy &&
+                     sameRects(last.rects, region);
   RECT box{0, 0, 0, 0};
   for (const RECT &r : region.rects) {
     size_t bytes = size_t(r.right - r.left) * 4;
     for (int row = r.top; row < r.bottom; ++row) {
-      const uint8_t *from = src.row(row - dy) + size_t(r.left - dx) * 4;
-      uint8_t *to = out.row(row) + size_t(r.left) * 4;
-      if (std::memcmp(from, to, bytes) == 0)
+      if (again && src.rowStamp(row - dy) <= last.at &&
+          out.rowStamp(row) <= last.at)
         continue;
+      const uint8_t *from = src.row(row - dy) + size_t(r.left - dx) * 4;
+      const uint8_t *now = std::as_const(out).row(row) + size_t(r.left) * 4;
+      if (std::memcmp(from, now, bytes) == 0)
+        continue;
+      uint8_t *to = out.row(row) + size_t(r.left) * 4;
       std::memcpy(to, from, bytes);
       if (isEmpty(box))
         box = RECT{r.left, row, r.right, row + 1};
@@ -54,6 +89,12 @@ RECT copyChangedRows(const Surface &src, int dx, int dy, const Region &region,
       box.bottom = std::max<LONG>(box.bottom, row + 1);
     }
   }
+  last.source = src.id();
+  last.screen = out.id();
+  last.dx = dx;
+  last.dy = dy;
+  last.rects.assign(region.rects.begin(), region.rects.end());
+  last.at = Surface::writeClock();
   return box;
 }
 
@@ -153,15 +194,18 @@ BOOL blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle,
     size_t bytesPerPixel = size_t(bitsPerPixel(out.format()) / 8);
     for (const RECT &r : region.rects)
       copyRows(src->row(r.top - dy) + size_t(r.left - dx) * bytesPerPixel,
-               src->rowStep(), out.row(r.top) + size_t(r.left) * bytesPerPixel,
+               src->rowStep(),
+               out.rowsToWrite(r.top, r.bottom) +
+                   size_t(r.left) * bytesPerPixel,
                out.rowStep(), size_t(r.right - r.left) * bytesPerPixel,
                r.bottom - r.top);
     return TRUE;
   }
   for (const RECT &r : region.rects)
     convertRows(src->format(), out.format(), src->row(r.top - dy),
-                src->rowStep(), r.left - dx, out.row(r.top), out.rowStep(),
-                r.left, r.right - r.left, r.bottom - r.top, colours);
+                src->rowStep(), r.left - dx, out.rowsToWrite(r.top, r.bottom),
+                out.rowStep(), r.left, r.right - r.left, r.bottom - r.top,
+                colours);
   return TRUE;
 }
 

@@ -469,12 +469,19 @@ void InstanceRegistry::poll(const std::function<void(uintptr_t, bool)> &raise) {
   // to come forward can wait a few milliseconds, and a look at the socket
   // costs far less than an accept that finds nothing (the kernel makes and
   // frees a socket for it).
-  int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                    std::chrono::steady_clock::now().time_since_epoch())
-                    .count();
-  if (lastLook_ == 0 || now - lastLook_ >= LOOK_EVERY_NS) {
-    lastLook_ = now;
+  // When the caller polls the socket, the look waits to be told, except
+  // for a request that has begun to come in on a connection of its own.
+  if (watched_ && told_) {
+    told_ = false;
     receive();
+  } else if (!watched_ || inbox_.awaitsRest()) {
+    int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
+    if (lastLook_ == 0 || now - lastLook_ >= LOOK_EVERY_NS) {
+      lastLook_ = now;
+      receive();
+    }
   }
   if (received_.empty())
     return;
@@ -482,6 +489,13 @@ void InstanceRegistry::poll(const std::function<void(uintptr_t, bool)> &raise) {
   requests.swap(received_);
   for (const RequestInbox::Request &r : requests)
     raise(r.handle, r.withOwned);
+}
+
+int InstanceRegistry::watchRequests() {
+  int fd = inbox_.descriptor();
+  if (fd >= 0)
+    watched_ = true;
+  return fd;
 }
 
 bool InstanceRegistry::receive() {

@@ -91,6 +91,12 @@ public:
   // true when there was one. A process that cannot serve them now (a
   // paused one) still learns that it was asked.
   bool receive();
+  // For a caller that polls the request socket itself: the socket, or -1
+  // while there is none; once it has one, poll looks only after
+  // requestsArrived (or while a request is still coming in), not every
+  // few milliseconds.
+  int watchRequests();
+  void requestsArrived() { told_ = true; }
   // The most requests kept between polls: more are read and dropped.
   static constexpr size_t MAX_HELD_REQUESTS = 32;
 
@@ -122,6 +128,8 @@ private:
   Claim claim_ = Claim::Open;
   bool patienceSpent_ = false; // a wait for the lock once ran out
   int64_t lastLook_ = 0;       // when poll last looked, steady ns; 0: never
+  bool watched_ = false;       // the caller polls the socket (watchRequests)
+  bool told_ = false;          // and it turned readable since the last look
   int pid_ = 0;
   uint64_t startTime_ = 0;
 };

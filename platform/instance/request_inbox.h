@@ -48,6 +48,11 @@ public:
   // Listens at the address; false, and why in `error`, when it cannot.
   bool open(const sockaddr_un &address, std::string &error);
   bool isOpen() const { return listener_ >= 0; }
+  // The listening socket, readable when a connection waits; -1 when shut.
+  int descriptor() const { return listener_; }
+  // Whether a connection's request is still coming in: its socket is not
+  // the listener's, so only a look of this inbox's own sees the rest.
+  bool awaitsRest() const { return !waiting_.empty(); }
   // Adds the whole requests that have come in to `into` while it holds
   // fewer than `most` (the rest are read and dropped); true when it added
   // one. Only processes of this user are heard.

@@ -102,6 +102,8 @@ public:
   // last look; the request itself is served at the program's next
   // retrieval. For a backend whose program cannot run now (paused).
   bool raiseRequested() override;
+  int watchRequests() override;
+  void requestsArrived() override;
   // The root of the active window's owners, its title and its class's
   // icon (front_program.cpp).
   FrontProgram frontProgram() override;

@@ -103,6 +103,15 @@ bool WindowManager::raiseRequested() {
   return registry_ && registry_->receive();
 }
 
+int WindowManager::watchRequests() {
+  return registry_ ? registry_->watchRequests() : -1;
+}
+
+void WindowManager::requestsArrived() {
+  if (registry_)
+    registry_->requestsArrived();
+}
+
 void WindowManager::serveRemoteRequests() {
   if (!registry_)
     return;

@@ -334,3 +334,124 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace gdi_test
+
+namespace gdi_test {
+namespace {
+
+// The same copy to the screen again skips the rows that neither side has
+// been written on since the last: a change on either side, in any way,
+// must still reach the screen (the screen shows the back buffer again).
+struct ScreenChange {
+  const char *name;
+  void (*draw)(HDC back, HDC screen);
+};
+
+class ScreenCopyAgain : public GdiTest,
+                        public ::testing::WithParamInterface<ScreenChange> {};
+
+constexpr int AT_X = 10, AT_Y = 30, COPY_W = 8, COPY_H = 4;
+
+void expectScreenShowsBack(HDC screen, HDC back, const char *name) {
+  for (int y = 0; y < COPY_H; ++y)
+    for (int x = 0; x < COPY_W; ++x)
+      EXPECT_EQ(GetPixel(screen, AT_X + x, AT_Y + y), GetPixel(back, x, y))
+          << name << " at " << x << "," << y;
+}
+
+TEST_P(ScreenCopyAgain, ShowsTheBackBufferWhicheverSideChanged) {
+  Canvas back(COPY_W, COPY_H);
+  HDC screen = GetDC(nullptr);
+  for (int y = 0; y < COPY_H; ++y)
+    for (int x = 0; x < COPY_W; ++x)
+      SetPixel(back.dc(), x, y, RGB(x * 30, y * 60, 7));
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(
+        BitBlt(screen, AT_X, AT_Y, COPY_W, COPY_H, back.dc(), 0, 0, SRCCOPY));
+  GetParam().draw(back.dc(), screen);
+  ASSERT_TRUE(
+      BitBlt(screen, AT_X, AT_Y, COPY_W, COPY_H, back.dc(), 0, 0, SRCCOPY));
+  expectScreenShowsBack(screen, back.dc(), GetParam().name);
+  ReleaseDC(nullptr, screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachSideAndWay, ScreenCopyAgain,
+    ::testing::Values(
+        ScreenChange{"nothing", [](HDC, HDC) {}},
+        ScreenChange{"back: fillRect",
+                     [](HDC back, HDC) {
+                       RECT r{2, 1, 6, 2};
+                       FillRect(
+                           back, &r,
+                           static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+                     }},
+        ScreenChange{"back: black over black and colour",
+                     [](HDC back, HDC) {
+                       RECT r{0, 3, COPY_W, COPY_H};
+                       FillRect(
+                           back, &r,
+                           static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+                     }},
+        ScreenChange{"back: setPixel",
+                     [](HDC back, HDC) { SetPixel(back, 7, 3, RGB(1, 2, 3)); }},
+        ScreenChange{"back: whiteness",
+                     [](HDC back, HDC) {
+                       BitBlt(back, 1, 2, 2, 2, nullptr, 0, 0, WHITENESS);
+                     }},
+        ScreenChange{"back: text",
+                     [](HDC back, HDC) {
+                       RECT r{0, 0, COPY_W, COPY_H};
+                       SetTextColor(back, RGB(255, 255, 255));
+                       DrawTextW(back, L"W", 1, &r, DT_LEFT | DT_TOP);
+                     }},
+        // Several rows at once, as a blit of a whole picture writes them.
+        ScreenChange{"back: rows blitted from a picture of its format",
+                     [](HDC back, HDC) {
+                       Canvas other(COPY_W, COPY_H);
+                       RECT all{0, 0, COPY_W, COPY_H};
+                       FillRect(
+                           other.dc(), &all,
+                           static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+                       BitBlt(back, 0, 1, COPY_W, 3, other.dc(), 0, 0, SRCCOPY);
+                     }},
+        ScreenChange{"back: rows blitted from a 24-bit picture",
+                     [](HDC back, HDC) {
+                       Canvas other(COPY_W, COPY_H, 24, Canvas::Kind::Dib);
+                       RECT all{0, 0, COPY_W, COPY_H};
+                       FillRect(
+                           other.dc(), &all,
+                           static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+                       BitBlt(back, 1, 0, 5, COPY_H, other.dc(), 0, 0, SRCCOPY);
+                     }},
+        ScreenChange{"screen: fillRect",
+                     [](HDC, HDC screen) {
+                       RECT r{AT_X + 1, AT_Y + 2, AT_X + 5, AT_Y + 3};
+                       FillRect(
+                           screen, &r,
+                           static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+                     }},
+        ScreenChange{"screen: setPixel", [](HDC, HDC screen) {
+                       SetPixel(screen, AT_X, AT_Y, RGB(9, 9, 9));
+                     }}));
+
+// A 32-bit DIB section written directly by the program between two copies
+// to the screen: the second shows the write.
+TEST_F(BlitFormats, SectionWrittenDirectlyReachesTheScreenOnTheSameCopy) {
+  Canvas section(COPY_W, COPY_H, 32, Canvas::Kind::Dib);
+  HDC screen = GetDC(nullptr);
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(BitBlt(screen, AT_X, AT_Y, COPY_W, COPY_H, section.dc(), 0, 0,
+                       SRCCOPY));
+  auto *bits = static_cast<uint8_t *>(section.bits());
+  bits[0] = 0x44; // bottom row, first pixel: blue, green, red
+  bits[1] = 0x55;
+  bits[2] = 0x66;
+  ASSERT_TRUE(
+      BitBlt(screen, AT_X, AT_Y, COPY_W, COPY_H, section.dc(), 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(screen, AT_X, AT_Y + COPY_H - 1), RGB(0x66, 0x55, 0x44));
+  expectScreenShowsBack(screen, section.dc(), "section");
+  ReleaseDC(nullptr, screen);
+}
+
+} // namespace
+} // namespace gdi_test

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -139,6 +140,42 @@ TEST_F(RequestsTest, ASilentClientHoldsUpNobodyAndLosesNothing) {
       silent.send(device::instance::RequestInbox::line({WINDOW, false})));
   EXPECT_EQ(look(), (Served{{WINDOW, false}}));
   EXPECT_EQ(look(), Served{}) << "each request is served once";
+}
+
+// A socket the caller polls itself (the desktop window's one poll) is
+// looked at only when the caller says it turned readable, and on its own
+// again only while a request is still coming in on a connection.
+TEST_F(RequestsTest, AWatchedSocketIsLookedAtOnlyWhenTold) {
+  const int fd = mine_->watchRequests();
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(anotherStartAsks(false), 0) << "1 not found, 2 not sent";
+  pollfd readable{fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&readable, 1, 30000), 1) << "the request never came";
+  Served served;
+  auto serve = [&](uintptr_t h, bool withOwned) {
+    served.push_back({h, withOwned});
+  };
+  // An unwatched registry looks at its first poll; this one waits.
+  mine_->poll(serve);
+  EXPECT_EQ(served, Served{}) << "looked without being told";
+  mine_->requestsArrived();
+  mine_->poll(serve);
+  EXPECT_EQ(served, (Served{{WINDOW, false}}));
+
+  served.clear();
+  Peer slow(socketPath());
+  ASSERT_TRUE(slow.send("raise 4660"));
+  ASSERT_EQ(::poll(&readable, 1, 30000), 1);
+  mine_->requestsArrived();
+  mine_->poll(serve);
+  EXPECT_EQ(served, Served{});
+  // The rest comes on the connection, not the listener: no one tells.
+  ASSERT_TRUE(slow.send(" 0\n"));
+  EXPECT_TRUE(eventually([&] {
+    mine_->poll(serve);
+    return !served.empty();
+  }));
+  EXPECT_EQ(served, (Served{{4660, false}}));
 }
 
 TEST_F(RequestsTest, HalfARequestIsKeptUntilTheRestComes) {

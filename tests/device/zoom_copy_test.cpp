@@ -80,4 +80,23 @@ TEST(ZoomRow, WritesEachPixelZoomTimesAndStopsAtTheEnd) {
   }
 }
 
+// The vector path (SSE2, zooms 2 to 4) against the plain loop, byte for
+// byte, over every count up to a few vector steps and their tails, with a
+// guard after the row that neither may write.
+TEST(ZoomRow, TheVectorPathWritesWhatThePlainLoopWrites) {
+  std::vector<uint32_t> in(19);
+  for (size_t i = 0; i < in.size(); ++i)
+    in[i] = 0x00FFFFFFu / uint32_t(i + 2) * uint32_t(i + 1) ^ uint32_t(i << 20);
+  for (int zoom = 1; zoom <= 6; ++zoom)
+    for (int count = 0; count <= int(in.size()); ++count) {
+      const size_t size = size_t(count * zoom) + 4;
+      std::vector<uint32_t> fast(size, UNTOUCHED), plain(size, UNTOUCHED);
+      device::desktop::zoomRow(fast.data(), in.data(), count, zoom);
+      device::desktop::zoomRowPlain(plain.data(), in.data(), count, zoom);
+      ASSERT_EQ(fast, plain) << "zoom " << zoom << ", " << count << " pixels";
+      for (size_t i = size - 4; i < size; ++i)
+        ASSERT_EQ(fast[i], UNTOUCHED) << "zoom " << zoom << ", " << count;
+    }
+}
+
 } // namespace

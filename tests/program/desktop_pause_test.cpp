@@ -6,6 +6,8 @@
 #include "tests/program/editions.h"
 #include "tests/program/xvfb_desktop.h"
 
+#include "platform/files/script.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -228,6 +230,56 @@ INSTANTIATE_TEST_SUITE_P(
                   Away::AnotherWindowFocused,
                   false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The window destroyed while the handset stands still closes the program
+// at once when it runs again: the close is delivered at the tick the
+// handset stood at, not once it has made up the real time of the pause.
+TEST_F(PausedDesktop, AWindowGoneWhilePausedClosesTheProgramAtOnce) {
+  Child::Setup setup;
+  setup.program = menuEdition().program;
+  setup.args = {"--record", "run.rec", "--device",
+                "pause-" + std::to_string(getpid())};
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = desktop_.environment(dir_.file("runtime"));
+  ASSERT_TRUE(program_.start(setup));
+  const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
+  ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
+  ASSERT_TRUE(activate(window));
+  desktop_.tool("xdotool", {"key", "--window", window, "Down"}, "key");
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return readFile(dir_.file("run.rec")).find("up DOWN") !=
+               std::string::npos;
+      },
+      X_PATIENCE))
+      << "the key did not reach the program";
+  desktop_.tool("xdotool", {"key", "--window", window, "Pause"}, "pause");
+  ASSERT_TRUE(waitFor([&] { return veilPixels(window) > 1000; }, X_PATIENCE))
+      << "no veil over the window";
+  // Paused for longer than the program ran between the key and the pause.
+  std::this_thread::sleep_for(2 * LOOK);
+  desktop_.tool("xdotool", {"windowclose", window}, "close");
+  const ExitStatus end = program_.wait(X_PATIENCE);
+  ASSERT_TRUE(end.exitedWith(0))
+      << describe(end) << ": " << readFile(dir_.file("quarnel.err"));
+
+  std::vector<device::ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(
+      device::files::parseScript(readFile(dir_.file("run.rec")), events, error))
+      << error;
+  uint32_t key = 0, closed = 0;
+  for (const device::ScriptEvent &e : events) {
+    if (e.type == device::ScriptEvent::Type::Down)
+      key = e.at;
+    if (e.type == device::ScriptEvent::Type::Close)
+      closed = e.at;
+  }
+  ASSERT_GT(closed, 0u) << readFile(dir_.file("run.rec"));
+  EXPECT_LT(closed - key, uint32_t(2 * LOOK.count()))
+      << "the close waited out the pause: " << readFile(dir_.file("run.rec"));
+}
 
 // A copy paused because its window is away still hears another start of
 // the program: its window comes forward, the pause ends, and the program

@@ -882,5 +882,91 @@ TEST_F(DesktopWindow, AGamePlayedInTheWindowReplaysHeadlessToTheSameRun) {
   EXPECT_GE(moves(presents(played)).size(), 2u);
 }
 
+// In play the window rests between moves once they keep their rhythm;
+// a key that comes meanwhile is delivered at the millisecond it came, and
+// the game still replays headless to the same run. The keys come some way
+// apart, so that the rhythm forms again before each.
+TEST_F(DesktopWindow, KeysThatComeWhileTheWindowRestsReplayHeadless) {
+  const std::string bound = "8000";
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  setup.args = {"--device", deviceName(),   "--record", "window.rec",
+                "--trace",  "window.trace", "--until",  bound};
+  setup.workDir = dir_.path();
+  setup.outputName = "quarnel";
+  setup.env = clientEnvironment();
+  ASSERT_TRUE(program_.start(setup));
+  ASSERT_TRUE(tool("xdotool",
+                   {"search", "--sync", "--classname", PROGRAM_WINDOW},
+                   "search")
+                  .exitedWith(0))
+      << "the window never came: " << readFile(dir_.file("quarnel.err"));
+  for (const char *key : {"Down", "Down", "Return"})
+    ASSERT_TRUE(sendKey(key).exitedWith(0)) << key;
+  // Hard is chosen once the recording shows the release of Return (each
+  // line is written before the program sees it).
+  const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+  while (readFile(dir_.file("window.rec")).find("up RETURN") ==
+             std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(20));
+  ASSERT_NE(readFile(dir_.file("window.rec")).find("up RETURN"),
+            std::string::npos);
+  ASSERT_TRUE(tool("xdotool",
+                   {"search", "--sync", "--classname", PROGRAM_WINDOW,
+                    "windowfocus", "--sync", "%1", "key", "--delay", "450",
+                    "Left", "Up", "Right", "Down"},
+                   "xdotool")
+                  .exitedWith(0));
+  const ExitStatus end = program_.wait(PATIENCE);
+  ASSERT_TRUE(end.exitedWith(AT_BOUND))
+      << describe(end) << ": " << readFile(dir_.file("quarnel.err"));
+
+  Child::Setup replay;
+  replay.program = quarnelPath();
+  replay.args = {"--headless",   "--script", "window.rec", "--trace",
+                 "replay.trace", "--until",  bound};
+  replay.workDir = dir_.path();
+  replay.outputName = "replay";
+  const ExitStatus replayed = runToEnd(replay);
+  ASSERT_TRUE(replayed.exitedWith(AT_BOUND))
+      << describe(replayed) << ": " << readFile(dir_.file("replay.err"));
+  const std::vector<TraceCall> played = readTrace(dir_.file("window.trace"));
+  const std::vector<TraceCall> again = readTrace(dir_.file("replay.trace"));
+  ASSERT_FALSE(played.empty());
+  for (size_t i = 0; i < std::max(played.size(), again.size()); ++i) {
+    const std::string a = i < played.size() ? played[i].text : "(end)";
+    const std::string b = i < again.size() ? again[i].text : "(end)";
+    ASSERT_EQ(a, b) << "the traces part at line " << i + 1;
+  }
+
+  // At least one key came while the window rested: after three moves
+  // equally apart, more than the two milliseconds before the next move in
+  // which the window polls each millisecond again.
+  std::vector<device::ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(device::files::parseScript(readFile(dir_.file("window.rec")),
+                                         events, error))
+      << error;
+  std::vector<uint32_t> moveTimes;
+  for (const Frame &f : moves(presents(played)))
+    moveTimes.push_back(f.ms);
+  int inRests = 0;
+  std::string keys;
+  for (const device::ScriptEvent &e : events) {
+    if (e.type != device::ScriptEvent::Type::Down)
+      continue;
+    keys +=
+        device::files::keyText(e.key) + " at " + std::to_string(e.at) + "; ";
+    auto next = std::upper_bound(moveTimes.begin(), moveTimes.end(), e.at);
+    if (next == moveTimes.end() || next - moveTimes.begin() < 3)
+      continue;
+    const uint32_t m3 = next[-1], m2 = next[-2], m1 = next[-3];
+    if (m3 - m2 == m2 - m1 && *next - e.at > 2 && e.at > m3)
+      ++inRests;
+  }
+  EXPECT_GE(inRests, 1) << keys;
+}
+
 } // namespace
 } // namespace progtest
