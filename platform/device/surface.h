@@ -2,6 +2,7 @@
 // Drawing state (selected objects, colours, clip) lives in the DC, not here.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -97,9 +98,15 @@ public:
   // Reaching for rows [top, bottom) to write them at once: each is
   // stamped, and the top one returned (rowStep goes on from it).
   uint8_t *rowsToWrite(int top, int bottom) {
-    if (!stamps_.empty())
-      for (int y = top; y < bottom; ++y)
-        stamps_[size_t(rowIndex(y))] = ++writeClock_;
+    if (!stamps_.empty() && bottom > top) {
+      // The rows lie together in memory, whichever way up: one tick for
+      // them all is as good as one each.
+      size_t first = size_t(rowIndex(top)), last = size_t(rowIndex(bottom - 1));
+      if (first > last)
+        std::swap(first, last);
+      std::fill(stamps_.begin() + ptrdiff_t(first),
+                stamps_.begin() + ptrdiff_t(last) + 1, ++writeClock_);
+    }
     return bits_ + size_t(rowIndex(top)) * size_t(stride_);
   }
   const uint8_t *row(int y) const {
