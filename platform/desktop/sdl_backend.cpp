@@ -487,26 +487,15 @@ private:
 
   // Whether the desktop's events wait already in SDL's or Xlib's queue,
   // where a poll of the display's connection cannot see them (a frame's
-  // reply reads them, say).
-  // Only X work of ours reads events into them: without any since the
-  // last look, there is nothing to look for.
+  // reply reads them, say). Both queues are looked at every time, without
+  // a system call: any Xlib call of SDL's or ours may have read events
+  // into them, and one left there waits until the next event comes.
   bool desktopEventsRead() {
-    if (!xTouched_ && x11ConnectionFd() >= 0)
-      return false;
-    xTouched_ = false;
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11EventsRead()) {
-      xTouched_ = true;
-      return true;
-    }
-    return false;
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11EventsRead();
   }
 
-  // SDL or Xlib was asked something: its answer may have brought events
-  // into their queues, and Xlib may hold requests to send.
-  void touchedX() {
-    flushOwed_ = true;
-    xTouched_ = true;
-  }
+  // SDL or Xlib was asked something: Xlib may hold requests to send.
+  void touchedX() { flushOwed_ = true; }
 
   // Sleeps until `until` or the next desktop event, which it takes, or
   // another start's request (woken_). On X one poll waits on the display's
@@ -714,7 +703,6 @@ private:
   uint64_t callsSeen_ = 0; // the trace's count of the program's calls
   bool woken_ = false;     // another start's request came during a rest
   bool flushOwed_ = true;  // X work done since the last wait
-  bool xTouched_ = true;   // X work done since the last look at the queues
   // The desktop keys down whose press the program heard, and as which key.
   std::vector<std::pair<SDL_Scancode, UINT>> keysDown_;
   bool closed_ = false;
