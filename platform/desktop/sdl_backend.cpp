@@ -145,16 +145,8 @@ public:
       waitForEvent(wake);
     }
     woken_ = false;
-    // The clock jumps to the real time at which the input came; a scripted
-    // event or the bound is met at its own time, as headless.
-    uint64_t target = std::max(handset_, elapsedAt(Clock::now()));
-    if (scripted && held_.empty()) {
-      uint64_t next = bound_ ? *bound_ + 1 : target;
-      if (!schedule_.empty())
-        next = std::min<uint64_t>(next, schedule_.nextTime());
-      target = std::max(handset_, std::min(target, next));
-    }
-    advanceTo(target);
+    advanceTo(clockAfterWait(handset_, elapsedAt(Clock::now()),
+                             scripted && held_.empty(), bound_, schedule_));
     deliverHeld();
   }
 

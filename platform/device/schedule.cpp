@@ -30,6 +30,18 @@ ScriptEvent Schedule::takeNext() {
   return e;
 }
 
+uint64_t clockAfterWait(uint64_t handset, uint64_t realNow, bool forSchedule,
+                        const std::optional<uint64_t> &bound,
+                        const Schedule &schedule) {
+  uint64_t target = std::max(handset, realNow);
+  if (!forSchedule)
+    return target;
+  uint64_t next = bound ? *bound + 1 : target;
+  if (!schedule.empty())
+    next = std::min<uint64_t>(next, schedule.nextTime());
+  return std::max(handset, std::min(target, next));
+}
+
 void deliverEvent(InputSink &sink, const ScriptEvent &e) {
   switch (e.type) {
   case ScriptEvent::Type::Key:

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace device {
@@ -28,6 +29,14 @@ public:
 private:
   std::deque<ScriptEvent> events_;
 };
+
+// Where a paced backend's clock goes after a blocking wait: to `realNow`,
+// the real time the wait ended at (input came then); but a wait that
+// ended for a scripted event or the bound, with no input, meets that at its
+// own time, as the headless clock does.
+uint64_t clockAfterWait(uint64_t handset, uint64_t realNow, bool forSchedule,
+                        const std::optional<uint64_t> &bound,
+                        const Schedule &schedule);
 
 // Hands one event to the input sink, or takes its screenshot: what both
 // backends do with an event that falls due.

@@ -108,16 +108,8 @@ public:
       }
       turn(int(std::ceil(wake - now)));
     }
-    // The clock jumps to the real time at which the input came; a scripted
-    // event or the bound is met at its own time.
-    uint64_t target = std::max(handset_, elapsedAt(orvalis_web_now()));
-    if (scripted && held_.empty()) {
-      uint64_t next = bound_ ? *bound_ + 1 : target;
-      if (!schedule_.empty())
-        next = std::min<uint64_t>(next, schedule_.nextTime());
-      target = std::max(handset_, std::min(target, next));
-    }
-    advanceTo(target);
+    advanceTo(clockAfterWait(handset_, elapsedAt(orvalis_web_now()),
+                             scripted && held_.empty(), bound_, schedule_));
     deliverHeld();
   }
 
