@@ -24,6 +24,7 @@ std::string XvfbDesktop::missingTool(const std::vector<std::string> &tools) {
 XvfbDesktop::~XvfbDesktop() {
   // The server goes after its window manager, with the XServer.
   if (windowManager_.running()) {
+    windowManager_.kill(SIGCONT); // a held one takes no SIGTERM
     windowManager_.kill(SIGTERM);
     if (windowManager_.wait(std::chrono::milliseconds(5000)).timedOut)
       windowManager_.kill(SIGKILL);
@@ -40,10 +41,17 @@ bool XvfbDesktop::start(std::string &error) {
 void XvfbDesktop::stopServer() { server_.stop(X_PATIENCE); }
 
 bool XvfbDesktop::startWindowManager(std::string &error) {
+  // openbox marks the root window as managed early in its start, before it
+  // has taken the windows that are already there; a window mapped in
+  // between can be lost to it (never mapped, never focused). It runs its
+  // --startup command once it is fully up: that is the condition to wait
+  // for.
+  const std::string ready = dir_ + "/openbox.ready";
+  unlink(ready.c_str());
   Child::Setup setup;
   setup.program = "openbox";
   setup.searchPath = true;
-  setup.args = {"--sm-disable"};
+  setup.args = {"--sm-disable", "--startup", "touch -- '" + ready + "'"};
   setup.workDir = dir_;
   setup.outputName = "openbox";
   setup.env = environment(dir_);
@@ -51,20 +59,24 @@ bool XvfbDesktop::startWindowManager(std::string &error) {
     error = "cannot run openbox";
     return false;
   }
-  // A window manager that runs marks the root window with its own.
   const bool managing = waitFor(
-      [&] {
-        return tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, "wmcheck")
-                   .exitedWith(0) &&
-               output("wmcheck").find("window id") != std::string::npos;
-      },
-      X_PATIENCE);
+                            [&] {
+                              return access(ready.c_str(), F_OK) == 0 ||
+                                     !windowManager_.running();
+                            },
+                            X_PATIENCE) &&
+                        access(ready.c_str(), F_OK) == 0;
   if (!managing)
     error = "openbox did not take the screen " + display_ + " (" +
             (windowManager_.running() ? "running" : "ended") +
             "): " + readFile(dir_ + "/openbox.out") +
             readFile(dir_ + "/openbox.err");
   return managing;
+}
+
+void XvfbDesktop::holdWindowManager(bool hold) {
+  if (windowManager_.running())
+    windowManager_.kill(hold ? SIGSTOP : SIGCONT);
 }
 
 std::vector<std::string>

@@ -39,6 +39,9 @@ public:
   void stopServer();
   // Starts openbox and waits until it manages the screen.
   bool startWindowManager(std::string &error);
+  // Stops the window manager where it is (SIGSTOP), or lets it go on: a
+  // window manager that does not answer, as a hung one.
+  void holdWindowManager(bool hold);
   const std::string &display() const { return display_; }
 
   // The environment of a client of this desktop. It has no session bus:
