@@ -127,8 +127,12 @@ void SdlWindow::present(const Surface &screen, const RECT &changed) {
   if (!shown_) {
     // The window appears with the program's first frame: a second start
     // that only brings the first one forward never shows one.
+    const bool mapped = mapX11Window(window_, !mapAsked_);
+    mapAsked_ = true;
+    if (!mapped)
+      return;
     shown_ = true;
-    SDL_ShowWindow(window_);
+    SDL_ShowWindow(window_); // mapped already: SDL does not wait again
     redraw();
     return;
   }

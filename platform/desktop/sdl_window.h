@@ -104,6 +104,7 @@ private:
   std::string error_;
   SDL_Window *window_ = nullptr;
   bool shown_ = false;
+  bool mapAsked_ = false; // asked once; a close may have cut the wait short
   SDL_Surface *surface_ = nullptr;  // the last window surface drawn on
   const Surface *screen_ = nullptr; // the pixels shown; null before the first
   std::vector<uint32_t> zoomed_;    // for window formats not the screen's

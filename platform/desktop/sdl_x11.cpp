@@ -1,6 +1,7 @@
 #include "platform/desktop/sdl_x11.h"
 
 #include "platform/base/quote.h"
+#include "platform/base/termination_signal.h"
 #include "platform/device/schedule.h"
 
 #include <SDL_syswm.h>
@@ -10,6 +11,9 @@
 #include <X11/Xutil.h>
 #endif
 
+#include <poll.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -55,7 +59,40 @@ bool x11Window(SDL_Window *window, Display *&display, ::Window &id) {
   return true;
 }
 
+Bool isMapNotify(Display *, XEvent *e, XPointer window) {
+  return e->type == MapNotify &&
+         e->xmap.window == *reinterpret_cast<::Window *>(window);
+}
+
 } // namespace
+
+bool mapX11Window(SDL_Window *window, bool ask) {
+  Display *display;
+  ::Window id;
+  if (!x11Window(window, display, id))
+    return true;
+  XEvent event;
+  if (!ask) {
+    // SDL's own reading may have taken the MapNotify since.
+    XWindowAttributes a;
+    return XCheckIfEvent(display, &event, isMapNotify, XPointer(&id)) ||
+           (!destroyed && XGetWindowAttributes(display, id, &a) &&
+            a.map_state != IsUnmapped);
+  }
+  XMapRaised(display, id);
+  // XCheckIfEvent flushes, reads what has come and takes the window's
+  // MapNotify from the queue, as SDL's own wait would.
+  while (!XCheckIfEvent(display, &event, isMapNotify, XPointer(&id))) {
+    if (destroyed || base::terminationPending())
+      return false;
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    // A signal interrupts the wait (no SA_RESTART); the slice covers one
+    // that comes just before it.
+    if (poll(&fd, 1, 50) < 0 && errno != EINTR)
+      return false;
+  }
+  return true;
+}
 
 void catchX11Errors() {
   XErrorHandler before = XSetErrorHandler(onError);
@@ -136,6 +173,7 @@ void x11Flush() {
 
 #else
 
+bool mapX11Window(SDL_Window *, bool) { return true; }
 void catchX11Errors() {}
 void watchX11Window(SDL_Window *) {}
 void setX11WindowName(SDL_Window *, const char *) {}

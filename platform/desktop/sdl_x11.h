@@ -17,6 +17,14 @@ namespace device::desktop {
 // the registry's entries). Other errors go on to Xlib's own handler.
 void catchX11Errors();
 
+// Maps the window (ask) and waits for the desktop to show it, as
+// SDL_ShowWindow does, but gives up when the run is asked to end or the
+// window is gone: a window manager that never maps it (hung, or one that
+// lost the request while it started) must not hold up a close or a
+// signal. Without ask, looks once whether it was shown. True once the
+// window is mapped (and always off X).
+bool mapX11Window(SDL_Window *window, bool ask);
+
 // Watches this window when SDL runs on X (on another video driver it does
 // nothing): an error about it from now on marks it destroyed.
 void watchX11Window(SDL_Window *window);

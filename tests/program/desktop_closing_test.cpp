@@ -348,5 +348,47 @@ INSTANTIATE_TEST_SUITE_P(FromEveryState, DesktopClosing,
                                   "By" + name(std::get<1>(info.param));
                          });
 
+// A window manager that does not answer (hung, or one that lost the
+// request while it started) never maps the window: the program waits for
+// it as any X program does, but a signal still ends the run with its
+// outputs whole.
+TEST(DesktopWindowNeverShown, ASignalEndsTheRunThatWaitsForItsWindow) {
+  const std::string missing =
+      XvfbDesktop::missingTool({"Xvfb", "xdotool", "openbox"});
+  if (!missing.empty())
+    GTEST_SKIP() << missing << " is needed for the desktop window";
+  TempDir serverDir;
+  XvfbDesktop desktop(serverDir.path());
+  std::string error;
+  ASSERT_TRUE(desktop.start(error) && desktop.startWindowManager(error))
+      << error;
+  desktop.holdWindowManager(true);
+  TempDir dir;
+  Script script = menuEdition().opening;
+  writeFile(dir.file("route.script"), script.text());
+  mkdir(dir.file("runtime").c_str(), 0700);
+  Child::Setup setup;
+  setup.program = quarnelPath();
+  const std::string device = "unshown-" + std::to_string(getpid());
+  setup.args = {"--script",  "route.script", "--device", device,  "--trace",
+                "run.trace", "--record",     "run.rec",  "--gif", "run.gif"};
+  setup.workDir = dir.path();
+  setup.outputName = "quarnel";
+  setup.env = desktop.environment(dir.file("runtime"));
+  Child program;
+  ASSERT_TRUE(program.start(setup));
+  // The window exists (its class is set as it is made, before it is
+  // mapped): the program's signal handlers are in place, and its first
+  // frame waits for the map that the held window manager never makes.
+  ASSERT_FALSE(desktop.findWindow(PROGRAM_WINDOW).empty());
+  program.kill(SIGTERM);
+  const ExitStatus ended = program.wait(X_PATIENCE);
+  desktop.holdWindowManager(false);
+  EXPECT_TRUE(ended.exitedWith(0))
+      << describe(ended) << ": " << readFile(dir.file("quarnel.err"));
+  EXPECT_EQ(registryFiles(device, program.pid()), 0);
+  expectOutputsWhole(dir, Way::Sigterm);
+}
+
 } // namespace
 } // namespace progtest
