@@ -315,7 +315,7 @@ def growth_micro():
     names = "|".join(f"{z}/{w}/{h}" for w, h, z in cases)
     found = benchmark_runs(
         f"^(Figure_FrameToWindowScreen|Baseline_SdlWindowUpdateScreen)/"
-        f"({names})$", reps, pin=0)
+        f"({names})(/manual_time)?$", reps, pin=0)
     found += benchmark_runs(
         "^(Figure_StatusBandScreen|Baseline_StatusBandMemcpyScreen)/", reps)
     return medians(found)[0]

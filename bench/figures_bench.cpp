@@ -293,10 +293,18 @@ void statusBandMemcpy(benchmark::State &state, int screenWidth,
   const int bar = 26 * device::deviceScale(screenWidth, screenHeight);
   const int clientHeight = screenHeight - 2 * bar;
   const size_t rows = STATUS_BAND_HEIGHT + clientHeight % CELL_SIZE;
-  std::vector<uint8_t> from(rows * size_t(screenWidth) * 4, 7), to(from.size());
+  const size_t bytes = rows * size_t(screenWidth) * 4;
+  // Both sides in one block, the copy half a page off the original's place
+  // in its page: two blocks of their own can land 16 bytes apart modulo
+  // 4 KiB (they do at 640x480), where the C library's copy runs twenty
+  // times slower than anywhere else.
+  const size_t apart = (bytes + 4095) / 4096 * 4096 + 2048;
+  std::vector<uint8_t> block(apart + bytes, 7);
+  const uint8_t *from = block.data();
+  uint8_t *to = block.data() + apart;
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
+    std::memcpy(to, from, bytes);
+    benchmark::DoNotOptimize(to);
     benchmark::ClobberMemory();
   }
 }
