@@ -367,6 +367,14 @@ def cost_growth():
     return m, share
 
 
+def fmt_time(value):
+    """A time in ns as ns, us or ms, three figures."""
+    med, sp = value
+    if med >= 1e6:
+        return fmt((med / 1e6, sp), "ms")
+    return fmt(value, "ns")
+
+
 def print_growth_table(m, share):
     print("Cost growth: the frame to the window (every pixel changed) and "
           "the processor share playing Hard, on each screen and zoom that "
@@ -382,7 +390,7 @@ def print_growth_table(m, share):
         base = ns(m, f"Baseline_SdlWindowUpdateScreen/{z}/{w}/{h}")
         pixels = w * h * z * z
         play, loop = share.get((w, h, z), (float("nan"), float("nan")))
-        lines.append((f"{w}x{h}", str(z), fmt(ours, "ns"), fmt(base, "ns"),
+        lines.append((f"{w}x{h}", str(z), fmt_time(ours), fmt_time(base),
                       f"{ours[0] / base[0]:.2f}",
                       f"{ours[0] / pixels:.3f}", f"{base[0] / pixels:.3f}",
                       f"{play:.3g} %", f"{loop:.3g} %",
@@ -393,26 +401,30 @@ def print_growth_table(m, share):
           "the band's bytes (its width x its rows x 4)")
     print()
     head = ("Screen", "StatusBand::draw", "memcpy of the band", "Ratio",
-            "ns per band pixel")
+            "ns per band pixel", "memcpy ns per band pixel")
     lines = []
     for w, h in GROWTH_SCREENS:
         ours = ns(m, f"Figure_StatusBandScreen/{w}/{h}")
         base = ns(m, f"Baseline_StatusBandMemcpyScreen/{w}/{h}")
         scale = 2 if min(w, h) >= 480 else 1
         rows = 64 + (h - 2 * 26 * scale) % 16
-        lines.append((f"{w}x{h}", fmt(ours, "ns"), fmt(base, "ns"),
+        lines.append((f"{w}x{h}", fmt_time(ours), fmt_time(base),
                       f"{ours[0] / base[0]:.2f}",
-                      f"{ours[0] / (w * rows):.3f}"))
+                      f"{ours[0] / (w * rows):.3f}",
+                      f"{base[0] / (w * rows):.3f}"))
     print_pipe_table(head, lines)
 
 
 def print_pipe_table(head, lines):
+    """A Markdown table, as docs/performance.md takes it."""
     widths = [max(len(str(x[i])) for x in lines + [head])
               for i in range(len(head))]
-    print(" | ".join(h.ljust(wd) for h, wd in zip(head, widths)))
-    print("-|-".join("-" * wd for wd in widths))
+    print("| " + " | ".join(h.ljust(wd) for h, wd in zip(head, widths)) +
+          " |")
+    print("|-" + "-|-".join("-" * wd for wd in widths) + "-|")
     for line in lines:
-        print(" | ".join(str(x).ljust(wd) for x, wd in zip(line, widths)))
+        print("| " + " | ".join(str(x).ljust(wd)
+                                for x, wd in zip(line, widths)) + " |")
 
 
 def main():
