@@ -89,7 +89,7 @@ def fmt(value, unit):
 # ---- Google Benchmark figures ---------------------------------------------
 
 def micro():
-    reps = "3" if QUICK else "5"
+    drawing_reps = "3" if QUICK else "9"
     # The window's figures swing with the X server: more repetitions.
     window_reps = "3" if QUICK else "11"
     # The window's figures in a process of their own, beside only their
@@ -101,9 +101,12 @@ def micro():
     found = benchmark_runs(
         "^(Figure|Baseline)_(FrameToWindow|PollPointUnchanged|"
         "SdlWindowUpdate|SdlBlitScaled)(/|$)", window_reps, pin=0)
+    # The drawing figures pinned too, on the same core once the window's
+    # are done: unpinned, the scheduler's moves between cores spread them
+    # by a quarter on a loaded machine.
     found += benchmark_runs(
         "^(Figure|Baseline)_(Cell|FillRect|Keyed|StatusBand$|"
-        "StatusBandMemcpy$)", reps)
+        "StatusBandMemcpy$)", drawing_reps, pin=0)
     return medians(found)
 
 
@@ -317,7 +320,8 @@ def growth_micro():
         f"^(Figure_FrameToWindowScreen|Baseline_SdlWindowUpdateScreen)/"
         f"({names})(/manual_time)?$", reps, pin=0)
     found += benchmark_runs(
-        "^(Figure_StatusBandScreen|Baseline_StatusBandMemcpyScreen)/", reps)
+        "^(Figure_StatusBandScreen|Baseline_StatusBandMemcpyScreen)/", reps,
+        pin=0)
     return medians(found)[0]
 
 
