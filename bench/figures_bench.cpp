@@ -294,14 +294,15 @@ void statusBandMemcpy(benchmark::State &state, int screenWidth,
   const int clientHeight = screenHeight - 2 * bar;
   const size_t rows = STATUS_BAND_HEIGHT + clientHeight % CELL_SIZE;
   const size_t bytes = rows * size_t(screenWidth) * 4;
-  // Both sides in one block, the copy half a page off the original's place
-  // in its page: two blocks of their own can land 16 bytes apart modulo
-  // 4 KiB (they do at 640x480), where the C library's copy runs twenty
-  // times slower than anywhere else.
-  const size_t apart = (bytes + 4095) / 4096 * 4096 + 2048;
-  std::vector<uint8_t> block(apart + bytes, 7);
-  const uint8_t *from = block.data();
-  uint8_t *to = block.data() + apart;
+  std::vector<uint8_t> source(bytes, 7), copy(bytes + 4096);
+  const uint8_t *from = source.data();
+  uint8_t *to = copy.data();
+  // Two blocks can land within a few bytes of each other modulo 4 KiB (they
+  // do at 640x480), where the C library's copy runs twenty times slower
+  // than anywhere else; the copy then goes half a page further on.
+  const uintptr_t apart = (uintptr_t(to) - uintptr_t(from)) % 4096;
+  if (apart < 256 || apart > 4096 - 256)
+    to += 2048;
   for (auto _ : state) {
     std::memcpy(to, from, bytes);
     benchmark::DoNotOptimize(to);
