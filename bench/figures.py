@@ -106,7 +106,8 @@ def micro():
     # by a quarter on a loaded machine.
     found += benchmark_runs(
         "^(Figure|Baseline)_(Cell|FillRect|Keyed|StatusBand$|"
-        "StatusBandMemcpy$)", drawing_reps, pin=0)
+        "StatusBandMemcpy$|StatusBandScreen/|StatusBandMemcpyScreen/)",
+        drawing_reps, pin=0)
     return medians(found)
 
 
@@ -311,17 +312,15 @@ def growth_cases():
 
 def growth_micro():
     """The frame to the window on each screen and zoom that fits, beside
-    the bare SDL2 window of the same size (pinned as in the main table),
-    and the status band on each screen beside the memcpy of its bytes."""
+    the bare SDL2 window of the same size (pinned as in the main table).
+    The status band's rows come from the main table's run (micro), where
+    they are interleaved with its own band and baseline."""
     reps = "3" if QUICK else "5"
     cases = growth_cases()
     names = "|".join(f"{z}/{w}/{h}" for w, h, z in cases)
     found = benchmark_runs(
         f"^(Figure_FrameToWindowScreen|Baseline_SdlWindowUpdateScreen)/"
         f"({names})(/manual_time)?$", reps, pin=0)
-    found += benchmark_runs(
-        "^(Figure_StatusBandScreen|Baseline_StatusBandMemcpyScreen)/", reps,
-        pin=0)
     return medians(found)[0]
 
 
@@ -363,9 +362,11 @@ def growth_shares(folder):
     return found
 
 
-def cost_growth():
-    """Rows of the cost-growth table, measured now."""
-    m = growth_micro()
+def cost_growth(main_micro):
+    """Rows of the cost-growth table: the window's and the shares measured
+    now, the band's from the main table's run."""
+    m = dict(main_micro)
+    m.update(growth_micro())
     with tempfile.TemporaryDirectory() as folder:
         share = growth_shares(folder)
     return m, share
@@ -507,7 +508,7 @@ def main():
         spread([k / 1024 for k in bare_kb]), "MB", 16,
         note="headless, to a bound before the first event; held by the "
              "options, the device and the schedule")
-    growth = cost_growth()
+    growth = cost_growth(m)
     print(f"Run of {began}: {(time.perf_counter() - t0) / 60:.1f} min on "
           f"{os.cpu_count()} cores, load {load_before:.1f} at the start and "
           f"{os.getloadavg()[0]:.1f} at the end; X server on core "
