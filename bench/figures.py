@@ -89,35 +89,49 @@ def fmt(value, unit):
 # ---- Google Benchmark figures ---------------------------------------------
 
 def micro():
-    reps = "3" if QUICK else "5"
+    drawing_reps = "3" if QUICK else "9"
     # The window's figures swing with the X server: more repetitions.
     window_reps = "3" if QUICK else "11"
-    found = []
     # The window's figures in a process of their own, beside only their
     # baselines: the drawing benchmarks' devices before them made the
     # window's copies slower by a varying amount.
     # The window's, pinned: the X server does half their work, and a
     # processor shared with it or with other processes is most of their
     # spread.
-    for pattern, pin in (
-            ("^(Figure|Baseline)_.*(Window|PollPoint|BlitScaled)", 0),
-            ("^(Figure|Baseline)_(Cell|FillRect|Keyed|StatusBand)", None)):
-        with tempfile.TemporaryDirectory() as folder:
-            result = os.path.join(folder, "micro.json")
-            argv = [BENCH]
-            if pin is not None:
-                argv = pinned(argv, pin)
-            subprocess.run(
-                argv + [f"--benchmark_filter={pattern}",
-                 f"--benchmark_repetitions="
-                 f"{window_reps if pin is not None else reps}",
-                 "--benchmark_enable_random_interleaving=true",
-                 "--benchmark_min_time=0.05", f"--benchmark_out={result}",
-                 "--benchmark_out_format=json"],
-                check=True, stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL)
-            with open(result) as f:
-                found += json.load(f)["benchmarks"]
+    found = benchmark_runs(
+        "^(Figure|Baseline)_(FrameToWindow|PollPointUnchanged|"
+        "SdlWindowUpdate|SdlBlitScaled)(/|$)", window_reps, pin=0)
+    # The drawing figures pinned too, on the same core once the window's
+    # are done: unpinned, the scheduler's moves between cores spread them
+    # by a quarter on a loaded machine.
+    found += benchmark_runs(
+        "^(Figure|Baseline)_(Cell|FillRect|Keyed|StatusBand$|"
+        "StatusBandMemcpy$|StatusBandScreen/|StatusBandMemcpyScreen/)",
+        drawing_reps, pin=0)
+    return medians(found)
+
+
+def benchmark_runs(pattern, reps, pin=None):
+    """The repetitions of the benchmarks that match, run in a process of
+    their own (pinned to the pin-th free core if given)."""
+    with tempfile.TemporaryDirectory() as folder:
+        result = os.path.join(folder, "micro.json")
+        argv = [BENCH]
+        if pin is not None:
+            argv = pinned(argv, pin)
+        subprocess.run(
+            argv + [f"--benchmark_filter={pattern}",
+                    f"--benchmark_repetitions={reps}",
+                    "--benchmark_enable_random_interleaving=true",
+                    "--benchmark_min_time=0.05", f"--benchmark_out={result}",
+                    "--benchmark_out_format=json"],
+            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(result) as f:
+            return json.load(f)["benchmarks"]
+
+
+def medians(found):
+    """Each benchmark's median and spread in ns, and its counters."""
     runs = {}
     counters = {}
     for b in found:
@@ -271,6 +285,153 @@ def move_gaps(trace):
     return [b - a for a, b in zip(moves, moves[1:]) if b - a >= 40]
 
 
+# ---- The cost-growth table -----------------------------------------------
+
+# Screens (width, height) and zooms of the cost-growth table; the window
+# benchmarks register the same (bench/window_bench.cpp).
+GROWTH_SCREENS = [(240, 320), (480, 640), (640, 480), (480, 480)]
+GROWTH_ZOOMS = [1, 2, 3]
+GROWTH_SECONDS = 3.0 if QUICK else 5.0
+# The X server's screen (scripts/bench starts it so), to know which windows
+# fit it as the device's window judges (platform/desktop/sdl_window.cpp).
+X_SCREEN = os.environ.get("ORVALIS_BENCH_X_SCREEN", "1280x1024")
+BEZEL = 4
+TITLE_BAR_ROOM = 40
+
+
+def window_fits(width, height, zoom):
+    area_w, area_h = (int(v) for v in X_SCREEN.split("x"))
+    return ((width + 2 * BEZEL) * zoom <= area_w and
+            (height + 2 * BEZEL) * zoom + TITLE_BAR_ROOM <= area_h)
+
+
+def growth_cases():
+    return [(w, h, z) for w, h in GROWTH_SCREENS for z in GROWTH_ZOOMS
+            if window_fits(w, h, z)]
+
+
+def growth_micro():
+    """The frame to the window on each screen and zoom that fits, beside
+    the bare SDL2 window of the same size (pinned as in the main table).
+    The status band's rows come from the main table's run (micro), where
+    they are interleaved with its own band and baseline."""
+    reps = "3" if QUICK else "5"
+    cases = growth_cases()
+    names = "|".join(f"{z}/{w}/{h}" for w, h, z in cases)
+    found = benchmark_runs(
+        f"^(Figure_FrameToWindowScreen|Baseline_SdlWindowUpdateScreen)/"
+        f"({names})(/manual_time)?$", reps, pin=0)
+    return medians(found)[0]
+
+
+def growth_shares(folder):
+    """Processor share playing Hard on each screen, at each zoom that fits,
+    beside the 1 ms sleep loop over the same seconds: one round a screen,
+    its zooms side by side, each on a core of its own."""
+    script = os.path.join(folder, "hard.txt")
+    with open(script, "w") as f:
+        f.write("300 key DOWN\n400 key DOWN\n500 key RETURN\n")
+    settle = 1.5
+    until = str(int((settle + GROWTH_SECONDS + 1.0) * 1000))
+    found = {}
+    null = open(os.devnull, "w")
+    for w, h in GROWTH_SCREENS:
+        zooms = [z for z in GROWTH_ZOOMS if window_fits(w, h, z)]
+        procs = {}
+        for i, z in enumerate(zooms):
+            procs[z] = subprocess.Popen(
+                pinned([QUARNEL, "--screen", f"{w}x{h}", "--zoom", str(z),
+                        "--no-pause", "--device",
+                        f"bench-growth-{z}-{os.getpid()}", "--script",
+                        script, "--until", until], 1 + i), stderr=null)
+        procs["loop"] = subprocess.Popen(
+            pinned([SLEEP_LOOP, str(settle + GROWTH_SECONDS + 1.0)],
+                   1 + len(zooms)), stderr=null)
+        time.sleep(settle)
+        start = {k: cpu_ns(p.pid) for k, p in procs.items()}
+        t0 = time.perf_counter()
+        time.sleep(GROWTH_SECONDS)
+        end = {k: cpu_ns(p.pid) for k, p in procs.items()}
+        wall = (time.perf_counter() - t0) * 1e9
+        for p in procs.values():
+            p.wait()
+        share = {k: (end[k] - start[k]) / wall * 100 for k in procs}
+        for z in zooms:
+            found[(w, h, z)] = (share[z], share["loop"])
+    null.close()
+    return found
+
+
+def cost_growth(main_micro):
+    """Rows of the cost-growth table: the window's and the shares measured
+    now, the band's from the main table's run."""
+    m = dict(main_micro)
+    m.update(growth_micro())
+    with tempfile.TemporaryDirectory() as folder:
+        share = growth_shares(folder)
+    return m, share
+
+
+def fmt_time(value):
+    """A time in ns as ns, us or ms, three figures."""
+    med, sp = value
+    if med >= 1e6:
+        return fmt((med / 1e6, sp), "ms")
+    return fmt(value, "ns")
+
+
+def print_growth_table(m, share):
+    print("Cost growth: the frame to the window (every pixel changed) and "
+          "the processor share playing Hard, on each screen and zoom that "
+          f"fits the X server's {X_SCREEN}; each beside the baseline of the "
+          "main table; ns per pixel of the zoomed screen")
+    print()
+    head = ("Screen", "Zoom", "Frame", "Bare SDL", "Ratio", "ns/pixel",
+            "Bare ns/pixel", f"Playing Hard ({GROWTH_SECONDS:.0f} s)",
+            "Sleep loop", "Ratio")
+    lines = []
+    for w, h, z in growth_cases():
+        ours = ns(m, f"Figure_FrameToWindowScreen/{z}/{w}/{h}")
+        base = ns(m, f"Baseline_SdlWindowUpdateScreen/{z}/{w}/{h}")
+        pixels = w * h * z * z
+        play, loop = share.get((w, h, z), (float("nan"), float("nan")))
+        lines.append((f"{w}x{h}", str(z), fmt_time(ours), fmt_time(base),
+                      f"{ours[0] / base[0]:.2f}",
+                      f"{ours[0] / pixels:.3f}", f"{base[0] / pixels:.3f}",
+                      f"{play:.3g} %", f"{loop:.3g} %",
+                      f"{play / loop:.2f}" if loop else "-"))
+    print_pipe_table(head, lines)
+    print()
+    print("Cost growth: StatusBand::draw on each screen, beside the memcpy of "
+          "the band's bytes (its width x its rows x 4)")
+    print()
+    head = ("Screen", "StatusBand::draw", "memcpy of the band", "Ratio",
+            "ns per band pixel", "memcpy ns per band pixel")
+    lines = []
+    for w, h in GROWTH_SCREENS:
+        ours = ns(m, f"Figure_StatusBandScreen/{w}/{h}")
+        base = ns(m, f"Baseline_StatusBandMemcpyScreen/{w}/{h}")
+        scale = 2 if min(w, h) >= 480 else 1
+        rows = 64 + (h - 2 * 26 * scale) % 16
+        lines.append((f"{w}x{h}", fmt_time(ours), fmt_time(base),
+                      f"{ours[0] / base[0]:.2f}",
+                      f"{ours[0] / (w * rows):.3f}",
+                      f"{base[0] / (w * rows):.3f}"))
+    print_pipe_table(head, lines)
+
+
+def print_pipe_table(head, lines):
+    """A Markdown table, as docs/performance.md takes it."""
+    widths = [max(len(str(x[i])) for x in lines + [head])
+              for i in range(len(head))]
+    print("| " + " | ".join(h.ljust(wd) for h, wd in zip(head, widths)) +
+          " |")
+    print("|-" + "-|-".join("-" * wd for wd in widths) + "-|")
+    for line in lines:
+        print("| " + " | ".join(str(x).ljust(wd)
+                                for x, wd in zip(line, widths)) + " |")
+
+
 def main():
     began = time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())
     load_before = os.getloadavg()[0]
@@ -347,6 +508,7 @@ def main():
         spread([k / 1024 for k in bare_kb]), "MB", 16,
         note="headless, to a bound before the first event; held by the "
              "options, the device and the schedule")
+    growth = cost_growth(m)
     print(f"Run of {began}: {(time.perf_counter() - t0) / 60:.1f} min on "
           f"{os.cpu_count()} cores, load {load_before:.1f} at the start and "
           f"{os.getloadavg()[0]:.1f} at the end; X server on core "
@@ -354,6 +516,8 @@ def main():
           f"on cores {', '.join(map(str, FREE_CORES[:4]))}.")
     print()
     print_table()
+    print()
+    print_growth_table(*growth)
 
 
 def long_script_peaks(folder):

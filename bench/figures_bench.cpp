@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -274,8 +275,11 @@ void Baseline_KeyedSdlBlit(benchmark::State &state) {
 }
 BENCHMARK(Baseline_KeyedSdlBlit)->Unit(benchmark::kMicrosecond);
 
-void Figure_StatusBand(benchmark::State &state) {
-  GameWindow g;
+// The band as the game draws it on a screen of the given size, and the
+// memcpy of its bytes on the 32-bit back buffer: the rows under the
+// playfield, the band's and those that do not make a whole cell.
+void statusBand(benchmark::State &state, int screenWidth, int screenHeight) {
+  GameWindow g(screenWidth, screenHeight);
   StatusBand band;
   band.load(g.canvas, g.instance);
   band.setScore(1234);
@@ -283,18 +287,56 @@ void Figure_StatusBand(benchmark::State &state) {
   for (auto _ : state)
     band.draw(g.canvas, &client);
 }
-BENCHMARK(Figure_StatusBand)->Unit(benchmark::kMicrosecond);
 
-// The band's bytes on the 32-bit back buffer: the rows under the playfield.
-void Baseline_StatusBandMemcpy(benchmark::State &state) {
-  const size_t rows = STATUS_BAND_HEIGHT + HEIGHT % CELL_SIZE;
-  std::vector<uint8_t> from(rows * WIDTH * 4, 7), to(from.size());
+void statusBandMemcpy(benchmark::State &state, int screenWidth,
+                      int screenHeight) {
+  const int bar = 26 * device::deviceScale(screenWidth, screenHeight);
+  const int clientHeight = screenHeight - 2 * bar;
+  const size_t rows = STATUS_BAND_HEIGHT + clientHeight % CELL_SIZE;
+  const size_t bytes = rows * size_t(screenWidth) * 4;
+  std::vector<uint8_t> source(bytes, 7), copy(bytes + 4096);
+  const uint8_t *from = source.data();
+  uint8_t *to = copy.data();
+  // Two blocks can land within a few bytes of each other modulo 4 KiB (they
+  // do at 640x480), where the C library's copy runs twenty times slower
+  // than anywhere else; the copy then goes half a page further on.
+  const uintptr_t apart = (uintptr_t(to) - uintptr_t(from)) % 4096;
+  if (apart < 256 || apart > 4096 - 256)
+    to += 2048;
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
+    std::memcpy(to, from, bytes);
+    benchmark::DoNotOptimize(to);
     benchmark::ClobberMemory();
   }
 }
+
+void Figure_StatusBand(benchmark::State &state) { statusBand(state, 240, 320); }
+BENCHMARK(Figure_StatusBand)->Unit(benchmark::kMicrosecond);
+
+void Baseline_StatusBandMemcpy(benchmark::State &state) {
+  statusBandMemcpy(state, 240, 320);
+}
 BENCHMARK(Baseline_StatusBandMemcpy)->Unit(benchmark::kMicrosecond);
+
+// The same on each screen of the cost-growth table (width, height).
+void screenSizes(benchmark::internal::Benchmark *b) {
+  for (auto [w, h] : {std::pair{240, 320}, std::pair{480, 640},
+                      std::pair{640, 480}, std::pair{480, 480}})
+    b->Args({w, h});
+}
+
+void Figure_StatusBandScreen(benchmark::State &state) {
+  statusBand(state, int(state.range(0)), int(state.range(1)));
+}
+BENCHMARK(Figure_StatusBandScreen)
+    ->Apply(screenSizes)
+    ->Unit(benchmark::kMicrosecond);
+
+void Baseline_StatusBandMemcpyScreen(benchmark::State &state) {
+  statusBandMemcpy(state, int(state.range(0)), int(state.range(1)));
+}
+BENCHMARK(Baseline_StatusBandMemcpyScreen)
+    ->Apply(screenSizes)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

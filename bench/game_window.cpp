@@ -15,16 +15,22 @@ LRESULT CALLBACK plainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 } // namespace
 
-GameWindow::GameWindow() {
-  device::startup::start(device::Options{});
+GameWindow::GameWindow(int screenWidth, int screenHeight) {
+  device::Options options;
+  options.screenWidth = screenWidth;
+  options.screenHeight = screenHeight;
+  device::startup::start(options);
+  // The taskbar above the window and the soft-key bar below it.
+  const int bar = 26 * device::deviceScale(screenWidth, screenHeight);
   instance = device::startup::addModule(orvalis_program_resources,
                                         orvalis_program_resources_size, true);
   WNDCLASSW wc = {};
   wc.lpfnWndProc = plainProc;
   wc.lpszClassName = L"Bench";
   RegisterClassW(&wc);
-  window = CreateWindowExW(0, L"Bench", L"Bench", WS_VISIBLE, 0, 26, WIDTH,
-                           HEIGHT, nullptr, nullptr, instance, nullptr);
+  window = CreateWindowExW(0, L"Bench", L"Bench", WS_VISIBLE, 0, bar,
+                           screenWidth, screenHeight - 2 * bar, nullptr,
+                           nullptr, instance, nullptr);
   canvas.attach(window);
 }
 

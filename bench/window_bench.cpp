@@ -13,12 +13,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int WIDTH = 240;
-constexpr int HEIGHT = 320;
 constexpr int BEZEL = 4; // screen pixels each side, as the device's window
 
 // Frames drawn before the timing starts, on both sides.
@@ -32,18 +31,21 @@ bool haveDisplay() { return std::getenv("DISPLAY") != nullptr; }
 // each copy to the screen changes every pixel.
 class WindowedDevice {
 public:
-  explicit WindowedDevice(int zoom) {
+  explicit WindowedDevice(int zoom, int width = 240, int height = 320)
+      : width(width), height(height) {
     device::Options o;
     o.headless = false;
     o.zoom = zoom;
+    o.screenWidth = width;
+    o.screenHeight = height;
     device::startup::start(o);
     screen = GetDC(nullptr);
     for (int i = 0; i < 2; ++i) {
       dc[i] = CreateCompatibleDC(screen);
-      picture[i] = CreateCompatibleBitmap(screen, WIDTH, HEIGHT);
+      picture[i] = CreateCompatibleBitmap(screen, width, height);
       old[i] = SelectObject(dc[i], picture[i]);
       HBRUSH brush = CreateSolidBrush(i ? RGB(10, 200, 30) : RGB(200, 20, 90));
-      RECT all{0, 0, WIDTH, HEIGHT};
+      RECT all{0, 0, width, height};
       FillRect(dc[i], &all, brush);
       DeleteObject(brush);
     }
@@ -65,8 +67,9 @@ public:
   WindowedDevice(const WindowedDevice &) = delete;
   WindowedDevice &operator=(const WindowedDevice &) = delete;
 
-  void put(int i) { BitBlt(screen, 0, 0, WIDTH, HEIGHT, dc[i], 0, 0, SRCCOPY); }
+  void put(int i) { BitBlt(screen, 0, 0, width, height, dc[i], 0, 0, SRCCOPY); }
 
+  int width, height;
   HDC screen;
   HDC dc[2];
   HBITMAP picture[2];
@@ -81,12 +84,12 @@ double timedPollPoint() {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-void Figure_FrameToWindow(benchmark::State &state) {
+void frameToWindow(benchmark::State &state, int zoom, int width, int height) {
   if (!haveDisplay()) {
     state.SkipWithError("no display");
     return;
   }
-  WindowedDevice d(int(state.range(0)));
+  WindowedDevice d(zoom, width, height);
   int i = 0;
   for (auto _ : state) {
     i ^= 1;
@@ -94,11 +97,22 @@ void Figure_FrameToWindow(benchmark::State &state) {
     state.SetIterationTime(timedPollPoint());
   }
 }
+void Figure_FrameToWindow(benchmark::State &state) {
+  frameToWindow(state, int(state.range(0)), 240, 320);
+}
 BENCHMARK(Figure_FrameToWindow)
     ->Arg(1)
     ->Arg(3)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// The cost-growth table's screens (width, height) at zooms 1 to 3.
+void screensAndZooms(benchmark::internal::Benchmark *b) {
+  for (auto [w, h] : {std::pair{240, 320}, std::pair{480, 640},
+                      std::pair{640, 480}, std::pair{480, 480}})
+    for (int zoom = 1; zoom <= 3; ++zoom)
+      b->Args({zoom, w, h});
+}
 
 // The game presents its back buffer every frame; in the menu that frame is
 // mostly the one before.
@@ -119,28 +133,27 @@ BENCHMARK(Figure_PollPointUnchanged)->UseManualTime();
 
 // A bare SDL2 window of the device window's size: the zoomed screen's
 // pixels copied onto its surface, then SDL_UpdateWindowSurface.
-void Baseline_SdlWindowUpdate(benchmark::State &state) {
+void sdlWindowUpdate(benchmark::State &state, int zoom, int width, int height) {
   if (!haveDisplay()) {
     state.SkipWithError("no display");
     return;
   }
-  int zoom = int(state.range(0));
   // X's own window pixels (shared memory), as the device's window uses: the
   // fastest way SDL has to put a surface on the desktop.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Init(SDL_INIT_VIDEO);
   SDL_Window *w =
       SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED,
-                       SDL_WINDOWPOS_CENTERED, (WIDTH + 2 * BEZEL) * zoom,
-                       (HEIGHT + 2 * BEZEL) * zoom, SDL_WINDOW_SHOWN);
+                       SDL_WINDOWPOS_CENTERED, (width + 2 * BEZEL) * zoom,
+                       (height + 2 * BEZEL) * zoom, SDL_WINDOW_SHOWN);
   SDL_Surface *s = SDL_GetWindowSurface(w);
-  size_t rowBytes = size_t(WIDTH) * size_t(zoom) * 4;
+  size_t rowBytes = size_t(width) * size_t(zoom) * 4;
   std::vector<uint8_t> frames[2] = {
-      std::vector<uint8_t>(rowBytes * size_t(HEIGHT * zoom), 0x40),
-      std::vector<uint8_t>(rowBytes * size_t(HEIGHT * zoom), 0xC0)};
+      std::vector<uint8_t>(rowBytes * size_t(height * zoom), 0x40),
+      std::vector<uint8_t>(rowBytes * size_t(height * zoom), 0xC0)};
   auto frame = [&](int i) {
     SDL_LockSurface(s);
-    for (int y = 0; y < HEIGHT * zoom; ++y)
+    for (int y = 0; y < height * zoom; ++y)
       std::memcpy(static_cast<uint8_t *>(s->pixels) +
                       size_t(y + BEZEL * zoom) * size_t(s->pitch) +
                       size_t(BEZEL * zoom) * 4,
@@ -161,9 +174,33 @@ void Baseline_SdlWindowUpdate(benchmark::State &state) {
   SDL_DestroyWindow(w);
   SDL_Quit();
 }
+void Baseline_SdlWindowUpdate(benchmark::State &state) {
+  sdlWindowUpdate(state, int(state.range(0)), 240, 320);
+}
 BENCHMARK(Baseline_SdlWindowUpdate)
     ->Arg(1)
     ->Arg(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The cost-growth table's rows: the same frame and its baseline on each
+// screen and zoom. figures.py runs only those whose window fits its X
+// server's screen.
+void Figure_FrameToWindowScreen(benchmark::State &state) {
+  frameToWindow(state, int(state.range(0)), int(state.range(1)),
+                int(state.range(2)));
+}
+BENCHMARK(Figure_FrameToWindowScreen)
+    ->Apply(screensAndZooms)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void Baseline_SdlWindowUpdateScreen(benchmark::State &state) {
+  sdlWindowUpdate(state, int(state.range(0)), int(state.range(1)),
+                  int(state.range(2)));
+}
+BENCHMARK(Baseline_SdlWindowUpdateScreen)
+    ->Apply(screensAndZooms)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -177,21 +214,23 @@ void Baseline_SdlBlitScaled(benchmark::State &state) {
     return;
   }
   int zoom = int(state.range(0));
+  const int width = 240;
+  const int height = 320;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Init(SDL_INIT_VIDEO);
   SDL_Window *w =
       SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED,
-                       SDL_WINDOWPOS_CENTERED, (WIDTH + 2 * BEZEL) * zoom,
-                       (HEIGHT + 2 * BEZEL) * zoom, SDL_WINDOW_SHOWN);
+                       SDL_WINDOWPOS_CENTERED, (width + 2 * BEZEL) * zoom,
+                       (height + 2 * BEZEL) * zoom, SDL_WINDOW_SHOWN);
   SDL_Surface *s = SDL_GetWindowSurface(w);
   SDL_Surface *screens[2];
   for (int i = 0; i < 2; ++i) {
     screens[i] =
-        SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, s->format->format);
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, s->format->format);
     SDL_FillRect(screens[i], nullptr,
                  SDL_MapRGB(s->format, i ? 10 : 200, i ? 200 : 20, 90));
   }
-  SDL_Rect out{BEZEL * zoom, BEZEL * zoom, WIDTH * zoom, HEIGHT * zoom};
+  SDL_Rect out{BEZEL * zoom, BEZEL * zoom, width * zoom, height * zoom};
   auto frame = [&](int i) {
     SDL_Rect to = out;
     if (zoom == 1)

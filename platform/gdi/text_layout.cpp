@@ -3,6 +3,7 @@
 #include "platform/gdi/font_face.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace device::gdi {
 
@@ -17,6 +18,9 @@ struct Run {
 // drawn as it is.
 Run removePrefixes(const wchar_t *p, size_t n, UINT format) {
   Run run;
+  // One allocation each, not one each time they grow.
+  run.text.reserve(n);
+  run.underlined.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     bool underline = false;
     if (!(format & DT_NOPREFIX) && p[i] == L'&' && i + 1 < n) {
@@ -32,12 +36,8 @@ Run removePrefixes(const wchar_t *p, size_t n, UINT format) {
 // The paragraphs between line breaks ("\r\n", "\n" or "\r"); a break at the
 // very end starts no further line.
 std::vector<std::pair<size_t, size_t>> paragraphs(const wchar_t *text,
-                                                  size_t length, UINT format) {
+                                                  size_t length) {
   std::vector<std::pair<size_t, size_t>> out;
-  if (format & DT_SINGLELINE) {
-    out.emplace_back(0, length);
-    return out;
-  }
   size_t start = 0;
   for (size_t i = 0; i < length; ++i) {
     if (text[i] != L'\n' && text[i] != L'\r')
@@ -50,6 +50,15 @@ std::vector<std::pair<size_t, size_t>> paragraphs(const wchar_t *text,
   if (start < length || out.empty())
     out.emplace_back(start, length - start);
   return out;
+}
+
+// A whole run as one line: its text moved, not copied.
+TextLine wholeLine(FontFace &face, Run &&run, UINT format) {
+  TextLine line;
+  line.text = std::move(run.text);
+  line.underlined = std::move(run.underlined);
+  line.width = measure(face, line.text, format);
+  return line;
 }
 
 TextLine lineOf(FontFace &face, const Run &run, size_t from, size_t to,
@@ -139,13 +148,19 @@ TextLayout layoutText(FontFace &face, const wchar_t *text, size_t length,
   TextLayout layout;
   layout.lineHeight = face.lineHeight();
   bool wrapping = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
-  for (auto [start, count] : paragraphs(text, length, format)) {
+  auto add = [&](size_t start, size_t count) {
     Run run = removePrefixes(text + start, count, format);
     if (wrapping)
       wrap(face, run, format, maxWidth, layout.lines);
     else
-      layout.lines.push_back(lineOf(face, run, 0, run.text.size(), format));
-  }
+      layout.lines.push_back(wholeLine(face, std::move(run), format));
+  };
+  // A single line is the whole text: no list of paragraphs to make.
+  if (format & DT_SINGLELINE)
+    add(0, length);
+  else
+    for (auto [start, count] : paragraphs(text, length))
+      add(start, count);
   for (TextLine &line : layout.lines) {
     if (format & DT_END_ELLIPSIS)
       addEllipsis(face, line, format, maxWidth);
