@@ -110,7 +110,8 @@ foreach(edition menu fixedpace)
   target_link_libraries(${program} PRIVATE orvalis_device ${resources} orvalis_warnings)
   target_link_options(${program} PRIVATE ${ORVALIS_WEB_LINK_FLAGS}
     -sEXPORT_NAME=orvalis_${factory}
-    "-sEXPORTED_FUNCTIONS=[\"_main\",\"_orvalis_web_quoted\"]")
+    # sbrk: the top of the program's heap, which the benchmarks read.
+    "-sEXPORTED_FUNCTIONS=[\"_main\",\"_orvalis_web_quoted\",\"_sbrk\"]")
   set_target_properties(${program} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${ORVALIS_SITE}
     LINK_DEPENDS ${platform}/web/web_library.js)

@@ -52,9 +52,13 @@
     pausedLooks: 0,   // times the paused handset looked whether to go on
     softKeys: [{ label: '', enabled: false }, { label: '', enabled: false }],
     release: function () { state.held = null; wakeNow(); updateVeil(); },
-    // The program's WebAssembly memory, in bytes (the benchmarks read it).
+    // The program's WebAssembly memory and the top of its heap in it, in
+    // bytes (the benchmarks read them).
     wasmBytes: function () {
       return module && module.HEAPU8 ? module.HEAPU8.buffer.byteLength : 0;
+    },
+    heapTop: function () {
+      return module && module._sbrk ? module._sbrk(0) >>> 0 : 0;
     },
   };
 

@@ -87,7 +87,10 @@ async function memory(page, cdp) {
   return {
     js: metrics.find((m) => m.name === 'JSHeapUsedSize').value,
     wasm: await page.evaluate(() => window.orvalis.wasmBytes()),
+    heap: await page.evaluate(() => window.orvalis.heapTop()),
     agent,
+    // The page keeps the input so far for its Recording button.
+    recording: await page.evaluate(() => window.orvalis.recording().length),
     // The snake's length: each cell has three pixels of its top-left colour.
     cells: await page.evaluate(() => {
       const c = document.getElementById('screen');
@@ -156,11 +159,16 @@ function memoryRows(samples) {
     const span = s.at / 60 + ' min beside ' + first.at / 60 + ' min';
     rows.push(['WebAssembly memory, ' + span, mib(s.wasm), mib(first.wasm),
                (s.wasm / first.wasm).toFixed(2) + '×']);
+    rows.push(['Its heap\'s top (sbrk), ' + span, mib(s.heap), mib(first.heap),
+               (s.heap / first.heap).toFixed(2) + '×']);
     rows.push(['JavaScript heap in use, ' + span, mib(s.js), mib(first.js),
                (s.js / first.js).toFixed(2) + '×']);
     if (s.agent !== null && first.agent !== null)
       rows.push(['The page as the browser measures it, ' + span, mib(s.agent),
                  mib(first.agent), (s.agent / first.agent).toFixed(2) + '×']);
+    rows.push(['The recording the page keeps, ' + span, (s.recording / 1024).toFixed(1) + ' KiB',
+               (first.recording / 1024).toFixed(1) + ' KiB',
+               (s.recording / first.recording).toFixed(2) + '×']);
     rows.push(['Snake cells at the end, games played', s.cells + ', ' + s.games,
                first.cells + ', ' + first.games, '-']);
   }
