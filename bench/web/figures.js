@@ -105,11 +105,13 @@ async function memory(page, cdp) {
 }
 
 // Plays Hard for the longest of MEMORY_AT seconds of the handset's clock,
-// reading the memory at each of them. The snake runs a helix round the
-// field (it wraps at the edges): right for a lap of LAP_MOVES moves, then
-// one row down, so that it passes every cell in turn, eats what lies there
-// and never meets its body. A game that ends all the same is started again
-// from the menu, and counted.
+// reading the memory at each of them. The page itself steers, by its own
+// timer on the handset's clock, so that a slow turn of the driver never
+// leaves a key late: the snake runs a helix round the field (it wraps at
+// the edges), right for a lap of LAP_MOVES moves, then one row down, so
+// that it passes every cell in turn, eats what lies there and never meets
+// its body. A game that ends all the same is started again from the menu,
+// and counted.
 async function playForMemory(browser, url) {
   const context = await browser.newContext();
   const p = await context.newPage();
@@ -118,33 +120,44 @@ async function playForMemory(browser, url) {
   await p.goto(url + 'quarnel.html?isolated=1');
   await p.waitForFunction(() => window.orvalis.frames > 0 &&
                           window.orvalis.softKeys[1].label === 'HELP');
-  const clock = () => p.evaluate(() => window.orvalis.handsetTime);
-  const after = (ms) => p.waitForFunction((t) => window.orvalis.handsetTime >= t, ms,
-                                          { timeout: 60000, polling: 10 });
-  const choose = async () => {
-    for (const key of ['ArrowDown', 'ArrowDown', 'Enter'])
-      await p.keyboard.press(key);
-  };
-  await choose();
-  const start = await clock();
-  const samples = [];
-  let games = 1;
-  for (const at of MEMORY_AT) {
-    while (await clock() < start + at * 1000) {
-      if (await p.evaluate(() => window.orvalis.softKeys[0].label === 'ok')) {
-        await p.keyboard.press('Enter'); // "You died!", then the menu
-        await p.waitForFunction(() => window.orvalis.softKeys[1].label === 'HELP');
-        await choose();
-        ++games;
-        continue;
+  const start = await p.evaluate(({ lap, move }) => {
+    const press = (code) => {
+      for (const type of ['keydown', 'keyup'])
+        document.dispatchEvent(new KeyboardEvent(type, { code, bubbles: true }));
+    };
+    const choose = () => ['ArrowDown', 'ArrowDown', 'Enter'].forEach(press);
+    const o = window.orvalis;
+    const d = window.benchPlay = { games: 1, phase: 'right', next: o.handsetTime + lap * move };
+    choose();
+    setInterval(() => {
+      const t = o.handsetTime;
+      if (d.phase === 'over') {
+        if (o.softKeys[1].label === 'HELP') { // the menu again
+          choose();
+          ++d.games;
+          d.phase = 'right';
+          d.next = t + lap * move;
+        }
+      } else if (o.softKeys[0].label === 'ok') { // "You died!"
+        press('Enter');
+        d.phase = 'over';
+      } else if (t >= d.next && d.phase === 'right') {
+        press('ArrowDown');
+        d.phase = 'down';
+        d.next = t + 2 * move; // at least one move down, at most two
+      } else if (t >= d.next) {
+        press('ArrowRight');
+        d.phase = 'right';
+        d.next = t + lap * move;
       }
-      const t = await clock();
-      await p.keyboard.press('ArrowDown');
-      await after(t + 2 * HARD_MOVE_MS);
-      const u = await clock();
-      await p.keyboard.press('ArrowRight');
-      await after(u + LAP_MOVES * HARD_MOVE_MS);
-    }
+    }, 5);
+    return o.handsetTime;
+  }, { lap: LAP_MOVES, move: HARD_MOVE_MS });
+  const samples = [];
+  for (const at of MEMORY_AT) {
+    await p.waitForFunction((t) => window.orvalis.handsetTime >= t, start + at * 1000,
+                            { timeout: at * 2000 + 60000, polling: 250 });
+    const games = await p.evaluate(() => window.benchPlay.games);
     samples.push(Object.assign({ at, games }, await memory(p, cdp)));
   }
   await context.close();
