@@ -1,7 +1,7 @@
 # Installing the programs for the desktop: each program, its desktop entry,
 # its AppStream metadata, its icon in the hicolor theme at the sizes menus
-# and docks use, and its manual page; the package's changelog; and the
-# Debian package of all of it (scripts/package).
+# and docks use, and its manual page; the package's changelog and its
+# copyright file; and the Debian package of all of it (scripts/package).
 include(GNUInstallDirs)
 
 set(PACKAGING_SOURCE ${PROJECT_SOURCE_DIR}/packaging)
@@ -104,6 +104,9 @@ orvalis_install_program(quarnel-fixedpace
 # The package's own changelog, in Debian's format: the one history of
 # both programs.
 orvalis_gzip(${PACKAGING_SOURCE}/changelog ${CMAKE_INSTALL_DOCDIR})
+# Who holds the copyright and under what terms, in Debian's machine-readable
+# format; uncompressed, as Debian keeps it.
+install(FILES ${PACKAGING_SOURCE}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The device and its desktop window are libraries of the programs' own, in
 # a folder of their own; the programs find them there from wherever they

@@ -26,11 +26,13 @@ set(ORVALIS_ARTWORK_TOOL_TARGET orvalis_host_tools)
 add_subdirectory(resources)
 
 # The glyph table: every size the programs draw their text at, on both
-# scales of the device (the system font is 12 or 24 pixels, a dialog's
-# font a few pixels about its nominal size).
+# scales of the device, so that every screen size plays. The system font is
+# 12 pixels, or 24 on a screen of scale 2 (480 pixels or more each way); a
+# dialog's font is the size nearest its 8 points' cell among its nominal 11
+# (or 21) and three (or six) pixels about it: 8 to 14, 15 to 27.
 set(ORVALIS_FONT_TABLE ${CMAKE_BINARY_DIR}/font_table_data.cpp)
-set(ORVALIS_FONT_SIZES 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24
-  25 26 27 28 29 30 31 32)
+set(ORVALIS_FONT_SIZES 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25
+  26 27)
 add_custom_command(
   OUTPUT ${ORVALIS_FONT_TABLE}
   COMMAND ${ORVALIS_FONT_TABLE_TOOL} ${ORVALIS_FONT_TABLE} ${ORVALIS_FONT_SIZES}
@@ -108,7 +110,8 @@ foreach(edition menu fixedpace)
   target_link_libraries(${program} PRIVATE orvalis_device ${resources} orvalis_warnings)
   target_link_options(${program} PRIVATE ${ORVALIS_WEB_LINK_FLAGS}
     -sEXPORT_NAME=orvalis_${factory}
-    "-sEXPORTED_FUNCTIONS=[\"_main\",\"_orvalis_web_quoted\"]")
+    # sbrk: the top of the program's heap, which the benchmarks read.
+    "-sEXPORTED_FUNCTIONS=[\"_main\",\"_orvalis_web_quoted\",\"_sbrk\"]")
   set_target_properties(${program} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${ORVALIS_SITE}
     LINK_DEPENDS ${platform}/web/web_library.js)

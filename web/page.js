@@ -3,8 +3,10 @@
 // the canvas at an integer zoom, its soft keys as buttons, and turns the
 // browser's keys, buttons and taps into the handset's input.
 //
-// Query: ?replay=FILE plays a recording of this site (a relative path) as
-// a demo. ?hold=1 holds the handset at each screenshot line of the
+// Query: ?screen=WxH plays on a screen of that size (240x320 without it;
+// the device checks it as it checks --screen, and refuses what it would
+// refuse there). ?replay=FILE plays a recording of this site (a relative
+// path) as a demo: one of the page's screen. ?hold=1 holds the handset at each screenshot line of the
 // replayed script until window.orvalis.release() (the tests' way to read
 // the canvas at a handset time).
 'use strict';
@@ -20,17 +22,20 @@
                        document.getElementById('soft-right')];
   const pad = document.getElementById('pad');
   const params = new URLSearchParams(location.search);
-  const WIDTH = 240, HEIGHT = 320;
+  // The screen the page plays unless its address names another.
+  const SCREEN = '240x320';
   const KEY_DOWN = 1, KEY_UP = 2, TAP = 3;
   const VK = { RETURN: 13, ESCAPE: 27, LEFT: 37, UP: 38, RIGHT: 39, DOWN: 40,
                F1: 112, F2: 113, BACK: 8, TAB: 9, SPACE: 32 };
   const RECORDING = '/record.rec';
   const REPLAY_LIMIT = 16 * 1024 * 1024;
 
-  canvas.width = WIDTH;
-  canvas.height = HEIGHT;
+  // The canvas takes the size of the screen the device shows it; until
+  // then, the default screen's.
+  canvas.width = 240;
+  canvas.height = 320;
   const context = canvas.getContext('2d', { alpha: false });
-  const image = context.createImageData(WIDTH, HEIGHT);
+  let image = context.createImageData(canvas.width, canvas.height);
   let dirty = null; // the part of image not yet on the canvas
 
   // What the tests and the page's own code read.
@@ -47,6 +52,14 @@
     pausedLooks: 0,   // times the paused handset looked whether to go on
     softKeys: [{ label: '', enabled: false }, { label: '', enabled: false }],
     release: function () { state.held = null; wakeNow(); updateVeil(); },
+    // The program's WebAssembly memory and the top of its heap in it, in
+    // bytes (the benchmarks read them).
+    wasmBytes: function () {
+      return module && module.HEAPU8 ? module.HEAPU8.buffer.byteLength : 0;
+    },
+    heapTop: function () {
+      return module && module._sbrk ? module._sbrk(0) >>> 0 : 0;
+    },
   };
 
   let module = null;
@@ -121,6 +134,13 @@
     take: function () { return input.length ? input.shift() : null; },
     paused: paused,
     show: function (heap, at, width, height, x0, y0, x1, y1) {
+      if (width !== canvas.width || height !== canvas.height) {
+        canvas.width = width;
+        canvas.height = height;
+        image = context.createImageData(width, height);
+        dirty = null;
+        fit();
+      }
       const data = image.data;
       for (let y = y0; y < y1; ++y) {
         const from = at + (y * width + x0) * 4;
@@ -179,10 +199,11 @@
     const ratio = window.devicePixelRatio || 1;
     const w = Math.max(1, document.documentElement.clientWidth - 16) * ratio;
     const h = Math.max(1, window.innerHeight - Math.max(0, spareY)) * ratio;
-    const zoom = Math.max(1, Math.min(Math.floor(w / WIDTH), Math.floor(h / HEIGHT)));
-    canvas.style.width = WIDTH * zoom / ratio + 'px';
-    canvas.style.height = HEIGHT * zoom / ratio + 'px';
-    document.querySelector('.softkeys').style.width = WIDTH * zoom / ratio + 'px';
+    const width = canvas.width, height = canvas.height;
+    const zoom = Math.max(1, Math.min(Math.floor(w / width), Math.floor(h / height)));
+    canvas.style.width = width * zoom / ratio + 'px';
+    canvas.style.height = height * zoom / ratio + 'px';
+    document.querySelector('.softkeys').style.width = width * zoom / ratio + 'px';
   }
   window.addEventListener('resize', fit);
 
@@ -262,9 +283,10 @@
     if (e.button !== 0 || paused())
       return;
     const box = canvas.getBoundingClientRect();
-    const x = Math.floor((e.clientX - box.left) * WIDTH / box.width);
-    const y = Math.floor((e.clientY - box.top) * HEIGHT / box.height);
-    pressedAt = x >= 0 && y >= 0 && x < WIDTH && y < HEIGHT ? [x, y] : null;
+    const x = Math.floor((e.clientX - box.left) * canvas.width / box.width);
+    const y = Math.floor((e.clientY - box.top) * canvas.height / box.height);
+    pressedAt = x >= 0 && y >= 0 && x < canvas.width && y < canvas.height ?
+      [x, y] : null;
     canvas.focus();
   });
   canvas.addEventListener('pointerup', function (e) {
@@ -434,7 +456,11 @@
         ended(status);
       },
     });
-    const args = ['--screen', WIDTH + 'x' + HEIGHT, '--record', RECORDING];
+    // The screen as the address gives it, for the device to check: a size
+    // it refuses is its one message, and nothing runs.
+    const screen = params.get('screen');
+    const args = ['--screen', screen === null ? SCREEN : screen,
+                  '--record', RECORDING];
     const replay = params.get('replay');
     if (replay !== null) {
       let bytes;

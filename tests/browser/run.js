@@ -178,32 +178,43 @@ async function expectSameScreens(page, shots, dir) {
 
 // ---- the cases
 
+// Each script on the page's own screen, and some on VGA-class screens
+// too, where the device draws at scale 2 with the table's larger glyphs.
 const SCRIPTS = {
-  'menu-and-game': { program: 'quarnel', until: 5100 },
-  'about': { program: 'quarnel', until: 2900 },
-  'death-quarnel': { program: 'quarnel', until: 8000, box: 'death-box.png' },
+  'menu-and-game': { program: 'quarnel', until: 5100, screens: ['480x640'] },
+  'about': { program: 'quarnel', until: 2900, screens: ['640x480'] },
+  'death-quarnel': { program: 'quarnel', until: 8000, screens: [] },
   'death-fixedpace': { program: 'quarnel-fixedpace', until: 3500,
-                       box: 'death-box.png' },
+                       screens: ['480x480'] },
 };
 
 const cases = {};
 
 // A script replayed in the page gives the headless device's screens at
-// its screenshot lines.
+// its screenshot lines, on the screen the page's address names.
 for (const [name, s] of Object.entries(SCRIPTS)) {
-  cases['pixels.' + name] = async () => {
-    const script = path.join(args.scripts, name + '.rec');
-    const text = fs.readFileSync(script, 'utf8');
-    const dir = headless(s.program, script, s.until);
-    await browse(async (context, site) => {
-      fs.copyFileSync(script, path.join(site.served, name + '.rec'));
-      const page = await open(context, site, s.program + '.html',
-                              '?hold=1&replay=t/' + name + '.rec');
-      const shots = screenshotLines(text);
-      assert.ok(shots.length >= 3, 'the script has its screenshot lines');
-      await expectSameScreens(page, shots, dir);
-    });
-  };
+  for (const screen of [null].concat(s.screens)) {
+    cases['pixels.' + name + (screen ? '.' + screen : '')] = async () => {
+      const script = path.join(args.scripts, name + '.rec');
+      const text = fs.readFileSync(script, 'utf8');
+      const dir = headless(s.program, script, s.until,
+                           screen ? ['--screen', screen] : []);
+      await browse(async (context, site) => {
+        fs.copyFileSync(script, path.join(site.served, name + '.rec'));
+        const page = await open(context, site, s.program + '.html',
+                                '?hold=1&replay=t/' + name + '.rec' +
+                                (screen ? '&screen=' + screen : ''));
+        const shots = screenshotLines(text);
+        assert.ok(shots.length >= 3, 'the script has its screenshot lines');
+        await expectSameScreens(page, shots, dir);
+        const size = await page.evaluate(() => {
+          const c = document.getElementById('screen');
+          return c.width + 'x' + c.height;
+        });
+        assert.strictEqual(size, screen || '240x320', 'the canvas size');
+      });
+    };
+  }
 }
 
 // The death box is the message box's: its one soft key is "ok".
@@ -303,16 +314,27 @@ cases['demo-recording'] = async () => {
   });
 };
 
-// What a ?replay= cannot use: one message, the name quoted as the device
-// quotes outside text, and nothing plays.
+// What a ?replay= or a ?screen= cannot use: one message, the text quoted
+// as the device quotes outside text, and nothing plays.
+const VGA_HEADER = '# Orvalis input recording, format 1\n# program: quarnel\n' +
+  '# screen: 480x640\n# device scale: 2\n';
+const VGA_RECORDING = VGA_HEADER + '300 key UP\n';
 const REFUSALS = [
   { name: 'missing', replay: 't/none.rec', says: /'t\/none\.rec' cannot be read: the server answered 404/ },
   { name: 'other program', replay: 't/fixed.rec',
     file: '# Orvalis input recording, format 1\n# program: quarnel-fixedpace\n# screen: 240x320\n300 key UP\n',
     says: /t\/fixed\.rec.*quarnel-fixedpace/ },
-  { name: 'other screen', replay: 't/vga.rec',
-    file: '# Orvalis input recording, format 1\n# program: quarnel\n# screen: 480x640\n300 key UP\n',
-    says: /t\/vga\.rec.*480x640/ },
+  { name: 'other screen', replay: 't/vga.rec', file: VGA_RECORDING,
+    says: /t\/vga\.rec: recorded on a 480x640 screen, not on 240x320/ },
+  { name: 'other screen than the address names', replay: 't/qvga.rec', screen: '480x640',
+    file: '# Orvalis input recording, format 1\n# program: quarnel\n# screen: 240x320\n300 key UP\n',
+    says: /t\/qvga\.rec: recorded on a 240x320 screen, not on 480x640/ },
+  { name: 'no screen size', screen: 'big', says: /^quarnel: --screen: 'big' is not a screen size WxH/ },
+  { name: 'a screen too small', screen: '95x320', says: /--screen: '95x320' is not a screen size WxH with each side from 96 to 4096$/ },
+  { name: 'a screen too large', screen: '480x4097', says: /--screen: '480x4097' is not a screen size/ },
+  { name: 'markup as the screen', screen: '<b>480</b>x640', says: /--screen: '<b>480<\/b>x640' is not a screen size/ },
+  { name: 'control characters as the screen', screen: '480\nx640', says: /--screen: '480\\nx640' is not a screen size/ },
+  { name: 'an empty screen', screen: '', says: /quarnel: option '--screen' needs a value/ },
   { name: 'malformed', replay: 't/bad.rec', file: '300 key RETURN\nthis is no event\n',
     says: /t\/bad\.rec: line 2/ },
   { name: 'another origin', replay: 'http://127.0.0.2:9/x.rec', says: /'http:\/\/127\.0\.0\.2:9\/x\.rec' is not a recording of this site/ },
@@ -329,8 +351,12 @@ cases['refusals'] = async () => {
     for (const r of REFUSALS) {
       if (r.file)
         fs.writeFileSync(path.join(site.served, r.replay.slice(2)), r.file);
-      const page = await open(context, site, 'quarnel.html',
-                              '?replay=' + encodeURIComponent(r.replay));
+      const query = new URLSearchParams();
+      if (r.screen !== undefined)
+        query.set('screen', r.screen);
+      if (r.replay !== undefined)
+        query.set('replay', r.replay);
+      const page = await open(context, site, 'quarnel.html', '?' + query);
       await waitFor(page, () => window.orvalis.exitStatus !== null);
       const state = await page.evaluate(() => ({
         status: window.orvalis.exitStatus, frames: window.orvalis.frames,
@@ -350,6 +376,26 @@ cases['refusals'] = async () => {
     }
     const elsewhere = requests.filter((u) => !u.startsWith(site.url));
     assert.deepStrictEqual(elsewhere, [], 'the page fetched from elsewhere');
+  });
+};
+
+// A recording of the screen the address names plays there: the canvas
+// takes that screen's size, and the recording's key moves the menu's
+// pointer as it does headless.
+cases['replay-vga-recording'] = async () => {
+  const dir = fs.mkdtempSync(path.join(work, 'vga-'));
+  const replay = path.join(dir, 'vga.rec');
+  fs.writeFileSync(replay, VGA_HEADER + '# until: 800\n300 key UP\n' +
+                   '700 screenshot menu.png\n');
+  const shotsDir = headless('quarnel', replay, 800);
+  await browse(async (context, site) => {
+    fs.copyFileSync(replay, path.join(site.served, 'vga.rec'));
+    const page = await open(context, site, 'quarnel.html',
+                            '?hold=1&screen=480x640&replay=t/vga.rec');
+    await expectSameScreens(page, [{ at: 700, name: 'menu.png' }], shotsDir);
+    await waitFor(page, () => window.orvalis.exitStatus !== null);
+    assert.strictEqual(await page.evaluate(() => window.orvalis.exitStatus), 3);
+    assert.match(await page.locator('#message').textContent(), /played to its end/);
   });
 };
 

@@ -3,8 +3,9 @@
 // desktop entries valid and pointing at the installed program and icon,
 // the AppStream metadata naming them and valid, the icons PNGs of their
 // sizes, the manual pages and the changelog compressed as Debian wants and
-// the pages formatting cleanly with every option of --help, and the
-// installed programs starting.
+// the pages formatting cleanly with every option of --help, the copyright
+// file in Debian's machine-readable format, and the installed programs
+// starting.
 #include "tests/program/program_run.h"
 #include "tests/support/find_program.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,6 +35,7 @@ const struct {
                  {"quarnel-fixedpace", "invalid.orvalis.quarnel_fixedpace"}};
 
 const char *const CHANGELOG = "share/doc/orvalis/changelog.gz";
+const char *const COPYRIGHT = "share/doc/orvalis/copyright";
 
 // Games have their own folder, as on Debian.
 std::string programPath(const std::string &program) {
@@ -103,6 +106,7 @@ TEST_F(Install, PutsEveryFileInItsPlaceAndNothingElse) {
   for (const auto &listing : APPSTREAM)
     expected.insert(metainfoPath(listing.id));
   expected.insert(CHANGELOG);
+  expected.insert(COPYRIGHT);
   // The device and its window module, private to the programs.
   const std::string libraries = ORVALIS_LIBRARY_DIR;
   expected.insert(libraries + "/liborvalis_device.so");
@@ -255,6 +259,74 @@ TEST_F(Install, ChangelogIsThePackagesOfThisVersion) {
     EXPECT_EQ(readFile(dir.file("field.out")), value + "\n");
     EXPECT_EQ(readFile(dir.file("field.err")), "");
   }
+}
+
+// The paragraphs of a file in Debian's control syntax, each field by its
+// name; a field's continuation lines follow its first line, one a line,
+// without their leading space.
+std::vector<std::map<std::string, std::string>>
+controlParagraphs(const std::string &text) {
+  std::vector<std::map<std::string, std::string>> out;
+  std::istringstream in(text);
+  std::string *field = nullptr;
+  bool between = true;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) {
+      between = true;
+      field = nullptr;
+      continue;
+    }
+    if (between)
+      out.emplace_back();
+    between = false;
+    if (line[0] == ' ') {
+      if (field)
+        *field += "\n" + line.substr(1);
+      continue;
+    }
+    const size_t colon = line.find(':');
+    const std::string name = line.substr(0, colon);
+    field = &out.back()[name];
+    if (colon != std::string::npos)
+      *field = line.substr(std::min(line.size(), colon + 2));
+  }
+  return out;
+}
+
+// The copyright file is in Debian's machine-readable format: its header
+// names the format and the program, every Files paragraph (one of them for
+// every file) names the Orvalis developers and a licence, and a licence
+// named by its short name alone has its text in a paragraph of its own.
+TEST_F(Install, CopyrightFileIsMachineReadable) {
+  auto paragraphs = controlParagraphs(readFile(installed(COPYRIGHT)));
+  ASSERT_GE(paragraphs.size(), 3u);
+  EXPECT_EQ(
+      paragraphs[0]["Format"],
+      "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+  EXPECT_EQ(paragraphs[0]["Upstream-Name"], "Orvalis");
+  std::set<std::string> named, withText;
+  bool everyFile = false;
+  for (size_t i = 1; i < paragraphs.size(); ++i) {
+    std::map<std::string, std::string> &p = paragraphs[i];
+    SCOPED_TRACE("paragraph " + std::to_string(i));
+    const std::string &license = p["License"];
+    ASSERT_FALSE(license.empty()) << "no licence";
+    const size_t lineEnd = license.find('\n');
+    const std::string name = license.substr(0, lineEnd);
+    if (p.count("Files")) {
+      EXPECT_NE(p["Copyright"].find("2026 The Orvalis developers"),
+                std::string::npos);
+      everyFile = everyFile || p["Files"] == "*";
+      if (lineEnd == std::string::npos)
+        named.insert(name);
+    } else {
+      EXPECT_NE(lineEnd, std::string::npos) << name << " has no text";
+      withText.insert(name);
+    }
+  }
+  EXPECT_TRUE(everyFile) << "no Files: * paragraph";
+  for (const std::string &name : named)
+    EXPECT_TRUE(withText.count(name)) << name << " has no text";
 }
 
 // The text of the first element `<tag ...>text</tag>` in `xml`, or of its
