@@ -13,12 +13,15 @@
    read; when the image shows the frame while another damage of the window
    already waits, the frame landed after the event read, and the moment
    the image came back is taken instead (late by at most one round trip to
-   the server). With -v every damage is listed on stderr. Exit status 0 when
+   the server). With -v every damage is listed on stderr; with
+   ORVALIS_FIRST_DAMAGE_DUMP naming a file, the last image read is written
+   there (PPM). Exit status 0 when
    the frame was seen, 1 when not, 2 on a usage or X fault. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -44,7 +47,7 @@ static int ignore_fault(Display *d, XErrorEvent *e) {
 
 /* Distinct colours of the image, counted up to `most`. */
 static int colours(XImage *im, int most, unsigned long *first) {
-  unsigned long seen[64];
+  unsigned long seen[256];
   int n = 0;
   for (int y = 0; y < im->height; ++y)
     for (int x = 0; x < im->width; ++x) {
@@ -53,7 +56,7 @@ static int colours(XImage *im, int most, unsigned long *first) {
       while (k < n && seen[k] != p)
         ++k;
       if (k == n) {
-        if (n == most || n == 64)
+        if (n == most || n == 256)
           return n;
         seen[n++] = p;
       }
@@ -74,21 +77,41 @@ static int shows(Display *d, Window w, int want_colours, long want_plain,
                          AllPlanes, ZPixmap);
   if (!im || x_fault)
     return 0;
+  const char *dump = getenv("ORVALIS_FIRST_DAMAGE_DUMP");
+  FILE *f = dump ? fopen(dump, "wb") : NULL;
+  if (f) { /* The last image read, as a PPM: to see what was timed. */
+    fprintf(f, "P6 %d %d 255\n", im->width, im->height);
+    for (int y = 0; y < im->height; ++y)
+      for (int x = 0; x < im->width; ++x) {
+        unsigned long p = XGetPixel(im, x, y);
+        fputc((int)(p >> 16) & 0xFF, f);
+        fputc((int)(p >> 8) & 0xFF, f);
+        fputc((int)p & 0xFF, f);
+      }
+    fclose(f);
+  }
   unsigned long first = 0;
-  int n = colours(im, want_plain >= 0 ? 2 : want_colours, &first);
+  int n = colours(im,
+                  want_plain >= 0 ? 2
+                  : verbose       ? 256
+                                  : want_colours,
+                  &first);
   XDestroyImage(im);
   if (verbose)
     fprintf(stderr, "%8.2f ms: %d colour(s)%s, first %06lx\n", t, n,
-            n >= 64 ? " or more" : "", first);
+            n >= 256 ? " or more" : "", first);
   if (want_plain >= 0)
     return n == 1 && (long)first == want_plain;
   return n >= want_colours;
 }
 
 int main(int argc, char **argv) {
-  int verbose = argc > 1 && strcmp(argv[1], "-v") == 0;
-  argv += verbose;
-  argc -= verbose;
+  int verbose = 0;
+  while (argc > 1 && strcmp(argv[1], "-v") == 0) {
+    ++verbose;
+    ++argv;
+    --argc;
+  }
   if (argc < 3) {
     fprintf(stderr, "usage: orvalis_first_damage [-v] COLOURS|=RRGGBB "
                     "PROGRAM [ARG...]\n");
@@ -135,6 +158,9 @@ int main(int argc, char **argv) {
     XEvent e;
     XNextEvent(d, &e);
     double t = now_ms() - t0;
+    if (verbose > 1)
+      fprintf(stderr, "%8.2f ms: event %d window %lx\n", t, e.type,
+              e.xany.window);
     if (e.type == CreateNotify && w == None && e.xcreatewindow.parent == root) {
       w = e.xcreatewindow.window;
       XDamageCreate(d, w, XDamageReportRawRectangles);
@@ -152,8 +178,12 @@ int main(int argc, char **argv) {
       }
     }
   }
-  if (!ended)
+  /* The program is held only to be timed: a program that stays once its
+     frame is shown (a bound far off, a pause) is ended here. */
+  if (!ended) {
+    kill(pid, SIGTERM);
     waitpid(pid, NULL, 0);
+  }
   XCloseDisplay(d);
   if (found < 0)
     return 1;
