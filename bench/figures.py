@@ -31,6 +31,7 @@ BARE_SDL = os.path.join(BUILD, "bench", "orvalis_bare_sdl_window")
 SLEEP_LOOP = os.path.join(BUILD, "bench", "orvalis_sleep_loop")
 PRESENT_CLOCK = os.path.join(BUILD, "bench", "liborvalis_present_clock.so")
 READ_WHOLE = os.path.join(BUILD, "bench", "orvalis_read_whole")
+FIRST_DAMAGE = os.path.join(BUILD, "bench", "orvalis_first_damage")
 ZOOM = "2"  # the device window: (240 + 8) * 2 by (320 + 8) * 2
 WINDOW_SIZE = ["496", "656"]
 SHARE_SECONDS = 5.0 if QUICK else 10.0
@@ -433,6 +434,16 @@ def print_pipe_table(head, lines):
 
 
 def main():
+    # The runs' caches (the font-match answer, the glyphs) in a folder of
+    # the bench's own, warmed by the first runs: another program of the
+    # user's (another build) writing its own answer there would make every
+    # start of ours ask fontconfig again.
+    with tempfile.TemporaryDirectory(prefix="orvalis-bench-") as cache:
+        os.environ["XDG_CACHE_HOME"] = cache
+        measure_all()
+
+
+def measure_all():
     began = time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())
     load_before = os.getloadavg()[0]
     t0 = time.perf_counter()
@@ -496,11 +507,17 @@ def main():
                                  WINDOW_RUNS)
     row("Start-up to the first menu frame in a window", spread(window),
         spread(bare_sdl), "ms", 1.1)
+    seen, bare_seen = start_from_outside()
+    row("Start-up in a window from outside: spawn to the X server's damage "
+        "showing the menu", spread(seen), spread(bare_seen), "ms", 1.1,
+        note="the bare SDL program from its spawn to the damage showing its "
+             "one frame; XDamage, the window read back at each damage")
     ours_kb, bare_kb = alternate(windowed, [BARE_SDL] + WINDOW_SIZE, 3, warm=0,
                                  measure=peak_kb)
     row("Peak resident memory in a window",
         spread([k / 1024 for k in ours_kb]),
-        spread([k / 1024 for k in bare_kb]), "MB", 1.3)
+        spread([k / 1024 for k in bare_kb]), "MB", 1.3,
+        note=memory_note())
     with tempfile.TemporaryDirectory() as folder:
         ours_kb, bare_kb = long_script_peaks(folder)
     row("Peak resident memory replaying a 16 MiB script of one-line events",
@@ -518,6 +535,78 @@ def main():
     print_table()
     print()
     print_growth_table(*growth)
+
+
+def start_from_outside():
+    """Milliseconds from the spawn to the X server's first damage of the
+    window after which it shows the first frame, read back from outside
+    (bench/baselines/first_damage.c): the game's menu (a window of 64
+    colours or more; its blank window before it has 4) against the bare
+    SDL program's one frame (its fill colour, all over). Both keep their
+    window for 3 s, so that it can be read back, and are ended once seen."""
+    def seen(argv):
+        out = subprocess.run(argv, capture_output=True, text=True).stdout
+        return float(out.strip()) if out.strip() else float("nan")
+    game = [FIRST_DAMAGE, "64", QUARNEL, "--zoom", ZOOM, "--no-pause",
+            "--until", "3000"]
+    bare = [FIRST_DAMAGE, "=1c1c1c", BARE_SDL] + WINDOW_SIZE + ["3000"]
+    return alternate(game, bare, WINDOW_RUNS, measure=seen)
+
+
+def mapping_sizes(pid):
+    """Resident, proportional and private kB of a process by mapping, from
+    /proc/PID/smaps: {name: [rss, pss, private]}."""
+    sizes = {}
+    name = None
+    try:
+        with open(f"/proc/{pid}/smaps") as f:
+            for line in f:
+                fields = line.split()
+                if not fields[0].endswith(":") or "-" in fields[0]:
+                    name = fields[5] if len(fields) > 5 else "[anonymous]"
+                    name = os.path.basename(name) if name.startswith("/") \
+                        else name
+                    sizes.setdefault(name, [0, 0, 0])
+                elif fields[0] in ("Rss:", "Pss:", "Private_Clean:",
+                                   "Private_Dirty:"):
+                    k = {"Rss:": 0, "Pss:": 1}.get(fields[0], 2)
+                    sizes[name][k] += int(fields[1])
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return sizes
+
+
+def shown_sizes(argv, criterion):
+    """The mappings' sizes of a program once its window shows its frame
+    (found as start_from_outside finds it), the program still running."""
+    proc = subprocess.Popen(argv, stderr=subprocess.DEVNULL)
+    try:
+        # The frame is on the screen well within a second; the window's
+        # programs then only wait.
+        time.sleep(1.0)
+        return mapping_sizes(proc.pid)
+    finally:
+        proc.terminate()
+        proc.wait()
+
+
+def memory_note():
+    """RSS, PSS and private memory with the menu shown, beside the bare SDL
+    program's with its frame shown, and where ours exceed it most."""
+    ours = shown_sizes([QUARNEL, "--zoom", ZOOM, "--no-pause", "--until",
+                        "3000"], None)
+    bare = shown_sizes([BARE_SDL] + WINDOW_SIZE + ["3000"], None)
+
+    def total(sizes, k):
+        return sum(v[k] for v in sizes.values()) / 1024
+    text = "shown: " + ", ".join(
+        f"{label} {total(ours, k):.1f} MB vs {total(bare, k):.1f}"
+        for k, label in ((0, "RSS"), (1, "PSS"), (2, "private")))
+    extra = sorted(((v[0] - bare.get(n, [0, 0, 0])[0], n, v)
+                    for n, v in ours.items()), reverse=True)
+    text += "; above bare SDL (RSS/PSS/private kB): " + ", ".join(
+        f"{n} {v[0]}/{v[1]}/{v[2]}" for d, n, v in extra[:8] if d > 0)
+    return text
 
 
 def long_script_peaks(folder):

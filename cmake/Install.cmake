@@ -116,7 +116,8 @@ install(FILES ${PACKAGING_SOURCE}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # there CPack also leaves out the ldconfig calls it adds for anything in
 # lib/*, which a folder the dynamic linker never searches does not need.
 set(ORVALIS_LIBRARY_DIR ${CMAKE_INSTALL_LIBDIR}/orvalis)
-install(TARGETS orvalis_device LIBRARY DESTINATION ${ORVALIS_LIBRARY_DIR})
+install(TARGETS orvalis_device orvalis_fonts
+  LIBRARY DESTINATION ${ORVALIS_LIBRARY_DIR})
 if(TARGET orvalis_sdl)
   install(TARGETS orvalis_sdl LIBRARY DESTINATION ${ORVALIS_LIBRARY_DIR})
 endif()

@@ -54,6 +54,11 @@ list(REMOVE_ITEM ORVALIS_DEVICE_SOURCES
   ${platform}/gdi/font_finder.cpp
   ${platform}/gdi/font_cache.cpp
   ${platform}/gdi/font_open.cpp
+  ${platform}/gdi/font_fontconfig.cpp
+  ${platform}/gdi/font_module.cpp
+  ${platform}/gdi/glyph_cache.cpp
+  ${platform}/base/module_beside.cpp
+  ${platform}/files/image_libraries.cpp
   ${platform}/files/png.cpp
   ${platform}/files/gif_recorder.cpp)
 list(APPEND ORVALIS_DEVICE_SOURCES ${ORVALIS_FONT_TABLE})

@@ -1,6 +1,7 @@
 /* The baseline of a windowed start: a bare SDL2 program that opens a window
-   of the size given (the device window's), shows one frame and ends. It
-   uses X's own window pixels, as the device does. */
+   of the size given (the device window's), shows one frame and ends, or
+   keeps it shown for the milliseconds given third (so that it can be read
+   back from outside). It uses X's own window pixels, as the device does. */
 #include <SDL.h>
 #include <stdlib.h>
 
@@ -18,6 +19,8 @@ int main(int argc, char **argv) {
     return 1;
   SDL_FillRect(s, NULL, SDL_MapRGB(s->format, 0x1C, 0x1C, 0x1C));
   SDL_UpdateWindowSurface(w);
+  if (argc > 3)
+    SDL_Delay((Uint32)atoi(argv[3]));
   SDL_DestroyWindow(w);
   SDL_Quit();
   return 0;

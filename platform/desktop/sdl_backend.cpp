@@ -724,6 +724,12 @@ std::unique_ptr<Backend> makeSdlBackend(const Options &options,
   // SDL gives the desktop a title with non-ASCII characters only in the
   // user's locale.
   std::setlocale(LC_CTYPE, "");
+  // The window takes keys only, never text (below), yet SDL opens the X
+  // input method, which parses the locale's whole Compose table: about a
+  // quarter of a windowed start, for sequences the window never composes.
+  // With an empty table no key can start a sequence that the method would
+  // hold back either.
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
   catchX11Errors();
   // SDL's error text echoes what it was given (a video driver's name, a
   // display's): it is outside text like any other.

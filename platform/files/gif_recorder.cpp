@@ -1,6 +1,6 @@
 #include "platform/files/gif_recorder.h"
 
-#include <gif_lib.h>
+#include "platform/files/image_libraries.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,13 +45,13 @@ GifRecorder::GifRecorder(int width, int height)
 
 GifRecorder::~GifRecorder() {
   if (gif_)
-    EGifCloseFile(gif_, nullptr);
+    lib_->EGifCloseFile(gif_, nullptr);
 }
 
 void GifRecorder::check(int result, const char *what) {
   if (result == GIF_ERROR && error_.empty())
     error_ = std::string("the GIF encoder failed to ") + what + ": " +
-             GifErrorString(gif_ ? gif_->Error : 0);
+             lib_->GifErrorString(gif_ ? gif_->Error : 0);
 }
 
 uint32_t GifRecorder::centiseconds(uint32_t elapsed) const {
@@ -68,30 +68,34 @@ void GifRecorder::begin(const Surface &screen, uint32_t elapsed) {
   copy(screen, Rect{0, 0, width_, height_});
   pending_ = Rect{0, 0, width_, height_};
   pendingAt_ = 0;
+  // giflib is loaded for the first GIF a run records.
+  lib_ = gifCalls(error_);
+  if (!lib_)
+    return;
   int error = 0;
-  gif_ = EGifOpen(&bytes_, appendBytes, &error);
+  gif_ = lib_->EGifOpen(&bytes_, appendBytes, &error);
   if (!gif_) {
-    error_ =
-        std::string("cannot start the GIF encoder: ") + GifErrorString(error);
+    error_ = std::string("cannot start the GIF encoder: ") +
+             lib_->GifErrorString(error);
     return;
   }
-  EGifSetGifVersion(gif_, true);
-  ColorMapObject *table = GifMakeMapObject(MAX_COLOURS, nullptr);
+  lib_->EGifSetGifVersion(gif_, true);
+  ColorMapObject *table = lib_->GifMakeMapObject(MAX_COLOURS, nullptr);
   if (!table) {
     error_ = "out of memory";
     return;
   }
-  check(EGifPutScreenDesc(gif_, width_, height_, 8, 0, table),
+  check(lib_->EGifPutScreenDesc(gif_, width_, height_, 8, 0, table),
         "write the header");
-  GifFreeMapObject(table);
+  lib_->GifFreeMapObject(table);
   // Played in a loop, as a picture of a game is shown on a page.
   static const char LOOP_NAME[] = "NETSCAPE2.0";
   static const GifByteType LOOP_FOREVER[] = {1, 0, 0};
-  check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE),
+  check(lib_->EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE),
         "write the loop");
-  check(EGifPutExtensionBlock(gif_, 11, LOOP_NAME), "write the loop");
-  check(EGifPutExtensionBlock(gif_, 3, LOOP_FOREVER), "write the loop");
-  check(EGifPutExtensionTrailer(gif_), "write the loop");
+  check(lib_->EGifPutExtensionBlock(gif_, 11, LOOP_NAME), "write the loop");
+  check(lib_->EGifPutExtensionBlock(gif_, 3, LOOP_FOREVER), "write the loop");
+  check(lib_->EGifPutExtensionTrailer(gif_), "write the loop");
 }
 
 void GifRecorder::present(const Surface &screen, uint32_t elapsed) {
@@ -131,9 +135,9 @@ bool GifRecorder::finish(const Surface &screen, uint32_t elapsed,
     }
     emit(std::max(last, GIF_MIN_DELAY));
     int result = 0;
-    if (EGifCloseFile(gif_, &result) == GIF_ERROR && error_.empty())
+    if (lib_->EGifCloseFile(gif_, &result) == GIF_ERROR && error_.empty())
       error_ = std::string("the GIF encoder failed to end the file: ") +
-               GifErrorString(result);
+               lib_->GifErrorString(result);
     gif_ = nullptr;
   }
   if (!error_.empty()) {
@@ -242,8 +246,9 @@ void GifRecorder::reduce(const Rect &r, std::vector<uint8_t> &indices,
         blue.push_back(c.Blue);
       }
     int size = MAX_COLOURS;
-    check(GifQuantizeBuffer(unsigned(w), unsigned(h), &size, red.data(),
-                            green.data(), blue.data(), indices.data(), table),
+    check(lib_->GifQuantizeBuffer(unsigned(w), unsigned(h), &size, red.data(),
+                                  green.data(), blue.data(), indices.data(),
+                                  table),
           "reduce a frame's colours");
     return;
   }
@@ -312,12 +317,12 @@ void GifRecorder::emitFrame(uint32_t delay) {
         indices.push_back(it->second);
       }
     if (colours.size() <= size_t(MAX_COLOURS)) {
-      local = GifMakeMapObject(tableSize(colours.size()), nullptr);
+      local = lib_->GifMakeMapObject(tableSize(colours.size()), nullptr);
       if (local)
         for (size_t i = 0; i < colours.size(); ++i)
           local->Colors[i] = gifColour(colours[i]);
     } else {
-      local = GifMakeMapObject(MAX_COLOURS, nullptr);
+      local = lib_->GifMakeMapObject(MAX_COLOURS, nullptr);
       if (local)
         reduce(r, indices, local->Colors);
     }
@@ -332,26 +337,27 @@ void GifRecorder::emitFrame(uint32_t delay) {
   control.DelayTime = int(delay);
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
-  size_t length = EGifGCBToExtension(&control, extension);
+  size_t length = lib_->EGifGCBToExtension(&control, extension);
   // Written straight through: '!', the extension's code, its length, the
   // packed fields, then the delay, low byte first.
   lastDelayAt_ = bytes_.size() + 4;
   lastDelay_ = delay;
-  check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(length), extension),
+  check(lib_->EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(length),
+                               extension),
         "write a frame's delay");
   // giflib keeps a copy of the last frame's own table and drops it without
   // freeing when a frame has none: free it here.
   if (!local && gif_->Image.ColorMap) {
-    GifFreeMapObject(gif_->Image.ColorMap);
+    lib_->GifFreeMapObject(gif_->Image.ColorMap);
     gif_->Image.ColorMap = nullptr;
   }
-  check(EGifPutImageDesc(gif_, r.x0, r.y0, w, h, false, local),
+  check(lib_->EGifPutImageDesc(gif_, r.x0, r.y0, w, h, false, local),
         "write a frame");
   for (int y = 0; y < h && error_.empty(); ++y)
-    check(EGifPutLine(gif_, indices.data() + size_t(y) * size_t(w), w),
+    check(lib_->EGifPutLine(gif_, indices.data() + size_t(y) * size_t(w), w),
           "write a frame");
   if (local)
-    GifFreeMapObject(local);
+    lib_->GifFreeMapObject(local);
   ++frames_;
 }
 

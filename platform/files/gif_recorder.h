@@ -17,6 +17,10 @@ struct GifFileType;
 struct GifColorType;
 
 namespace device::files {
+struct GifCalls;
+}
+
+namespace device::files {
 
 // The shortest time a frame shows for, in centiseconds: decoders show the
 // shorter delays of 0 and 1 as 10, which would stretch the animation, so a
@@ -66,6 +70,7 @@ private:
   Rect pending_;                  // what it changes
   std::vector<uint32_t> palette_; // the global table, filled as colours come
   std::unordered_map<uint32_t, uint8_t> index_;
+  const GifCalls *lib_ = nullptr; // giflib, once begun
   GifFileType *gif_ = nullptr;
   std::string bytes_;
   size_t lastDelayAt_ = 0; // where the last frame's delay is in bytes_

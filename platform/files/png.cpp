@@ -1,8 +1,7 @@
 #include "platform/files/png.h"
 
 #include "platform/base/output_file.h"
-
-#include <png.h>
+#include "platform/files/image_libraries.h"
 
 #include <vector>
 
@@ -12,7 +11,9 @@ bool encodePng(const Surface &surface, std::string &bytes) {
   bytes.clear();
   int width = surface.width();
   int height = surface.height();
-  if (width <= 0 || height <= 0)
+  std::string unloaded;
+  const PngCalls *png = pngCalls(unloaded);
+  if (width <= 0 || height <= 0 || !png)
     return false;
   std::vector<png_byte> rgb(size_t(width) * size_t(height) * 3);
   png_byte *p = rgb.data();
@@ -36,10 +37,10 @@ bool encodePng(const Surface &surface, std::string &bytes) {
   png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   bytes.resize(size);
   bool ok =
-      png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(),
-                                png_int_32(width) * 3, nullptr) != 0;
+      png->png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(),
+                                     png_int_32(width) * 3, nullptr) != 0;
   bytes.resize(ok ? size : 0);
-  png_image_free(&image);
+  png->png_image_free(&image);
   return ok;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace device::gdi {
 
@@ -31,10 +32,12 @@ std::string stamp(const std::string &path) {
 
 std::string weightName(bool bold) { return bold ? "bold" : "regular"; }
 
-// The line for a weight: "<weight> <index> <bold> <path>".
+// The line for a weight: "<weight> <index> <bold> <stamp> <path>", the
+// stamp "-" when there is none.
 std::string line(bool bold, const FontFile &f) {
   return weightName(bold) + " " + std::to_string(f.index) + " " +
-         (f.bold ? "1" : "0") + " " + f.path;
+         (f.bold ? "1" : "0") + " " + (f.stamp.empty() ? "-" : f.stamp) + " " +
+         f.path;
 }
 
 // The file is small: read whole, at most 64 KiB, without stdio's or the
@@ -70,6 +73,15 @@ bool readLines(const std::string &file, std::string &key, std::string &regular,
 
 } // namespace
 
+std::string fileStamp(const std::string &path) {
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+         std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_size);
+}
+
 std::string fontCachePath() {
   std::string base = envOr("XDG_CACHE_HOME", "");
   if (base.empty() || base[0] != '/') {
@@ -83,8 +95,8 @@ std::string fontCachePath() {
 std::string fontConfigKey() {
   std::string config = envOr("XDG_CONFIG_HOME", home() + "/.config");
   std::string cache = envOr("XDG_CACHE_HOME", home() + "/.cache");
-  // 2: the device names its face; answers kept before may be another.
-  std::string key = std::string("2|") + DEVICE_FACE.family;
+  // 3: each answer carries its file's stamp.
+  std::string key = std::string("3|") + DEVICE_FACE.family;
   for (const char *name :
        {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
     key += std::string("|") + name + "=" + envOr(name, "");
@@ -105,7 +117,7 @@ std::optional<FontFile> cachedFont(const std::string &cacheFile,
   if (cacheFile.empty() || !readLines(cacheFile, kept, regularLine, boldLine) ||
       kept != key)
     return std::nullopt;
-  // "<weight> <index> <bold> <path>": the path may hold spaces itself.
+  // "<weight> <index> <bold> <stamp> <path>": the path may hold spaces.
   const std::string &l = bold ? boldLine : regularLine;
   std::string prefix = weightName(bold) + " ";
   if (l.rfind(prefix, 0) != 0)
@@ -119,7 +131,13 @@ std::optional<FontFile> cachedFont(const std::string &cacheFile,
   FontFile f;
   f.index = int(index);
   f.bold = end[1] == '1';
-  f.path = end + 3;
+  const char *field = end + 3;
+  const char *space = std::strchr(field, ' ');
+  if (!space || space == field)
+    return std::nullopt;
+  if (std::string(field, space) != "-")
+    f.stamp.assign(field, space);
+  f.path = space + 1;
   if (f.path.empty() || access(f.path.c_str(), R_OK) != 0)
     return std::nullopt;
   return f;
@@ -134,18 +152,22 @@ void keepFont(const std::string &cacheFile, const std::string &key, bool bold,
     regularLine = boldLine = "";
   (bold ? boldLine : regularLine) = line(bold, font);
 
-  size_t slash = cacheFile.rfind('/');
-  std::string folder = cacheFile.substr(0, slash);
-  std::string parent = folder.substr(0, folder.rfind('/'));
-  mkdir(parent.c_str(), 0700);
-  mkdir(folder.c_str(), 0700);
   std::string text = key + "\n";
   for (const std::string &l : {regularLine, boldLine})
     if (!l.empty())
       text += l + "\n";
-  base::PendingFile file(AT_FDCWD, cacheFile, 0666);
-  if (file.write(text, base::PendingFile::Durability::Volatile))
-    file.placeOver(cacheFile);
+  writeCacheFile(cacheFile, text);
+}
+
+bool writeCacheFile(const std::string &file, std::string_view bytes) {
+  size_t slash = file.rfind('/');
+  std::string folder = file.substr(0, slash);
+  std::string parent = folder.substr(0, folder.rfind('/'));
+  mkdir(parent.c_str(), 0700);
+  mkdir(folder.c_str(), 0700);
+  base::PendingFile out(AT_FDCWD, file, 0666);
+  return out.write(bytes, base::PendingFile::Durability::Volatile) &&
+         out.placeOver(file);
 }
 
 } // namespace device::gdi

@@ -24,6 +24,9 @@ struct FontFile {
   int index = 0;      // face within the file
   bool bold = false;  // the file's face is bold already
   std::string family; // as the font names itself; for messages
+  // The file as it stood when its face last opened (fileStamp); empty when
+  // that is not known.
+  std::string stamp;
 };
 
 // Looked up once per process for each weight: fonts do not come and go
@@ -31,8 +34,8 @@ struct FontFile {
 std::optional<FontFile> findSansFont(bool bold);
 
 // The lookup itself: the answer kept in the cache file under the key, if it
-// names a font that opens, else fontconfig's; the device's own face is kept
-// there for the next start.
+// names the file that opened when it was kept, or a font that opens; else
+// fontconfig's. The device's own face is kept there for the next start.
 std::optional<FontFile> lookUpSansFont(const std::string &cacheFile,
                                        const std::string &key, bool bold);
 

@@ -1,9 +1,11 @@
-// The glyph source of the desktop and headless builds: the system's sans
-// face, found through fontconfig and rendered by FreeType.
-#include "platform/gdi/font_source.h"
-
-#include "platform/gdi/font_finder.h"
+// The glyph renderer of the desktop and headless builds: the system's sans
+// face, found through fontconfig and rendered by FreeType. It is the font
+// module's (font_module.h); the device keeps what it draws in the glyph
+// cache (glyph_cache.h).
+#include "platform/gdi/font_module.h"
 #include "platform/gdi/font_open.h"
+
+#include <dlfcn.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -94,14 +96,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<GlyphSource> openGlyphSource(int pixelSize, bool bold) {
-  std::optional<FontFile> file = findSansFont(bold);
-  if (!file)
-    return nullptr;
+std::unique_ptr<GlyphSource> openFreeTypeFace(const FontFile &file,
+                                              int pixelSize, bool bold) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0)
     return nullptr;
-  FT_Face face = openFontFace(library, *file);
+  FT_Face face = openFontFace(library, file);
   if (!face || FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize)) != 0) {
     if (face)
       FT_Done_Face(face);
@@ -109,7 +109,35 @@ std::unique_ptr<GlyphSource> openGlyphSource(int pixelSize, bool bold) {
     return nullptr;
   }
   return std::make_unique<FreeTypeSource>(library, face, pixelSize,
-                                          bold && !file->bold);
+                                          bold && !file.bold);
 }
 
+namespace {
+
+std::string renderer() {
+  std::string path = "-";
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void *>(&FT_Init_FreeType), &info) &&
+      info.dli_fname)
+    path = info.dli_fname;
+  FT_Library library = nullptr;
+  FT_Int major = 0, minor = 0, patch = 0;
+  if (FT_Init_FreeType(&library) == 0) {
+    FT_Library_Version(library, &major, &minor, &patch);
+    FT_Done_FreeType(library);
+  }
+  return path + " " + std::to_string(major) + "." + std::to_string(minor) +
+         "." + std::to_string(patch);
+}
+
+const FontModule MODULE{askFontconfig, fontOpens, openFreeTypeFace, renderer};
+
+} // namespace
+
 } // namespace device::gdi
+
+// The module's one way in (FONT_MODULE_ENTRY).
+extern "C" const device::gdi::FontModule *orvalis_font_module();
+extern "C" const device::gdi::FontModule *orvalis_font_module() {
+  return &device::gdi::MODULE;
+}

@@ -1,5 +1,6 @@
 #include "platform/startup/window_module.h"
 
+#include "platform/base/module_beside.h"
 #include "platform/base/quote.h"
 
 #include <dlfcn.h>
@@ -9,38 +10,22 @@
 
 namespace device::startup {
 
-namespace {
-
-// The folder of the library this code is in: the module is built and
-// installed beside it.
-std::string ownFolder() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void *>(&ownFolder), &info) || !info.dli_fname)
-    return {};
-  std::string path = info.dli_fname;
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-} // namespace
-
 std::unique_ptr<Backend> loadWindowBackend(const char *moduleName,
                                            const Options &options,
                                            InputSink &sink) {
-  std::string folder = ownFolder();
-  std::string path = folder.empty() ? moduleName : folder + "/" + moduleName;
   // Never unloaded: SDL leaves handlers of its own behind at exit.
-  void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string error;
+  void *module = base::openModuleBeside(moduleName, error);
   if (!module) {
-    // The loader's text names the module's path, which is the install's.
     std::fprintf(stderr, "device: cannot load the desktop window: %s\n",
-                 base::escaped(dlerror()).c_str());
+                 error.c_str());
     return nullptr;
   }
   auto entry = reinterpret_cast<desktop::WindowBackendEntry>(
       dlsym(module, desktop::WINDOW_BACKEND_ENTRY));
   if (!entry) {
-    std::fprintf(stderr, "device: %s has no %s\n", base::quoted(path).c_str(),
+    std::fprintf(stderr, "device: %s has no %s\n",
+                 base::quoted(base::moduleBeside(moduleName)).c_str(),
                  desktop::WINDOW_BACKEND_ENTRY);
     return nullptr;
   }

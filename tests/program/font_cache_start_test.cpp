@@ -42,8 +42,8 @@ protected:
   TempDir dir_;
 };
 
-// Every font path in the cache's lines ("<weight> <index> <bold> <path>")
-// replaced by `path`.
+// Every font path in the cache's lines ("<weight> <index> <bold> <stamp>
+// <path>") replaced by `path`; the stamp stays, and is the old file's.
 std::string withPath(const std::string &cache, const std::string &path) {
   std::string out;
   size_t at = 0;
@@ -51,12 +51,15 @@ std::string withPath(const std::string &cache, const std::string &path) {
     size_t end = cache.find('\n', at);
     std::string line = cache.substr(at, end - at);
     at = end == std::string::npos ? cache.size() : end + 1;
-    size_t third = std::string::npos;
-    if (line.rfind("regular ", 0) == 0 || line.rfind("bold ", 0) == 0)
-      third = line.find(' ', line.find(' ', line.find(' ') + 1) + 1);
-    out +=
-        (third == std::string::npos ? line : line.substr(0, third + 1) + path) +
-        "\n";
+    size_t fourth = std::string::npos;
+    if (line.rfind("regular ", 0) == 0 || line.rfind("bold ", 0) == 0) {
+      fourth = line.find(' ');
+      for (int i = 0; i < 3 && fourth != std::string::npos; ++i)
+        fourth = line.find(' ', fourth + 1);
+    }
+    out += (fourth == std::string::npos ? line
+                                        : line.substr(0, fourth + 1) + path) +
+           "\n";
   }
   return out;
 }
@@ -95,6 +98,48 @@ TEST_F(FontCacheStart, ACachedPathThatIsNoFontIsAskedAgain) {
         << "the screen is not the one a good cache gives";
     EXPECT_EQ(readFile(cacheFile()), good) << "the entry was not put right";
   }
+}
+
+// The glyphs a start draws are kept beside the font-match answer: a start
+// that finds them draws the same screen as the first, without loading
+// FreeType or fontconfig at all; a glyph file cut short is no file, and is
+// made whole again.
+TEST_F(FontCacheStart, AWarmStartDrawsTheColdScreenWithoutTheRenderer) {
+  mkdir(dir_.file("home").c_str(), 0700);
+  ASSERT_TRUE(start("cold.png").exitedWith(3));
+  // Fontconfig may fill its own cache at the first start, which the
+  // font-match key follows: the second start keeps the answer anew.
+  ASSERT_TRUE(start("second.png").exitedWith(3));
+  const std::string glyphs = readFile(dir_.file("cache/orvalis/glyphs"));
+  ASSERT_FALSE(glyphs.empty()) << "no glyphs kept";
+  const testsupport::Picture cold = testsupport::readPng(dir_.file("cold.png"));
+  ASSERT_FALSE(cold.empty());
+  auto sameScreen = [&cold](const testsupport::Picture &p) {
+    return p.width == cold.width && p.height == cold.height &&
+           p.pixels == cold.pixels;
+  };
+
+  const ExitStatus warm = start("warm.png", {"LD_DEBUG=libs"});
+  EXPECT_TRUE(warm.exitedWith(3)) << describe(warm);
+  EXPECT_TRUE(sameScreen(testsupport::readPng(dir_.file("warm.png"))))
+      << "a warm start draws another screen";
+  const std::string loaded = readFile(dir_.file("warm.png.err"));
+  ASSERT_NE(loaded.find("liborvalis_device"), std::string::npos)
+      << "the loader said nothing";
+  for (const char *library : {"libfreetype", "libfontconfig", "orvalis_fonts"})
+    EXPECT_EQ(loaded.find(library), std::string::npos)
+        << library << " was loaded by a warm start";
+  EXPECT_EQ(readFile(dir_.file("cache/orvalis/glyphs")), glyphs)
+      << "a warm start rewrote the glyphs";
+
+  ASSERT_TRUE(writeFile(dir_.file("cache/orvalis/glyphs"),
+                        glyphs.substr(0, glyphs.size() / 2)));
+  const ExitStatus cut = start("cut short.png");
+  EXPECT_TRUE(cut.exitedWith(3)) << describe(cut);
+  EXPECT_TRUE(sameScreen(testsupport::readPng(dir_.file("cut short.png"))))
+      << "a glyph file cut short changed the screen";
+  EXPECT_EQ(readFile(dir_.file("cache/orvalis/glyphs")), glyphs)
+      << "the glyph file was not made whole again";
 }
 
 // The device draws in its own named face, whatever the machine's fontconfig

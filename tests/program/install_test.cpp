@@ -110,6 +110,7 @@ TEST_F(Install, PutsEveryFileInItsPlaceAndNothingElse) {
   // The device and its window module, private to the programs.
   const std::string libraries = ORVALIS_LIBRARY_DIR;
   expected.insert(libraries + "/liborvalis_device.so");
+  expected.insert(libraries + "/liborvalis_fonts.so");
   expected.insert(libraries + "/liborvalis_sdl.so");
   std::set<std::string> found;
   for (const auto &entry :

@@ -4,6 +4,7 @@
 //
 //   orvalis_font_table OUT.cpp SIZE... [bold:SIZE...]
 #include "platform/gdi/font_finder.h"
+#include "platform/gdi/font_module.h"
 #include "platform/gdi/font_source.h"
 
 #include <cstdio>
@@ -72,8 +73,11 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "%s: no such size: %s\n", argv[0], argv[i]);
       return 2;
     }
+    // Drawn by FreeType itself, never from a run's glyph cache.
+    std::optional<device::gdi::FontFile> file = device::gdi::findSansFont(bold);
+    const device::gdi::FontModule *module = device::gdi::fontModule();
     std::unique_ptr<device::gdi::GlyphSource> face =
-        device::gdi::openGlyphSource(size, bold);
+        file && module ? module->openFace(*file, size, bold) : nullptr;
     if (!face) {
       std::fprintf(stderr, "%s: no face at %d pixels\n", argv[0], size);
       return 1;
