@@ -25,13 +25,19 @@ std::string moduleBeside(const char *name) {
   return folder.empty() ? name : folder + "/" + name;
 }
 
-void *openModuleBeside(const char *name, std::string &error) {
+void *moduleEntryBeside(const char *name, const char *entry,
+                        std::string &error) {
   std::string path = moduleBeside(name);
   void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   // The loader's text names the module's path, which is the install's.
-  if (!module)
+  if (!module) {
     error = escaped(dlerror());
-  return module;
+    return nullptr;
+  }
+  void *found = dlsym(module, entry);
+  if (!found)
+    error = quoted(path) + " has no " + entry;
+  return found;
 }
 
 } // namespace device::base

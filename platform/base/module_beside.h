@@ -11,8 +11,10 @@ namespace device::base {
 // The path the module has beside the device's library.
 std::string moduleBeside(const char *name);
 
-// The module, loaded once and never unloaded (its libraries may leave
-// handlers behind at exit); null with `error` set to one line naming it.
-void *openModuleBeside(const char *name, std::string &error);
+// The entry point `entry` of the module, which is loaded once and never
+// unloaded (its libraries may leave handlers behind at exit); null with
+// `error` set to one line naming what is missing.
+void *moduleEntryBeside(const char *name, const char *entry,
+                        std::string &error);
 
 } // namespace device::base

@@ -2,8 +2,6 @@
 
 #include "platform/base/module_beside.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 
 namespace device::gdi {
@@ -15,17 +13,11 @@ bool loaded = false;
 const FontModule *load() {
   loaded = true;
   std::string error;
-  void *module = base::openModuleBeside(ORVALIS_FONT_MODULE, error);
-  if (!module) {
+  auto entry = reinterpret_cast<FontModuleEntry>(
+      base::moduleEntryBeside(ORVALIS_FONT_MODULE, FONT_MODULE_ENTRY, error));
+  if (!entry) {
     std::fprintf(stderr, "device: cannot load the font renderer: %s\n",
                  error.c_str());
-    return nullptr;
-  }
-  auto entry =
-      reinterpret_cast<FontModuleEntry>(dlsym(module, FONT_MODULE_ENTRY));
-  if (!entry) {
-    std::fprintf(stderr, "device: the font renderer has no %s\n",
-                 FONT_MODULE_ENTRY);
     return nullptr;
   }
   return entry();

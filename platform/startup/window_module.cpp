@@ -1,9 +1,6 @@
 #include "platform/startup/window_module.h"
 
 #include "platform/base/module_beside.h"
-#include "platform/base/quote.h"
-
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <string>
@@ -15,18 +12,12 @@ std::unique_ptr<Backend> loadWindowBackend(const char *moduleName,
                                            InputSink &sink) {
   // Never unloaded: SDL leaves handlers of its own behind at exit.
   std::string error;
-  void *module = base::openModuleBeside(moduleName, error);
-  if (!module) {
+  auto entry =
+      reinterpret_cast<desktop::WindowBackendEntry>(base::moduleEntryBeside(
+          moduleName, desktop::WINDOW_BACKEND_ENTRY, error));
+  if (!entry) {
     std::fprintf(stderr, "device: cannot load the desktop window: %s\n",
                  error.c_str());
-    return nullptr;
-  }
-  auto entry = reinterpret_cast<desktop::WindowBackendEntry>(
-      dlsym(module, desktop::WINDOW_BACKEND_ENTRY));
-  if (!entry) {
-    std::fprintf(stderr, "device: %s has no %s\n",
-                 base::quoted(base::moduleBeside(moduleName)).c_str(),
-                 desktop::WINDOW_BACKEND_ENTRY);
     return nullptr;
   }
   return std::unique_ptr<Backend>(entry(options, sink));
