@@ -311,7 +311,7 @@ TEST_P(DesktopClosing, EndsTheProgramWithItsOutputsWholeAndNoRegistryEntry) {
   Child program;
   std::string why;
   ASSERT_TRUE(reachState(state, *dir, desktop, program, why)) << why;
-  ASSERT_GT(registryFiles(deviceName(), program.pid()), 0)
+  ASSERT_GT(registryFiles(deviceName(), program), 0)
       << "the running program is not in the registry";
 
   ASSERT_TRUE(end(way, desktop, program, why)) << why;
@@ -326,7 +326,7 @@ TEST_P(DesktopClosing, EndsTheProgramWithItsOutputsWholeAndNoRegistryEntry) {
         << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   }
-  EXPECT_EQ(registryFiles(deviceName(), program.pid()), 0);
+  EXPECT_EQ(registryFiles(deviceName(), program), 0);
   expectOutputsWhole(*dir, way);
 }
 
@@ -386,7 +386,7 @@ TEST(DesktopWindowNeverShown, ASignalEndsTheRunThatWaitsForItsWindow) {
   desktop.holdWindowManager(false);
   EXPECT_TRUE(ended.exitedWith(0))
       << describe(ended) << ": " << readFile(dir.file("quarnel.err"));
-  EXPECT_EQ(registryFiles(device, program.pid()), 0);
+  EXPECT_EQ(registryFiles(device, program), 0);
   expectOutputsWhole(dir, Way::Sigterm);
 }
 

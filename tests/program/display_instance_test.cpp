@@ -6,6 +6,7 @@
 #include "platform/instance/display_session.h"
 #include "platform/instance/instance_registry.h"
 #include "tests/program/program_run.h"
+#include "tests/program/registry_files.h"
 #include "tests/program/x_server.h"
 #include "tests/support/find_program.h"
 
@@ -99,14 +100,14 @@ protected:
 
   // The entries of a process, in whichever device directory of this user's
   // it is.
-  std::vector<std::string> entriesOf(pid_t pid) const {
+  std::vector<std::string> entriesOf(const Child &child) const {
     std::vector<std::string> found;
     std::error_code error;
     for (const auto &device : std::filesystem::directory_iterator(
              device::instance::InstanceRegistry::userFolder(), error))
       for (const auto &file :
            std::filesystem::directory_iterator(device.path(), error))
-        if (file.path().filename() == std::to_string(pid) + ".windows" &&
+        if (childsFile(file, child) && file.path().extension() == ".windows" &&
             readFile(file.path()).find("Orvalis") != std::string::npos)
           found.push_back(device.path().filename());
     return found;
@@ -114,9 +115,7 @@ protected:
 
   bool windowShown(Child &child) {
     return waitFor(
-               [&] {
-                 return !child.running() || !entriesOf(child.pid()).empty();
-               },
+               [&] { return !child.running() || !entriesOf(child).empty(); },
                PATIENCE) &&
            child.running();
   }
@@ -144,7 +143,7 @@ TEST_P(DesktopPerDisplay, HasOneRunningCopy) {
     ASSERT_TRUE(windowShown(second))
         << "the second did not run a copy of its own: "
         << readFile(dir_.file("second.err"));
-    EXPECT_NE(entriesOf(first.pid()), entriesOf(second.pid()))
+    EXPECT_NE(entriesOf(first), entriesOf(second))
         << "one device for two displays";
     second.kill(SIGTERM);
     const ExitStatus end = second.wait(PATIENCE);
@@ -153,8 +152,8 @@ TEST_P(DesktopPerDisplay, HasOneRunningCopy) {
   first.kill(SIGTERM);
   const ExitStatus end = first.wait(PATIENCE);
   EXPECT_TRUE(end.exitedWith(0)) << describe(end);
-  EXPECT_TRUE(entriesOf(first.pid()).empty());
-  EXPECT_TRUE(entriesOf(second.pid()).empty());
+  EXPECT_TRUE(entriesOf(first).empty());
+  EXPECT_TRUE(entriesOf(second).empty());
   EXPECT_FALSE(std::filesystem::exists(missingRuntime()))
       << "a runtime folder the session never made was made";
 }

@@ -155,6 +155,7 @@ Child &Child::operator=(Child &&other) noexcept {
 }
 
 bool Child::start(const Setup &setup) {
+  started_ = std::filesystem::file_time_type::clock::now();
   std::vector<std::string> argvTexts;
   argvTexts.push_back(setup.program);
   argvTexts.insert(argvTexts.end(), setup.args.begin(), setup.args.end());

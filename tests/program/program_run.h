@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -81,12 +82,16 @@ public:
   bool start(const Setup &setup);
   bool running();
   pid_t pid() const { return pid_; }
+  // When it was started, on the clock of files' times: a file named after
+  // its process id but older than this is a dead process's of the same id.
+  std::filesystem::file_time_type started() const { return started_; }
   // Waits for the end, killing the child when the timeout passes first.
   ExitStatus wait(std::chrono::milliseconds timeout);
   void kill(int signal);
 
 private:
   pid_t pid_ = -1;
+  std::filesystem::file_time_type started_{};
   ExitStatus status_;
   bool reaped_ = false;
 };

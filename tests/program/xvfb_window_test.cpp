@@ -226,7 +226,7 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheRunWithOneLineAndStatus2) {
   ASSERT_TRUE(program_.start(setup));
   ASSERT_FALSE(desktop_.findWindow(PROGRAM_WINDOW).empty())
       << "the window never came: " << readFile(dir_.file("quarnel.err"));
-  ASSERT_GT(registryFiles(deviceName(), program_.pid()), 0);
+  ASSERT_GT(registryFiles(deviceName(), program_), 0);
 
   desktop_.stopServer();
   const ExitStatus end = program_.wait(PATIENCE);
@@ -235,7 +235,7 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheRunWithOneLineAndStatus2) {
   EXPECT_EQ(errors.find("device: lost the connection to the display ':"), 0u)
       << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-  EXPECT_EQ(registryFiles(deviceName(), program_.pid()), 0);
+  EXPECT_EQ(registryFiles(deviceName(), program_), 0);
 }
 
 // A zoom asked for that the desktop cannot show gives way to the largest
