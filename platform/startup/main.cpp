@@ -8,6 +8,7 @@
 #include "platform/winapi.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,10 @@ int main(int argc, char **argv) {
                    program);
   // SIGINT, SIGTERM and SIGHUP close the program, in a window as headless.
   device::base::catchTerminationSignals();
+  // A write to a socket whose other end has gone (the X server's, when the
+  // display is lost; another copy's) fails with EPIPE and the run ends as
+  // its code decides, its outputs finished, rather than without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   device::startup::start(options);
   device::startup::addModule(orvalis_program_resources,
                              orvalis_program_resources_size, true);

@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 namespace progtest {
 namespace {
@@ -102,6 +103,16 @@ std::string firstDifference(const Picture &got, const Picture &want) {
         return text;
       }
   return "the sizes differ";
+}
+
+// Whether the process ignores the signal, from the mask the kernel shows.
+bool ignoresSignal(pid_t pid, int signal) {
+  std::istringstream status(
+      readFile("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigIgn:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
 }
 
 // Whether the way closes the program (else it ends it, as a lost display
@@ -314,6 +325,12 @@ TEST_P(DesktopClosing, EndsTheProgramWithItsOutputsWholeAndNoRegistryEntry) {
   ASSERT_GT(registryFiles(deviceName(), program), 0)
       << "the running program is not in the registry";
 
+  if (way == Way::DisplayLost) {
+    // Whether the program's next word to a dead server is a read or a
+    // write is a race; a write must fail with EPIPE, not end the process
+    // by SIGPIPE before it finishes its outputs.
+    EXPECT_TRUE(ignoresSignal(program.pid(), SIGPIPE));
+  }
   ASSERT_TRUE(end(way, desktop, program, why)) << why;
   const ExitStatus ended = program.wait(X_PATIENCE);
   const std::string errors = readFile(dir->file("quarnel.err"));
