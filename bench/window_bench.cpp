@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int WIDTH = 240;
-constexpr int HEIGHT = 320;
+constexpr int SCREEN_WIDTH = 240;
+constexpr int SCREEN_HEIGHT = 320;
 constexpr int BEZEL = 4; // screen pixels each side, as the device's window
 
 // Frames drawn before the timing starts, on both sides.
@@ -40,10 +40,10 @@ public:
     screen = GetDC(nullptr);
     for (int i = 0; i < 2; ++i) {
       dc[i] = CreateCompatibleDC(screen);
-      picture[i] = CreateCompatibleBitmap(screen, WIDTH, HEIGHT);
+      picture[i] = CreateCompatibleBitmap(screen, SCREEN_WIDTH, SCREEN_HEIGHT);
       old[i] = SelectObject(dc[i], picture[i]);
       HBRUSH brush = CreateSolidBrush(i ? RGB(10, 200, 30) : RGB(200, 20, 90));
-      RECT all{0, 0, WIDTH, HEIGHT};
+      RECT all{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
       FillRect(dc[i], &all, brush);
       DeleteObject(brush);
     }
@@ -65,7 +65,9 @@ public:
   WindowedDevice(const WindowedDevice &) = delete;
   WindowedDevice &operator=(const WindowedDevice &) = delete;
 
-  void put(int i) { BitBlt(screen, 0, 0, WIDTH, HEIGHT, dc[i], 0, 0, SRCCOPY); }
+  void put(int i) {
+    BitBlt(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, dc[i], 0, 0, SRCCOPY);
+  }
 
   HDC screen;
   HDC dc[2];
@@ -129,18 +131,18 @@ void Baseline_SdlWindowUpdate(benchmark::State &state) {
   // fastest way SDL has to put a surface on the desktop.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Init(SDL_INIT_VIDEO);
-  SDL_Window *w =
-      SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED,
-                       SDL_WINDOWPOS_CENTERED, (WIDTH + 2 * BEZEL) * zoom,
-                       (HEIGHT + 2 * BEZEL) * zoom, SDL_WINDOW_SHOWN);
+  SDL_Window *w = SDL_CreateWindow(
+      "baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      (SCREEN_WIDTH + 2 * BEZEL) * zoom, (SCREEN_HEIGHT + 2 * BEZEL) * zoom,
+      SDL_WINDOW_SHOWN);
   SDL_Surface *s = SDL_GetWindowSurface(w);
-  size_t rowBytes = size_t(WIDTH) * size_t(zoom) * 4;
+  size_t rowBytes = size_t(SCREEN_WIDTH) * size_t(zoom) * 4;
   std::vector<uint8_t> frames[2] = {
-      std::vector<uint8_t>(rowBytes * size_t(HEIGHT * zoom), 0x40),
-      std::vector<uint8_t>(rowBytes * size_t(HEIGHT * zoom), 0xC0)};
+      std::vector<uint8_t>(rowBytes * size_t(SCREEN_HEIGHT * zoom), 0x40),
+      std::vector<uint8_t>(rowBytes * size_t(SCREEN_HEIGHT * zoom), 0xC0)};
   auto frame = [&](int i) {
     SDL_LockSurface(s);
-    for (int y = 0; y < HEIGHT * zoom; ++y)
+    for (int y = 0; y < SCREEN_HEIGHT * zoom; ++y)
       std::memcpy(static_cast<uint8_t *>(s->pixels) +
                       size_t(y + BEZEL * zoom) * size_t(s->pitch) +
                       size_t(BEZEL * zoom) * 4,
@@ -179,19 +181,20 @@ void Baseline_SdlBlitScaled(benchmark::State &state) {
   int zoom = int(state.range(0));
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Init(SDL_INIT_VIDEO);
-  SDL_Window *w =
-      SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED,
-                       SDL_WINDOWPOS_CENTERED, (WIDTH + 2 * BEZEL) * zoom,
-                       (HEIGHT + 2 * BEZEL) * zoom, SDL_WINDOW_SHOWN);
+  SDL_Window *w = SDL_CreateWindow(
+      "baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      (SCREEN_WIDTH + 2 * BEZEL) * zoom, (SCREEN_HEIGHT + 2 * BEZEL) * zoom,
+      SDL_WINDOW_SHOWN);
   SDL_Surface *s = SDL_GetWindowSurface(w);
   SDL_Surface *screens[2];
   for (int i = 0; i < 2; ++i) {
-    screens[i] =
-        SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, s->format->format);
+    screens[i] = SDL_CreateRGBSurfaceWithFormat(0, SCREEN_WIDTH, SCREEN_HEIGHT,
+                                                32, s->format->format);
     SDL_FillRect(screens[i], nullptr,
                  SDL_MapRGB(s->format, i ? 10 : 200, i ? 200 : 20, 90));
   }
-  SDL_Rect out{BEZEL * zoom, BEZEL * zoom, WIDTH * zoom, HEIGHT * zoom};
+  SDL_Rect out{BEZEL * zoom, BEZEL * zoom, SCREEN_WIDTH * zoom,
+               SCREEN_HEIGHT * zoom};
   auto frame = [&](int i) {
     SDL_Rect to = out;
     if (zoom == 1)
