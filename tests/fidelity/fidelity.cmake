@@ -71,7 +71,7 @@ if(windows_programs)
   add_dependencies(fidelity_tests orvalis_windows_programs orvalis_wine_prefix)
 endif()
 gtest_discover_tests(fidelity_tests DISCOVERY_TIMEOUT 60
-  PROPERTIES LABELS wine TIMEOUT 300)
+  PROPERTIES LABELS wine TIMEOUT 300 COST 8)
 
 # The comparison's own rules, on pictures drawn by the test: no Wine needed.
 add_executable(fidelity_comparison_tests
