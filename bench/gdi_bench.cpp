@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int WIDTH = 240;
-constexpr int HEIGHT = 268;
+constexpr int PICTURE_WIDTH = 240;
+constexpr int PICTURE_HEIGHT = 268;
 
 // Two memory DCs holding bitmaps of the given formats (0: the screen's).
 class BlitPair {
@@ -42,17 +42,18 @@ public:
   BlitPair &operator=(const BlitPair &) = delete;
 
   BOOL copy() {
-    return BitBlt(dest_, 0, 0, WIDTH, HEIGHT, source_, 0, 0, SRCCOPY);
+    return BitBlt(dest_, 0, 0, PICTURE_WIDTH, PICTURE_HEIGHT, source_, 0, 0,
+                  SRCCOPY);
   }
 
 private:
   HBITMAP make(int bits) {
     if (bits == 0)
-      return CreateCompatibleBitmap(screen_, WIDTH, HEIGHT);
+      return CreateCompatibleBitmap(screen_, PICTURE_WIDTH, PICTURE_HEIGHT);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = WIDTH;
-    info.bmiHeader.biHeight = HEIGHT;
+    info.bmiHeader.biWidth = PICTURE_WIDTH;
+    info.bmiHeader.biHeight = PICTURE_HEIGHT;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = WORD(bits);
     info.bmiHeader.biCompression = BI_RGB;
@@ -67,7 +68,8 @@ private:
 };
 
 void BM_Memcpy32(benchmark::State &state) {
-  std::vector<uint8_t> from(size_t(WIDTH) * HEIGHT * 4, 1), to(from.size());
+  std::vector<uint8_t> from(size_t(PICTURE_WIDTH) * PICTURE_HEIGHT * 4, 1),
+      to(from.size());
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), from.size());
     benchmark::DoNotOptimize(to.data());
@@ -83,8 +85,10 @@ void blit(benchmark::State &state, int sourceBits, int destBits) {
     benchmark::DoNotOptimize(pair.copy());
     benchmark::ClobberMemory();
   }
-  int destBytes = destBits == 24 ? ((WIDTH * 3 + 3) / 4) * 4 : WIDTH * 4;
-  state.SetBytesProcessed(int64_t(state.iterations()) * destBytes * HEIGHT);
+  int destBytes =
+      destBits == 24 ? ((PICTURE_WIDTH * 3 + 3) / 4) * 4 : PICTURE_WIDTH * 4;
+  state.SetBytesProcessed(int64_t(state.iterations()) * destBytes *
+                          PICTURE_HEIGHT);
 }
 
 void BM_BitBlt32to32(benchmark::State &state) { blit(state, 0, 0); }

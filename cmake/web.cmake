@@ -9,20 +9,43 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/cmake/Resources.cmake)
 
 # The host tools, built by this machine's own compiler from the same tree:
 # the artwork tool, and the tool that draws the glyph table.
-set(ORVALIS_HOST_BUILD ${CMAKE_BINARY_DIR}/host)
-set(ORVALIS_ARTWORK_TOOL ${ORVALIS_HOST_BUILD}/tools/artwork/orvalis_artwork)
-set(ORVALIS_FONT_TABLE_TOOL ${ORVALIS_HOST_BUILD}/tools/font_table/orvalis_font_table)
-ExternalProject_Add(orvalis_host_tools
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}
-  BINARY_DIR ${ORVALIS_HOST_BUILD}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DORVALIS_TESTS=OFF
-             -DORVALIS_BENCHMARKS=OFF -DORVALIS_SDL=OFF
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${ORVALIS_HOST_BUILD}
-                --target orvalis_artwork orvalis_font_table
-  BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${ORVALIS_ARTWORK_TOOL} ${ORVALIS_FONT_TABLE_TOOL}
-  INSTALL_COMMAND "")
-set(ORVALIS_ARTWORK_TOOL_TARGET orvalis_host_tools)
+# ORVALIS_HOST_TOOLS names a host build of this tree that has built them
+# already (scripts/test hands over its release build, so that the tools
+# and the device under them are not compiled twice); otherwise a host
+# build of its own is made under host/.
+set(ORVALIS_HOST_TOOLS "" CACHE PATH
+  "A host build of this tree with orvalis_artwork and orvalis_font_table built")
+if(ORVALIS_HOST_TOOLS)
+  set(ORVALIS_ARTWORK_TOOL ${ORVALIS_HOST_TOOLS}/tools/artwork/orvalis_artwork)
+  set(ORVALIS_FONT_TABLE_TOOL ${ORVALIS_HOST_TOOLS}/tools/font_table/orvalis_font_table)
+  foreach(tool ${ORVALIS_ARTWORK_TOOL} ${ORVALIS_FONT_TABLE_TOOL})
+    if(NOT EXISTS ${tool})
+      message(FATAL_ERROR "ORVALIS_HOST_TOOLS: ${tool} is not built")
+    endif()
+  endforeach()
+  add_custom_target(orvalis_host_tools)
+  # The rules below depend on the tools' files too, so that a rebuilt tool
+  # draws them again.
+  set(ORVALIS_ARTWORK_TOOL_TARGET orvalis_host_tools ${ORVALIS_ARTWORK_TOOL})
+  set(host_tool_files ${ORVALIS_FONT_TABLE_TOOL})
+else()
+  set(ORVALIS_HOST_BUILD ${CMAKE_BINARY_DIR}/host)
+  set(ORVALIS_ARTWORK_TOOL ${ORVALIS_HOST_BUILD}/tools/artwork/orvalis_artwork)
+  set(ORVALIS_FONT_TABLE_TOOL ${ORVALIS_HOST_BUILD}/tools/font_table/orvalis_font_table)
+  ExternalProject_Add(orvalis_host_tools
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${ORVALIS_HOST_BUILD}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DORVALIS_TESTS=OFF
+               -DORVALIS_BENCHMARKS=OFF -DORVALIS_SDL=OFF
+               -DCMAKE_UNITY_BUILD=${CMAKE_UNITY_BUILD}
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${ORVALIS_HOST_BUILD}
+                  --target orvalis_artwork orvalis_font_table
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${ORVALIS_ARTWORK_TOOL} ${ORVALIS_FONT_TABLE_TOOL}
+    INSTALL_COMMAND "")
+  set(ORVALIS_ARTWORK_TOOL_TARGET orvalis_host_tools)
+  set(host_tool_files "")
+endif()
 add_subdirectory(resources)
 
 # The glyph table: every size the programs draw their text at, on both
@@ -36,7 +59,7 @@ set(ORVALIS_FONT_SIZES 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25
 add_custom_command(
   OUTPUT ${ORVALIS_FONT_TABLE}
   COMMAND ${ORVALIS_FONT_TABLE_TOOL} ${ORVALIS_FONT_TABLE} ${ORVALIS_FONT_SIZES}
-  DEPENDS orvalis_host_tools
+  DEPENDS orvalis_host_tools ${host_tool_files}
   COMMENT "Drawing the glyph table"
   VERBATIM)
 

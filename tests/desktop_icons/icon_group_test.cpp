@@ -96,14 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
-constexpr COLORREF RED = RGB(200, 10, 20);
-constexpr COLORREF BLUE = RGB(10, 20, 230);
+constexpr COLORREF ICON_RED = RGB(200, 10, 20);
+constexpr COLORREF ICON_BLUE = RGB(10, 20, 230);
 
 // A 2 x 1 icon image: red at the left, blue (masked) at the right.
 res_test::Dib redAndMaskedBlue(int bits) {
   res_test::Dib dib(2, 1, bits, 0, true);
-  dib.setPixel(0, 0, RED, bits == 32 ? 255 : 0);
-  dib.setPixel(1, 0, BLUE, 0);
+  dib.setPixel(0, 0, ICON_RED, bits == 32 ? 255 : 0);
+  dib.setPixel(1, 0, ICON_BLUE, 0);
   dib.setMasked(1, 0);
   return dib;
 }
@@ -135,11 +135,11 @@ TEST(IconGroup, AnImageNamedTwiceIsReadOnceAndAMissingOrBrokenOneLeftOut) {
 TEST(IconGroup, A32BitImageKeepsItsShapeInItsAlphaWhenItHasOne) {
   // With alpha: the alpha counts, not the mask.
   res_test::Dib withAlpha = redAndMaskedBlue(32);
-  withAlpha.setPixel(1, 0, BLUE, 96);
+  withAlpha.setPixel(1, 0, ICON_BLUE, 96);
   // Alpha all zero: an old opaque image, shaped by its mask.
   res_test::Dib opaque(2, 1, 32, 0, true);
-  opaque.setPixel(0, 0, RED, 0);
-  opaque.setPixel(1, 0, BLUE, 0);
+  opaque.setPixel(0, 0, ICON_RED, 0);
+  opaque.setPixel(1, 0, ICON_BLUE, 0);
   opaque.setMasked(1, 0);
   res_test::ResWriter res;
   res.add(3, 1, 1033, withAlpha.bytes)

@@ -8,8 +8,6 @@
 namespace gdi_test {
 namespace {
 
-const COLORREF WHITE = RGB(255, 255, 255);
-const COLORREF BLACK = RGB(0, 0, 0);
 const COLORREF SENTINEL = RGB(200, 100, 50);
 
 COLORREF sourceColour(int x, int y) { return RGB(10 + x, 20 + y, 30 + x * y); }

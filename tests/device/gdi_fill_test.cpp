@@ -7,8 +7,6 @@
 namespace gdi_test {
 namespace {
 
-const COLORREF WHITE = RGB(255, 255, 255);
-const COLORREF BLACK = RGB(0, 0, 0);
 const Legend LEGEND = {{'.', BLACK}, {'#', WHITE}};
 
 struct FillCase {

@@ -10,12 +10,11 @@
 namespace gdi_test {
 namespace {
 
-const COLORREF BLACK = RGB(0, 0, 0);
-const Legend LEGEND = {{'.', BLACK},
-                       {'s', RGB(9, 9, 9)},
-                       {'r', RGB(255, 0, 0)},
-                       {'g', RGB(0, 255, 0)},
-                       {'b', RGB(0, 0, 255)}};
+const Legend IMAGE_LEGEND = {{'.', BLACK},
+                             {'s', RGB(9, 9, 9)},
+                             {'r', RGB(255, 0, 0)},
+                             {'g', RGB(0, 255, 0)},
+                             {'b', RGB(0, 0, 255)}};
 
 // A 3 x 2 picture: r g b over g b r.
 device::Surface picture() {
@@ -38,14 +37,14 @@ TEST_F(DrawImage, DrawsWhereTheMaskIsBlack) {
   mask.setPixel(1, 0, 0xFFFFFF); // white: the canvas shows through
   mask.setPixel(0, 1, 0xFFFFFF);
   EXPECT_TRUE(device::gdi::drawImage(canvas.dc(), 1, 1, image, &mask));
-  EXPECT_PICTURE(canvas, LEGEND, {"sssss", "srsbs", "ssbrs"});
+  EXPECT_PICTURE(canvas, IMAGE_LEGEND, {"sssss", "srsbs", "ssbrs"});
 }
 
 TEST_F(DrawImage, WithoutAMaskDrawsEveryPixelClippedToTheDC) {
   Canvas canvas(3, 2);
   device::Surface image = picture();
   EXPECT_TRUE(device::gdi::drawImage(canvas.dc(), -1, 1, image, nullptr));
-  EXPECT_PICTURE(canvas, LEGEND, {"...", "gb."});
+  EXPECT_PICTURE(canvas, IMAGE_LEGEND, {"...", "gb."});
   EXPECT_TRUE(device::gdi::drawImage(canvas.dc(), 3, 0, image, nullptr))
       << "off the bitmap: nothing to do, no failure";
   EXPECT_FALSE(device::gdi::drawImage(nullptr, 0, 0, image, nullptr));

@@ -5,8 +5,6 @@
 namespace gdi_test {
 namespace {
 
-const COLORREF BLACK = RGB(0, 0, 0);
-
 BITMAP describe(HGDIOBJ object) {
   BITMAP b{};
   EXPECT_EQ(GetObjectW(object, sizeof b, &b), int(sizeof b));

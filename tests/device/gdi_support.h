@@ -20,6 +20,10 @@ protected:
   void TearDown() override { device::startup::stop(); }
 };
 
+// The colours most pictures are drawn in.
+const COLORREF WHITE = RGB(255, 255, 255);
+const COLORREF BLACK = RGB(0, 0, 0);
+
 // What a picture's characters stand for.
 using Legend = std::map<char, COLORREF>;
 

@@ -13,7 +13,6 @@
 namespace gdi_test {
 namespace {
 
-const COLORREF WHITE = RGB(255, 255, 255);
 const COLORREF INK = RGB(0, 0, 128);
 
 struct Ink {

@@ -21,7 +21,7 @@ using device::files::GifRecorder;
 
 constexpr int W = 64, H = 48;
 
-std::string tempPath(const std::string &name) {
+std::string gifPath(const std::string &name) {
   return testing::TempDir() + "gif_recorder_test_" + name;
 }
 
@@ -84,7 +84,7 @@ std::string finish(device::files::GifRecorder &gif, const Surface &screen,
                    uint32_t at, const std::string &name) {
   std::string bytes, error;
   EXPECT_TRUE(gif.finish(screen, at, bytes, error)) << error;
-  std::string path = tempPath(name);
+  std::string path = gifPath(name);
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }

@@ -7,8 +7,6 @@ namespace {
 
 using E = Expected;
 
-constexpr uint32_t WHITE = 0xFFFFFF;
-
 TemplateBuilder smallDialog() {
   TemplateBuilder t(WS_POPUP | WS_CAPTION, 0, 4, 4, 60, 40, L"Small", 9,
                     L"Tahoma");

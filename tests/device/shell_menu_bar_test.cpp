@@ -12,8 +12,6 @@ namespace {
 
 using E = Expected;
 
-constexpr uint32_t WHITE = 0xFFFFFF;
-
 class MenuBarTest : public ShellTest {
 protected:
   void SetUp() override {

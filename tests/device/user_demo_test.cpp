@@ -22,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t STRIPES[] = {0xC82828, 0x28A03C, 0x2850C8, 0xE6C828};
-constexpr uint32_t BLACK = 0x000000;
 
 // Runs a program and returns its exit status (-1 when it did not exit).
 int runProgram(const std::vector<std::string> &args) {

@@ -73,16 +73,16 @@ TEST_F(DialogTest, InitDialogGetsTheParamAndTheControlsExist) {
   EXPECT_EQ(GetForegroundWindow(), owner_);
 }
 
-struct KeyCase {
+struct DialogKeyCase {
   const char *name;
   UINT key;
   WPARAM command;
 };
 // Cases print as their names in the test list.
-void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const DialogKeyCase &c, std::ostream *os) { *os << c.name; }
 
 class DialogKeyTest : public DialogTest,
-                      public ::testing::WithParamInterface<KeyCase> {};
+                      public ::testing::WithParamInterface<DialogKeyCase> {};
 
 TEST_P(DialogKeyTest, AKeySendsItsCommandAndEndDialogsResultIsReturned) {
   onDialog([](HWND h, UINT m, WPARAM w, LPARAM) {
@@ -107,11 +107,12 @@ TEST_P(DialogKeyTest, AKeySendsItsCommandAndEndDialogsResultIsReturned) {
     EXPECT_NE(m.message, UINT(WM_KEYDOWN));
 }
 
-const KeyCase KEY_CASES[] = {
+const DialogKeyCase DIALOG_KEY_CASES[] = {
     {"EnterIsIdOk", VK_RETURN, IDOK},
     {"EscapeIsIdCancel", VK_ESCAPE, IDCANCEL},
 };
-INSTANTIATE_TEST_SUITE_P(Keys, DialogKeyTest, ::testing::ValuesIn(KEY_CASES),
+INSTANTIATE_TEST_SUITE_P(Keys, DialogKeyTest,
+                         ::testing::ValuesIn(DIALOG_KEY_CASES),
                          [](const auto &info) { return info.param.name; });
 
 // Enter sends the first default push button's id; a plain push button

@@ -11,13 +11,9 @@ namespace {
 
 using E = Expected;
 
-constexpr uint32_t WHITE = 0xFFFFFF;
-constexpr uint32_t BLACK = 0x000000;
 constexpr uint32_t RED = 0xC81E1E;
 constexpr COLORREF RED_COLORREF = RGB(0xC8, 0x1E, 0x1E);
 constexpr const wchar_t *RED_CLASS = L"RedWindow";
-
-LPARAM lp(HWND h) { return reinterpret_cast<LPARAM>(h); }
 
 LRESULT CALLBACK plainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcW(h, m, w, l);

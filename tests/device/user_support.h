@@ -36,6 +36,14 @@ struct Expected {
   HWND hwnd = nullptr; // null: any window
 };
 
+// Screen pixels (0xRRGGBB) the tests look for.
+constexpr uint32_t WHITE = 0xFFFFFF;
+constexpr uint32_t BLACK = 0x000000;
+
+// A window handle or a string as a message's lParam.
+inline LPARAM lp(HWND h) { return reinterpret_cast<LPARAM>(h); }
+inline LPARAM lp(const wchar_t *s) { return reinterpret_cast<LPARAM>(s); }
+
 inline std::string messageName(UINT m) {
   if (const char *name = device::Trace::messageName(m))
     return name;

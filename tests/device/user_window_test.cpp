@@ -9,9 +9,6 @@ namespace {
 
 using E = Expected;
 
-LPARAM lp(HWND h) { return reinterpret_cast<LPARAM>(h); }
-LPARAM lp(const wchar_t *s) { return reinterpret_cast<LPARAM>(s); }
-
 std::vector<Logged> only(const std::vector<Logged> &log, UINT message) {
   std::vector<Logged> out;
   for (const Logged &m : log)

@@ -30,6 +30,7 @@ if(ORVALIS_WINDOWS_PROGRAMS AND MINGW_CXX AND WINE AND WINEBOOT AND WINESERVER)
     CMAKE_ARGS --toolchain ${PROJECT_SOURCE_DIR}/cmake/mingw-w64.cmake
                -DCMAKE_BUILD_TYPE=Release
                -DORVALIS_HOST_RESOURCES=${PROJECT_BINARY_DIR}/resources
+               -DCMAKE_UNITY_BUILD=${CMAKE_UNITY_BUILD}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${windows_build}/quarnel.exe
@@ -70,7 +71,7 @@ if(windows_programs)
   add_dependencies(fidelity_tests orvalis_windows_programs orvalis_wine_prefix)
 endif()
 gtest_discover_tests(fidelity_tests DISCOVERY_TIMEOUT 60
-  PROPERTIES LABELS wine TIMEOUT 300)
+  PROPERTIES LABELS wine TIMEOUT 300 COST 8)
 
 # The comparison's own rules, on pictures drawn by the test: no Wine needed.
 add_executable(fidelity_comparison_tests

@@ -24,9 +24,6 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds PATIENCE{20000};
 
-const std::string HANDED_OVER =
-    "Orvalis is already running on this display; brought it to the front\n";
-
 // The second start's XDG_RUNTIME_DIR: the first's, none, or a folder that
 // does not exist.
 enum class Runtime { Same, Unset, Missing };

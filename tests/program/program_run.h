@@ -15,6 +15,11 @@
 
 namespace progtest {
 
+// What a second start prints when it hands over to the copy already
+// running on its display.
+inline const std::string HANDED_OVER =
+    "Orvalis is already running on this display; brought it to the front\n";
+
 std::string quarnelPath();
 std::string fixedpacePath();
 

@@ -94,9 +94,6 @@ protected:
 };
 
 // What a second start says on stderr, and nothing else.
-const std::string HANDED_OVER =
-    "Orvalis is already running on this display; brought it to the front\n";
-
 struct SecondStart {
   const char *name;
   std::string (*program)();

@@ -29,9 +29,6 @@ namespace {
 using std::chrono::milliseconds;
 using testsupport::PathState;
 
-const std::string HANDED_OVER =
-    "Orvalis is already running on this display; brought it to the front\n";
-
 // The outputs a start is asked for, each at a file that stands there
 // already, with content and a time long past.
 const std::vector<std::string> NAMED = {"old.trace", "old.rec", "old.gif",

@@ -27,7 +27,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds PATIENCE = X_PATIENCE;
 constexpr int ZOOM = 2;
 // The status of a run that reached its --until bound.
 constexpr int AT_BOUND = 3;
@@ -91,7 +90,7 @@ protected:
 
   // Takes screenshots until one passes the test or the patience ends.
   template <class Test> Picture screenUntil(Test test) {
-    const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    const auto deadline = std::chrono::steady_clock::now() + X_PATIENCE;
     Picture shot;
     do {
       shot = screen();
@@ -170,7 +169,7 @@ TEST_F(DesktopWindow, MenuThenPlayThenOkByKeysFromTheXServer) {
   // window may go while xdotool still works on it, so its status is not
   // the test's.
   sendKey("F1");
-  const ExitStatus end = program_.wait(PATIENCE);
+  const ExitStatus end = program_.wait(X_PATIENCE);
   EXPECT_TRUE(end.exitedWith(0))
       << describe(end) << ": " << readFile(dir_.file("quarnel.err"));
 }
@@ -199,7 +198,7 @@ TEST_F(DesktopWindow, ASecondStartShowsNoWindowAndLeavesTheKeysToTheFirst) {
   Child::Setup again = setup;
   again.outputName = "second";
   Child second(again);
-  const ExitStatus ended = second.wait(PATIENCE);
+  const ExitStatus ended = second.wait(X_PATIENCE);
   EXPECT_TRUE(ended.exitedWith(0))
       << describe(ended) << ": " << readFile(dir_.file("second.err"));
 
@@ -211,7 +210,7 @@ TEST_F(DesktopWindow, ASecondStartShowsNoWindowAndLeavesTheKeysToTheFirst) {
   const std::string windows = readFile(dir_.file("windows.out"));
   EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << windows;
   tool("xdotool", {"key", "F1"}, "key");
-  const ExitStatus end = program_.wait(PATIENCE);
+  const ExitStatus end = program_.wait(X_PATIENCE);
   EXPECT_TRUE(end.exitedWith(0))
       << describe(end) << ": " << readFile(dir_.file("first.err"));
 }
@@ -229,7 +228,7 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheRunWithOneLineAndStatus2) {
   ASSERT_GT(registryFiles(deviceName(), program_), 0);
 
   desktop_.stopServer();
-  const ExitStatus end = program_.wait(PATIENCE);
+  const ExitStatus end = program_.wait(X_PATIENCE);
   const std::string errors = readFile(dir_.file("quarnel.err"));
   EXPECT_TRUE(end.exitedWith(2)) << describe(end) << ": " << errors;
   EXPECT_EQ(errors.find("device: lost the connection to the display ':"), 0u)
@@ -283,7 +282,7 @@ TEST_P(DesktopZoom, TakesTheLargestZoomThatFitsTheDesktop) {
   EXPECT_GE(field("X"), 0) << geometry;
   EXPECT_GE(field("Y"), 0) << geometry;
   tool("xdotool", {"key", "--window", window, "F1"}, "key");
-  program_.wait(PATIENCE);
+  program_.wait(X_PATIENCE);
   EXPECT_EQ(readFile(dir_.file("quarnel.err")), c.said);
 }
 
@@ -354,7 +353,7 @@ TEST_F(DesktopWindow, EachEditionsWindowCarriesItsIconAndTitle) {
           icon = desktop_.output("icon");
           return icon.find("_NET_WM_ICON(CARDINAL) = ") == 0;
         },
-        PATIENCE))
+        X_PATIENCE))
         << icon;
     icons.push_back(icon);
     ASSERT_TRUE(
@@ -371,7 +370,7 @@ TEST_F(DesktopWindow, EachEditionsWindowCarriesItsIconAndTitle) {
          "byname");
     EXPECT_EQ(desktop_.output("byname"), window + "\n");
     tool("xdotool", {"key", "--window", window, "F1"}, "key");
-    EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+    EXPECT_TRUE(program_.wait(X_PATIENCE).exitedWith(0));
   }
   EXPECT_NE(icons[0], icons[1]) << "both editions show the same icon";
 }
@@ -432,13 +431,13 @@ protected:
 TEST_F(DesktopScreenshot, F12SavesTheScreenInThePicturesFolderNeverReplacing) {
   startWithPicturesFolder();
   tool("xdotool", {"key", "--window", window_, "F12"}, "f12");
-  ASSERT_TRUE(waitFor([&] { return saved().size() == 1; }, PATIENCE))
+  ASSERT_TRUE(waitFor([&] { return saved().size() == 1; }, X_PATIENCE))
       << readFile(dir_.file("quarnel.err"));
   const std::string first = saved()[0];
   EXPECT_EQ(first.rfind(home_ + "/Shots/quarnel-", 0), 0u) << first;
   const std::string firstBytes = readFile(first);
   tool("xdotool", {"key", "--window", window_, "F12"}, "f12");
-  ASSERT_TRUE(waitFor([&] { return saved().size() == 2; }, PATIENCE))
+  ASSERT_TRUE(waitFor([&] { return saved().size() == 2; }, X_PATIENCE))
       << readFile(dir_.file("quarnel.err"));
   const std::string second = saved()[1];
   EXPECT_NE(second, first);
@@ -452,7 +451,7 @@ TEST_F(DesktopScreenshot, F12SavesTheScreenInThePicturesFolderNeverReplacing) {
   // larger, and the shot the same as a script's screenshot of the menu.
   EXPECT_TRUE(equalOutside(readPng(first), menu(), 0, 0, 0, 0));
   tool("xdotool", {"key", "--window", window_, "F1"}, "key");
-  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+  EXPECT_TRUE(program_.wait(X_PATIENCE).exitedWith(0));
 }
 
 // While paused, F12 saves the screen as the program left it, without the
@@ -460,11 +459,11 @@ TEST_F(DesktopScreenshot, F12SavesTheScreenInThePicturesFolderNeverReplacing) {
 TEST_F(DesktopScreenshot, F12SavesThePausedScreenWithoutTheVeil) {
   startWithPicturesFolder();
   tool("xdotool", {"key", "--window", window_, "Pause", "F12"}, "f12");
-  ASSERT_TRUE(waitFor([&] { return saved().size() == 1; }, PATIENCE))
+  ASSERT_TRUE(waitFor([&] { return saved().size() == 1; }, X_PATIENCE))
       << readFile(dir_.file("quarnel.err"));
   EXPECT_TRUE(equalOutside(readPng(saved()[0]), menu(), 0, 0, 0, 0));
   tool("xdotool", {"key", "--window", window_, "Pause", "F1"}, "keys");
-  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+  EXPECT_TRUE(program_.wait(X_PATIENCE).exitedWith(0));
 }
 
 // Ctrl with +, - and 0 zooms the window at run time, never beyond what
@@ -507,7 +506,7 @@ TEST_P(DesktopZoomKeys, ZoomTheWindow) {
       milliseconds(5000)))
       << geometry;
   tool("xdotool", {"key", "--window", window, "F1"}, "key");
-  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+  EXPECT_TRUE(program_.wait(X_PATIENCE).exitedWith(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -574,7 +573,7 @@ TEST_F(DesktopWindow, AResizedWindowTakesTheLargestZoomThatFitsCentred) {
   EXPECT_EQ(shot.at(0, 0), shot.at(799, 719));
   EXPECT_EQ(shot.at(0, 0), shot.at(left - 4 * zoom - 1, 360));
   tool("xdotool", {"key", "--window", window, "F1"}, "key");
-  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+  EXPECT_TRUE(program_.wait(X_PATIENCE).exitedWith(0));
 }
 
 // A window resized below the screen at zoom 1 (by a window manager that
@@ -620,7 +619,7 @@ TEST_P(DesktopShrink, NeverGoesBelowTheScreenAtZoomOneAndKeepsShowingIt) {
         const Picture shot = desktop_.capture(window);
         return shot.width == 496 && shot.at(8, 8) == menu.at(0, 0);
       },
-      PATIENCE));
+      X_PATIENCE));
 
   auto geometry = [&] {
     tool("xdotool", {"getwindowgeometry", "--shell", window}, "geometry");
@@ -635,7 +634,7 @@ TEST_P(DesktopShrink, NeverGoesBelowTheScreenAtZoomOneAndKeepsShowingIt) {
         size = geometry();
         return size.find("WIDTH=248\nHEIGHT=328\n") != std::string::npos;
       },
-      PATIENCE))
+      X_PATIENCE))
       << size;
   auto shows = [&](const Picture &shot, const Picture &screen) {
     if (shot.width != 248 || shot.height != 328)
@@ -652,7 +651,7 @@ TEST_P(DesktopShrink, NeverGoesBelowTheScreenAtZoomOneAndKeepsShowingIt) {
         shot = desktop_.capture(window);
         return shows(shot, menu);
       },
-      PATIENCE))
+      X_PATIENCE))
       << "the window (" << shot.width << "x" << shot.height
       << ") does not show the menu at zoom 1";
   // The picture goes on: Enter starts the game, and the snake moves.
@@ -677,7 +676,7 @@ TEST_P(DesktopShrink, NeverGoesBelowTheScreenAtZoomOneAndKeepsShowingIt) {
           before = screenOf(shot);
           return true;
         },
-        PATIENCE))
+        X_PATIENCE))
         << "the window stopped showing the screen before " << frame;
   }
 
@@ -689,11 +688,11 @@ TEST_P(DesktopShrink, NeverGoesBelowTheScreenAtZoomOneAndKeepsShowingIt) {
           size = geometry();
           return size.find("WIDTH=496\nHEIGHT=656\n") != std::string::npos;
         },
-        PATIENCE))
+        X_PATIENCE))
         << size;
   }
   tool("xdotool", {"key", "--window", window, "F1"}, "key");
-  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+  EXPECT_TRUE(program_.wait(X_PATIENCE).exitedWith(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -726,7 +725,7 @@ TEST_F(DesktopWindow, AScreenLargerThanTheDesktopKeepsItsTitleBarOnIt) {
         extents = desktop_.output("extents");
         return extents.find(" = ") != std::string::npos;
       },
-      PATIENCE))
+      X_PATIENCE))
       << extents;
   int left = -1, right = -1, top = -1, bottom = -1;
   ASSERT_EQ(std::sscanf(extents.c_str() + extents.find(" = ") + 3,
@@ -745,7 +744,7 @@ TEST_F(DesktopWindow, AScreenLargerThanTheDesktopKeepsItsTitleBarOnIt) {
   EXPECT_GE(field("Absolute upper-left X") - left, 0) << info;
   EXPECT_GE(field("Absolute upper-left Y") - top, 0) << info;
   tool("xdotool", {"key", "--window", window, "F1"}, "key");
-  EXPECT_TRUE(program_.wait(PATIENCE).exitedWith(0));
+  EXPECT_TRUE(program_.wait(X_PATIENCE).exitedWith(0));
   EXPECT_EQ(readFile(dir_.file("quarnel.err")), TOO_LARGE_SCREEN);
 }
 
@@ -770,7 +769,7 @@ TEST_F(DesktopWindow, AGamePlayedInTheWindowIsRecordedAndReplays) {
   for (const char *key : {"Return", "Down", "Left"})
     ASSERT_TRUE(sendKey(key).exitedWith(0)) << key;
   sendKey("F1");
-  const ExitStatus end = program_.wait(PATIENCE);
+  const ExitStatus end = program_.wait(X_PATIENCE);
   ASSERT_TRUE(end.exitedWith(0))
       << describe(end) << ": " << readFile(dir_.file("quarnel.err"));
 
@@ -838,7 +837,7 @@ TEST_F(DesktopWindow, AGamePlayedInTheWindowReplaysHeadlessToTheSameRun) {
       << "the window never came: " << readFile(dir_.file("quarnel.err"));
   for (const char *key : {"Return", "Down", "Left", "Up"})
     sendKey(key);
-  const ExitStatus end = program_.wait(PATIENCE);
+  const ExitStatus end = program_.wait(X_PATIENCE);
   ASSERT_TRUE(end.exitedWith(AT_BOUND))
       << describe(end) << ": " << readFile(dir_.file("quarnel.err"));
   std::vector<device::ScriptEvent> events;
@@ -905,7 +904,7 @@ TEST_F(DesktopWindow, KeysThatComeWhileTheWindowRestsReplayHeadless) {
     ASSERT_TRUE(sendKey(key).exitedWith(0)) << key;
   // Hard is chosen once the recording shows the release of Return (each
   // line is written before the program sees it).
-  const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+  const auto deadline = std::chrono::steady_clock::now() + X_PATIENCE;
   while (readFile(dir_.file("window.rec")).find("up RETURN") ==
              std::string::npos &&
          std::chrono::steady_clock::now() < deadline)
@@ -918,7 +917,7 @@ TEST_F(DesktopWindow, KeysThatComeWhileTheWindowRestsReplayHeadless) {
                     "Left", "Up", "Right", "Down"},
                    "xdotool")
                   .exitedWith(0));
-  const ExitStatus end = program_.wait(PATIENCE);
+  const ExitStatus end = program_.wait(X_PATIENCE);
   ASSERT_TRUE(end.exitedWith(AT_BOUND))
       << describe(end) << ": " << readFile(dir_.file("quarnel.err"));
 

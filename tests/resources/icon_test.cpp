@@ -76,7 +76,7 @@ struct GroupEntry {
   int id;
 };
 
-std::vector<GroupEntry> entriesOf(const Bytes &group) {
+std::vector<GroupEntry> groupEntriesOf(const Bytes &group) {
   std::vector<GroupEntry> entries;
   const int count = wordAt(group, 4);
   for (int i = 0; i < count && 6 + size_t(i + 1) * 14 <= group.size(); ++i) {
@@ -110,7 +110,7 @@ void expectImageMatchesEntry(const Bytes &image, const GroupEntry &entry) {
 TEST_F(IconTest, MenuEditionIconIsOne24BitImageWithMask) {
   Bytes group = load(menu, RT_GROUP_ICON, ICON_APP);
   expectGroupHeader(group, 1);
-  auto entries = entriesOf(group);
+  auto entries = groupEntriesOf(group);
   ASSERT_EQ(entries.size(), 1u);
   const GroupEntry &e = entries[0];
   EXPECT_EQ(e.width, 32);
@@ -125,7 +125,7 @@ TEST_F(IconTest, MenuEditionIconIsOne24BitImageWithMask) {
 }
 
 TEST_F(IconTest, MenuEditionIconIsACoiledTurquoiseSnake) {
-  auto entries = entriesOf(load(menu, RT_GROUP_ICON, ICON_APP));
+  auto entries = groupEntriesOf(load(menu, RT_GROUP_ICON, ICON_APP));
   ASSERT_EQ(entries.size(), 1u);
   IconPixels icon;
   ASSERT_TRUE(decode(load(menu, RT_ICON, entries[0].id), icon));
@@ -166,7 +166,7 @@ const FixedPaceImage FIXED_PACE_IMAGES[] = {
 TEST_F(IconTest, FixedPaceIconHasEightImages) {
   Bytes group = load(fixedPace, RT_GROUP_ICON, ICON_APP);
   expectGroupHeader(group, 8);
-  auto entries = entriesOf(group);
+  auto entries = groupEntriesOf(group);
   ASSERT_EQ(entries.size(), 8u);
   std::set<int> ids;
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -188,7 +188,7 @@ TEST_F(IconTest, FixedPaceIconHasEightImages) {
 }
 
 TEST_F(IconTest, FixedPaceIconShowsAProgramWindowAtEverySize) {
-  auto entries = entriesOf(load(fixedPace, RT_GROUP_ICON, ICON_APP));
+  auto entries = groupEntriesOf(load(fixedPace, RT_GROUP_ICON, ICON_APP));
   ASSERT_EQ(entries.size(), 8u);
   for (const GroupEntry &e : entries) {
     SCOPED_TRACE(testing::Message() << e.width << " px, " << e.bits << " bits");
