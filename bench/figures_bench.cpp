@@ -5,6 +5,7 @@
 #include "bench/game_window.h"
 #include "core/geometry.h"
 #include "draw/canvas.h"
+#include "draw/colour_keyed_blit.h"
 #include "draw/status_band.h"
 #include "platform/startup/control.h"
 #include "platform/winapi.h"
@@ -144,30 +145,6 @@ void Figure_KeyedPointer(benchmark::State &state) {
 }
 BENCHMARK(Figure_KeyedPointer)->Unit(benchmark::kMicrosecond);
 
-// The keyed pointer in its two parts. The game's merge of the two 24-bit
-// sections, the loop of draw/colour_keyed_blit.cpp as it stands there, over
-// the pointer's pixels and the back buffer's: the part that is the game's.
-void mergeAsTheGameDoes(BYTE *patch, const BYTE *copy, int width, int height,
-                        COLORREF key) {
-  const BYTE keyBlue = GetBValue(key);
-  const BYTE keyGreen = GetGValue(key);
-  const BYTE keyRed = GetRValue(key);
-  const size_t stride =
-      (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-  for (int row = 0; row < height; ++row) {
-    const size_t rowStart = static_cast<size_t>(row) * stride;
-    for (int column = 0; column < width; ++column) {
-      const size_t at = rowStart + static_cast<size_t>(column) * 3;
-      if (copy[at] != keyBlue || copy[at + 1] != keyGreen ||
-          copy[at + 2] != keyRed) {
-        patch[at] = copy[at];
-        patch[at + 1] = copy[at + 1];
-        patch[at + 2] = copy[at + 2];
-      }
-    }
-  }
-}
-
 // The device's part: every call drawSpriteKeyed makes, in its order, with
 // the merge left out. With the merge alone beside it, the two make the
 // figure above.
@@ -250,9 +227,9 @@ void Figure_KeyedPointerMerge(benchmark::State &state) {
   // Which pixels are taken depends only on the copy, so merging the same
   // patch again makes the same choices and the same writes.
   for (auto _ : state) {
-    mergeAsTheGameDoes(static_cast<BYTE *>(calls.patchBits),
-                       static_cast<const BYTE *>(calls.copyBits), calls.width,
-                       calls.height, RGB(0, 0, 0));
+    mergeUnkeyed(static_cast<BYTE *>(calls.patchBits),
+                 static_cast<const BYTE *>(calls.copyBits), calls.width,
+                 calls.height, RGB(0, 0, 0));
     benchmark::ClobberMemory();
   }
   calls.finish();

@@ -12,8 +12,8 @@ size_t rowStride(int width) {
   return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
 }
 
-// Puts every pixel of copy that is not the key into patch; both sections
-// have the same size and layout.
+} // namespace
+
 void mergeUnkeyed(BYTE *patch, const BYTE *copy, int width, int height,
                   COLORREF key) {
   const BYTE keyBlue = GetBValue(key);
@@ -33,8 +33,6 @@ void mergeUnkeyed(BYTE *patch, const BYTE *copy, int width, int height,
     }
   }
 }
-
-} // namespace
 
 void blitColourKeyed(HDC destination, int destX, int destY, int width,
                      int height, HDC source, int sourceX, int sourceY,

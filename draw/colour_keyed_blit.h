@@ -11,3 +11,8 @@
 void blitColourKeyed(HDC destination, int destX, int destY, int width,
                      int height, HDC source, int sourceX, int sourceY,
                      COLORREF key);
+
+// The copy's own step: puts every pixel of copy (a 24-bit section's bits)
+// that is not the key into patch, a section of the same size and layout.
+void mergeUnkeyed(BYTE *patch, const BYTE *copy, int width, int height,
+                  COLORREF key);
