@@ -172,15 +172,6 @@ public:
   }
 
 private:
-  // The desktop's input as it waits for its poll point.
-  struct HeldInput {
-    enum class Kind { Key, Tap, Close } kind;
-    UINT vk = 0;
-    bool down = false;
-    int x = 0, y = 0;
-    uint64_t at = 0; // the handset's ms when it came
-  };
-
   // The desktop window carries the front program's title and the icon of
   // its window class, as the handset's taskbar would show them; a frame
   // that changes neither costs a comparison.
@@ -440,17 +431,7 @@ private:
     std::vector<HeldInput> input(held_.begin(), due);
     held_.erase(held_.begin(), due);
     for (const HeldInput &in : input)
-      switch (in.kind) {
-      case HeldInput::Kind::Key:
-        sink_.key(in.vk, in.down);
-        break;
-      case HeldInput::Kind::Tap:
-        sink_.tap(in.x, in.y);
-        break;
-      case HeldInput::Kind::Close:
-        sink_.close();
-        break;
-      }
+      in.deliverTo(sink_);
   }
 
   // When the next scripted event or the bound falls due.

@@ -20,6 +20,29 @@ public:
   virtual void close() = 0;           // the desktop window was closed
 };
 
+// A live backend's input, held until the poll point that delivers it.
+struct HeldInput {
+  enum class Kind { Key, Tap, Close } kind;
+  UINT vk = 0;
+  bool down = false;
+  int x = 0, y = 0;
+  uint64_t at = 0; // the handset's ms when it came, where the backend keeps it
+
+  void deliverTo(InputSink &sink) const {
+    switch (kind) {
+    case Kind::Key:
+      sink.key(vk, down);
+      break;
+    case Kind::Tap:
+      sink.tap(x, y);
+      break;
+    case Kind::Close:
+      sink.close();
+      break;
+    }
+  }
+};
+
 class Backend {
 public:
   virtual ~Backend() = default;

@@ -223,17 +223,7 @@ private:
     std::vector<HeldInput> input;
     input.swap(held_);
     for (const HeldInput &in : input)
-      switch (in.kind) {
-      case HeldInput::Kind::Key:
-        sink_.key(in.vk, in.down);
-        break;
-      case HeldInput::Kind::Tap:
-        sink_.tap(in.x, in.y);
-        break;
-      case HeldInput::Kind::Close:
-        sink_.close();
-        break;
-      }
+      in.deliverTo(sink_);
   }
 
   double nextWake() const {
@@ -298,12 +288,6 @@ private:
   double pausedFor_ = 0; // paused, or lag let go
   uint64_t handset_ = 0; // the handset's ms since the start
   Schedule schedule_;
-  struct HeldInput {
-    enum class Kind { Key, Tap, Close } kind;
-    UINT vk = 0;
-    bool down = false;
-    int x = 0, y = 0;
-  };
   std::vector<HeldInput> held_;
   std::string frontShown_;
 };
