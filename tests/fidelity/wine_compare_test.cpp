@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace fidelity {
 namespace {
@@ -818,10 +819,10 @@ int median(std::vector<int> values) {
 // on an idle machine).
 constexpr int LATE_MS = 25;
 
-// How far the longest interval under Wine may be from the device's: a
-// move that the scheduler holds off comes at most this late (measured on
-// a shared machine at a load of 5 to 8, over six runs of the four paces:
-// 6 ms late at most; the room is that of two slices of a busy scheduler).
+// How far the longest interval under Wine may be from the device's, with
+// what the scheduler held the program off for added: a move comes at most
+// this late (measured on a shared machine at a load of 5 to 8, over six
+// runs of the four paces: 6 ms late at most).
 constexpr int WORST_LATE_MS = 50;
 
 struct PaceCase {
@@ -870,22 +871,65 @@ TEST_P(WinePace, MovesComeAtTheDevicesPace) {
   if (menu) {
     ASSERT_TRUE(desktop_.key("Return"));
   }
+  // Looks, every few milliseconds: how many presents the trace has, and
+  // how long the program and its server have been held off so far.
+  struct Look {
+    size_t presents;
+    std::chrono::milliseconds heldOff;
+  };
+  std::vector<Look> looks;
   const std::string log = desktop_.file(std::string(c.program) + ".err");
-  progtest::waitFor(
-      [&] { return moveIntervals(presentTimes(log)).size() >= 12; }, PATIENCE);
+  const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::vector<double> times = presentTimes(log);
+    looks.push_back({times.size(), desktop_.heldOff()});
+    if (moveIntervals(times).size() >= 12)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   closeWithOk();
-  const std::vector<int> steps = moveIntervals(presentTimes(log));
+  const std::vector<double> times = presentTimes(log);
+  const std::vector<int> steps = moveIntervals(times);
   ASSERT_GE(steps.size(), 12u) << "too few moves under Wine";
   EXPECT_NEAR(median(steps), median(deviceSteps), LATE_MS);
-  // And no interval far longer: a move held off by the scheduler makes one
-  // long interval, never a run of them.
-  const int longest = *std::max_element(steps.begin(), steps.end());
+
+  // And no interval far longer than the device's longest: a late move is
+  // at most WORST_LATE_MS late, and on a machine whose every core is busy
+  // later by what the scheduler held the program or its Wine server off
+  // for in that interval (about nothing on an idle machine), but never a
+  // whole interval late, which is a move missed. The game polls without
+  // waiting, so on a busy machine it is held off for most of each
+  // interval, in slices: the bound is the lesser of the two.
   const int deviceLongest =
       *std::max_element(deviceSteps.begin(), deviceSteps.end());
+  // What was held off between the last look before a present and the
+  // first look that saw another.
+  const auto heldOffBetween = [&](size_t from, size_t to) {
+    std::chrono::milliseconds before = looks.front().heldOff,
+                              after = looks.back().heldOff;
+    for (const Look &look : looks)
+      if (look.presents <= from)
+        before = look.heldOff;
+    for (auto l = looks.rbegin(); l != looks.rend(); ++l)
+      if (l->presents >= to)
+        after = l->heldOff;
+    return int((after - before).count());
+  };
+  int longest = 0, mostLate = 0;
   std::string all;
-  for (int step : steps)
-    all += " " + std::to_string(step);
-  EXPECT_LE(longest, deviceLongest + WORST_LATE_MS) << "intervals:" << all;
+  for (size_t i = 1; i < times.size(); ++i) {
+    const int step = int(times[i] - times[i - 1] + 0.5);
+    if (step <= 45)
+      continue;
+    const int held = heldOffBetween(i - 1, i + 1);
+    all += " " + std::to_string(step) + " (held " + std::to_string(held) + ")";
+    longest = std::max(longest, step);
+    mostLate =
+        std::max(mostLate, step - std::min(held, c.paceMs - WORST_LATE_MS - 1));
+  }
+  EXPECT_LE(mostLate, deviceLongest + WORST_LATE_MS)
+      << "intervals, each with what the scheduler held off in it, in ms:"
+      << all;
   keepFigure(std::string("pace-") + c.name, median(steps), median(deviceSteps));
   keepFigure(std::string("pace-worst-") + c.name, longest, deviceLongest);
 }

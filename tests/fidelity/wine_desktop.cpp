@@ -12,6 +12,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 namespace fidelity {
@@ -204,6 +206,28 @@ Picture WineDesktop::quickScreen() {
 #else
 Picture WineDesktop::quickScreen() { return screen(); }
 #endif
+
+std::chrono::milliseconds WineDesktop::heldOff() {
+  // The server is the process named so whose settings name this test's
+  // prefix; it stays for the test's length.
+  const std::string mark = "WINEPREFIX=" + prefix_;
+  std::error_code error;
+  for (std::filesystem::directory_iterator processes("/proc", error);
+       server_pid_ < 0 && !error &&
+       processes != std::filesystem::directory_iterator();
+       processes.increment(error)) {
+    const std::string dir = processes->path().string();
+    if (progtest::readFile(dir + "/comm") != "wineserver\n")
+      continue;
+    std::string settings = progtest::readFile(dir + "/environ");
+    std::replace(settings.begin(), settings.end(), '\0', '\n');
+    if (("\n" + settings).find("\n" + mark + "\n") != std::string::npos)
+      server_pid_ = std::atoi(processes->path().filename().c_str());
+  }
+  return progtest::runQueueDelay(program_.pid()) +
+         (server_pid_ > 0 ? progtest::runQueueDelay(server_pid_)
+                          : std::chrono::milliseconds(0));
+}
 
 ExitStatus WineDesktop::waitForProgram() { return program_.wait(PATIENCE); }
 

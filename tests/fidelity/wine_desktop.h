@@ -87,6 +87,10 @@ public:
   std::string lastShot() const {
     return file("x" + std::to_string(shots_ - 1) + ".png");
   }
+  // How long, so far, the program's main thread and its prefix's Wine
+  // server have been ready to run but waited for a processor: what a busy
+  // machine has held them off for.
+  std::chrono::milliseconds heldOff();
   ExitStatus waitForProgram();
   std::string file(const std::string &name) const { return dir_.file(name); }
   const std::string &dir() const { return dir_.path(); }
@@ -103,6 +107,7 @@ private:
   Child program_;
   std::string display_;
   int shots_ = 0;
+  pid_t server_pid_ = -1; // the Wine server's, once heldOff found it
 };
 
 } // namespace fidelity

@@ -251,6 +251,16 @@ ExitStatus runToEnd(const Child::Setup &setup) {
   return child.wait(RUN_TIMEOUT);
 }
 
+std::chrono::milliseconds runQueueDelay(pid_t pid) {
+  // The main thread's time on a processor, its time waiting on a run
+  // queue, in nanoseconds, and its slices.
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+  long long running = 0, waiting = 0;
+  if (!(stat >> running >> waiting))
+    return std::chrono::milliseconds(0);
+  return std::chrono::milliseconds(waiting / 1000000);
+}
+
 bool waitFor(const std::function<bool()> &condition,
              std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;

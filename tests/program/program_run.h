@@ -104,6 +104,11 @@ private:
 // Starts a program and waits for it with RUN_TIMEOUT.
 ExitStatus runToEnd(const Child::Setup &setup);
 
+// How long the main thread of this process has, so far, been ready to run
+// but waited for a processor (the scheduler's run-queue delay); zero for
+// a process that is gone.
+std::chrono::milliseconds runQueueDelay(pid_t pid);
+
 // Polls a condition every 10 ms until it holds or the timeout passes.
 bool waitFor(const std::function<bool()> &condition,
              std::chrono::milliseconds timeout);
