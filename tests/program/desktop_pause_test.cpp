@@ -121,6 +121,21 @@ protected:
     return !window.empty() && activate(window) ? window : std::string();
   }
 
+  // What a test that waited for the veil in vain saw: which window was
+  // the active one, the veil's pixels, whether the program still drew,
+  // and what it printed.
+  std::string whyNoVeil(const std::string &window, const std::string &other) {
+    const size_t before = traceSize();
+    const int veil = veilPixels(window);
+    const bool drawing = waitFor([&] { return traceSize() > before; },
+                                 std::chrono::milliseconds(500));
+    return "the active window " + activeWindow() + " (the program's " + window +
+           ", the other " + other + "), " + std::to_string(veil) +
+           " pixels of the veil, the program " +
+           (drawing ? "still running" : "standing still") +
+           "; it printed: " + readFile(dir_.file("quarnel.err"));
+  }
+
   // The X window the window manager has made the active one, in decimal
   // as xdotool names windows; empty when it cannot say.
   std::string activeWindow() {
@@ -161,8 +176,10 @@ TEST_P(DesktopPause, TheHandsetStandsStillWhileAwayAndGoesOnAtItsPace) {
       << "the game did not start";
 
   // Away.
+  std::string other = "(none)";
   if (c.away == Away::AnotherWindowFocused) {
-    ASSERT_FALSE(openOtherWindow().empty());
+    other = openOtherWindow();
+    ASSERT_FALSE(other.empty());
   } else {
     desktop_.tool("xdotool", {"key", "--window", window, "Pause"}, "pause");
   }
@@ -170,7 +187,7 @@ TEST_P(DesktopPause, TheHandsetStandsStillWhileAwayAndGoesOnAtItsPace) {
   // does not runs on from here.
   if (c.pauses) {
     ASSERT_TRUE(waitFor([&] { return veilPixels(window) > 1000; }, X_PATIENCE))
-        << "no veil over the window";
+        << "no veil over the window: " << whyNoVeil(window, other);
   }
   const size_t before = traceSize();
   const long cpuBefore = cpuTicks();
@@ -296,9 +313,10 @@ TEST_F(PausedDesktop, ASecondStartBringsForwardACopyPausedForBeingAway) {
   const std::string window = desktop_.findWindow(PROGRAM_WINDOW);
   ASSERT_FALSE(window.empty()) << readFile(dir_.file("quarnel.err"));
   ASSERT_TRUE(activate(window));
-  ASSERT_FALSE(openOtherWindow().empty());
+  const std::string other = openOtherWindow();
+  ASSERT_FALSE(other.empty());
   ASSERT_TRUE(waitFor([&] { return veilPixels(window) > 1000; }, X_PATIENCE))
-      << "the program did not pause";
+      << "the program did not pause: " << whyNoVeil(window, other);
 
   Child::Setup again = setup;
   again.args = {"--device", device};
