@@ -193,6 +193,9 @@ void OwnHomeEachTest::OnTestEnd(const testing::TestInfo &) {
   if (const mode_t mask = umask(mask_); mask != mask_)
     ADD_FAILURE() << "the test left the file mode mask at 0" << std::oct << mask
                   << ", not 0" << mask_ << std::dec;
+  if (const unsigned seconds = alarm(0); seconds != 0)
+    ADD_FAILURE() << "the test left an alarm " << seconds
+                  << " s off, which would end a test after it";
   const std::vector<struct sigaction> now = dispositions();
   for (int signal = 1; signal < NSIG; ++signal)
     if (!sameDisposition(now[signal], dispositions_[signal])) {

@@ -37,9 +37,9 @@ private:
 // sanitizer build runs a program's tests as a few shards): a fresh OwnHome
 // as a test starts, gone as it ends. What else a test could leave to the
 // next one in the process is taken as it starts and looked at as it ends:
-// the environment, the working directory, the file mode mask and the
-// signal dispositions. A test that leaves one changed fails, naming it,
-// and the process gets it back as it was.
+// the environment, the working directory, the file mode mask, the signal
+// dispositions and a pending alarm. A test that leaves one changed fails,
+// naming it, and the process gets it back as it was.
 class OwnHomeEachTest : public testing::EmptyTestEventListener {
 public:
   OwnHomeEachTest();
