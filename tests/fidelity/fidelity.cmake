@@ -79,4 +79,4 @@ add_executable(fidelity_comparison_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/fidelity/comparison_test.cpp)
 target_link_libraries(fidelity_comparison_tests PRIVATE orvalis_program_support
   orvalis_test_support orvalis_test_main orvalis_warnings)
-gtest_discover_tests(fidelity_comparison_tests DISCOVERY_TIMEOUT 60)
+orvalis_register_gtests(fidelity_comparison_tests "")

@@ -187,6 +187,9 @@ protected:
     // would try to launch one, and lose a buffer when that fails.
     clearEnvironment("DBUS_SESSION_BUS_ADDRESS", savedBus_, hadBus_);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    // The window sets the Compose table for the whole process as it opens
+    // (sdl_backend.cpp): it goes back with the rest, for the tests after.
+    clearEnvironment("XCOMPOSEFILE", savedCompose_, hadCompose_);
     environmentSet_ = true;
   }
 
@@ -199,6 +202,7 @@ protected:
       restoreEnvironment("DISPLAY", savedDisplay_, hadDisplay_);
       restoreEnvironment("SDL_VIDEODRIVER", savedDriver_, hadDriver_);
       restoreEnvironment("DBUS_SESSION_BUS_ADDRESS", savedBus_, hadBus_);
+      restoreEnvironment("XCOMPOSEFILE", savedCompose_, hadCompose_);
     }
   }
 
@@ -274,8 +278,9 @@ protected:
 private:
   static PrivateXServer *server_;
   static std::string serverError_;
-  std::string savedDisplay_, savedDriver_, savedBus_;
-  bool hadDisplay_ = false, hadDriver_ = false, hadBus_ = false;
+  std::string savedDisplay_, savedDriver_, savedBus_, savedCompose_;
+  bool hadDisplay_ = false, hadDriver_ = false, hadBus_ = false,
+       hadCompose_ = false;
   bool environmentSet_ = false;
 };
 
