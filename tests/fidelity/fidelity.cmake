@@ -13,9 +13,16 @@ find_program(WINEBOOT wineboot)
 find_program(WINESERVER wineserver PATHS /usr/lib/wine)
 option(ORVALIS_WINDOWS_PROGRAMS
   "Build the Windows programs and the Wine prefix for the comparison" ON)
-# Kept out of the build folders, so that a fresh build does not make the
-# prefix again; one prefix a Wine version.
-set(ORVALIS_CACHE_DIR ${PROJECT_SOURCE_DIR}/build/cache CACHE PATH
+# Kept out of the tree and its build folders, in the builder's cache, so
+# that a fresh build or a fresh clone does not make the prefix again.
+if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(cache_home $ENV{XDG_CACHE_HOME})
+elseif(DEFINED ENV{HOME} AND NOT "$ENV{HOME}" STREQUAL "")
+  set(cache_home $ENV{HOME}/.cache)
+else()
+  set(cache_home ${PROJECT_SOURCE_DIR}/build/cache)
+endif()
+set(ORVALIS_CACHE_DIR ${cache_home}/orvalis-build CACHE PATH
   "Where the builds keep what outlives them (the Wine prefix)")
 
 set(FIDELITY_DIR ${CMAKE_CURRENT_BINARY_DIR}/fidelity)
@@ -41,7 +48,12 @@ if(ORVALIS_WINDOWS_PROGRAMS AND MINGW_CXX AND WINE AND WINEBOOT AND WINESERVER)
 
   execute_process(COMMAND ${WINE} --version OUTPUT_VARIABLE wine_version
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
-  string(MAKE_C_IDENTIFIER "${wine_version}" wine_key)
+  # One prefix a Wine version and a version of the script that makes it:
+  # builds of other checkouts share it, and one whose script differs
+  # makes its own.
+  file(MD5 ${CMAKE_CURRENT_SOURCE_DIR}/fidelity/wine_prefix.cmake script_md5)
+  string(SUBSTRING ${script_md5} 0 12 script_md5)
+  string(MAKE_C_IDENTIFIER "${wine_version}_${script_md5}" wine_key)
   set(wine_prefix ${ORVALIS_CACHE_DIR}/wine/${wine_key}/prefix)
   set(wine_stamp ${ORVALIS_CACHE_DIR}/wine/${wine_key}/ready)
   add_custom_command(

@@ -1,10 +1,21 @@
-# Makes the Wine prefix of the comparison under Wine, once per Wine version:
+# Makes the Wine prefix of the comparison under Wine, once per Wine version
+# and version of this script (the folder's name says which):
 # its first start takes up to a minute, so the build makes it beside the
 # Windows programs and every test starts from a copy of it.
 #   -DWINEBOOT=<wineboot> -DWINESERVER=<wineserver> -DPREFIX=<folder>
 #   -DSTAMP=<file written once the prefix is whole>
 # HOME is a folder beside the prefix: nothing of the person building it is
 # read or written.
+# Builds of other checkouts may be making the same prefix at this moment:
+# one makes it, under a lock beside it, and the others find it made.
+get_filename_component(folder ${PREFIX}/.. ABSOLUTE)
+file(MAKE_DIRECTORY ${folder})
+file(LOCK ${folder}/lock GUARD PROCESS TIMEOUT 600)
+if(EXISTS ${STAMP})
+  # Newer than this script of a fresh checkout, so the build asks no more.
+  file(TOUCH ${STAMP})
+  return()
+endif()
 get_filename_component(home ${PREFIX}/../home ABSOLUTE)
 file(REMOVE_RECURSE ${PREFIX} ${home})
 file(MAKE_DIRECTORY ${home})
