@@ -794,14 +794,21 @@ std::vector<double> presentTimes(const std::string &log) {
   return times;
 }
 
-// The intervals between moves: those longer than the menu's frames of 30 ms.
+// The interval between the presents before and at index i, in whole ms.
+int intervalBefore(const std::vector<double> &times, size_t i) {
+  return int(times[i] - times[i - 1] + 0.5);
+}
+
+// An interval between moves is longer than this; the menu's frames come
+// every 30 ms.
+constexpr int LONGEST_MENU_FRAME_MS = 45;
+
+// The intervals between moves.
 std::vector<int> moveIntervals(const std::vector<double> &times) {
   std::vector<int> out;
-  for (size_t i = 1; i < times.size(); ++i) {
-    const int step = int(times[i] - times[i - 1] + 0.5);
-    if (step > 45)
+  for (size_t i = 1; i < times.size(); ++i)
+    if (const int step = intervalBefore(times, i); step > LONGEST_MENU_FRAME_MS)
       out.push_back(step);
-  }
   return out;
 }
 
@@ -918,8 +925,8 @@ TEST_P(WinePace, MovesComeAtTheDevicesPace) {
   int longest = 0, mostLate = 0;
   std::string all;
   for (size_t i = 1; i < times.size(); ++i) {
-    const int step = int(times[i] - times[i - 1] + 0.5);
-    if (step <= 45)
+    const int step = intervalBefore(times, i);
+    if (step <= LONGEST_MENU_FRAME_MS)
       continue;
     const int held = heldOffBetween(i - 1, i + 1);
     all += " " + std::to_string(step) + " (held " + std::to_string(held) + ")";
